@@ -1,0 +1,7 @@
+// The skyrally command: the window front-end, or headless runs.
+#include <cstdio>
+
+int main() {
+    std::puts("skyrally");
+    return 0;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// Animation state machines as data.
+//
+// An AnimatorController is a table: parameters (bool, trigger, float), states (clip length, loop,
+// a speed and an optional float parameter that multiplies it) and transitions (conditions on
+// parameters and/or an exit time). One controller per kind of animated thing is shared by all
+// its Animators, so clip lengths are tuned in one place.
+//
+// An Animator runs one controller on a scene object. Once per frame (after the timed sequences)
+// it advances the current state's clock and takes at most one transition: transitions from
+// "any state" are tested first, then those of the current state, each in table order. On a
+// change it calls the old state's handlers' OnStateExit, then the new state's OnStateEnter;
+// triggers that a taken transition tests are consumed. Then the current state's OnStateUpdate.
+// The renderer reads the current state and its normalised time to pose the drawing.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/Component.h"
+
+namespace eng {
+
+class Animator;
+
+enum class AnimParamType { Bool, Trigger, Float };
+
+struct AnimCondition {
+    enum class Op { If, IfNot, Greater, Less };
+    std::string parameter;
+    Op op = Op::If;
+    float threshold = 0.0f;
+};
+
+struct AnimTransition {
+    static constexpr const char* kAnyState = "*";
+    std::string from;  ///< state name, or kAnyState
+    std::string to;
+    std::vector<AnimCondition> conditions;
+    /// When set, the transition may only fire once the state's normalised time reaches exitTime.
+    bool hasExitTime = false;
+    float exitTime = 1.0f;
+    /// An any-state transition normally does not re-enter its own target.
+    bool canTransitionToSelf = false;
+};
+
+struct AnimState {
+    std::string name;
+    float length = 1.0f;  ///< seconds of the clip at speed 1
+    bool loop = false;
+    float speed = 1.0f;
+    std::string speedParameter;  ///< float parameter multiplying the speed, or empty
+};
+
+struct AnimParam {
+    std::string name;
+    AnimParamType type = AnimParamType::Bool;
+    float defaultValue = 0.0f;
+};
+
+class AnimatorController {
+public:
+    std::string name;
+    std::vector<AnimParam> parameters;
+    std::vector<AnimState> states;
+    std::vector<AnimTransition> transitions;
+    std::string defaultState;
+
+    const AnimState* FindState(const std::string& stateName) const;
+    const AnimParam* FindParameter(const std::string& paramName) const;
+};
+
+/// Behaviour attached to one state of an Animator.
+class StateHandler {
+public:
+    virtual ~StateHandler() = default;
+    virtual void OnStateEnter(Animator&) {}
+    virtual void OnStateUpdate(Animator&) {}
+    virtual void OnStateExit(Animator&) {}
+};
+
+class Animator : public Component {
+public:
+    Animator(SceneObject& owner, std::shared_ptr<const AnimatorController> controller);
+    ~Animator() override;
+
+    const AnimatorController& Controller() const { return *controller_; }
+
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool GetTrigger(const std::string& name) const;
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name) const;
+    bool HasParameter(const std::string& name) const;
+
+    /// Name of the current state.
+    const std::string& CurrentState() const { return current_; }
+    /// Seconds spent in the current state (scaled by its speed).
+    float StateTime() const { return stateTime_; }
+    /// Time in the state over the clip length; keeps growing past 1 for looping and held states.
+    float NormalizedTime() const;
+    /// Jumps to a state now (enter and exit handlers run).
+    void Play(const std::string& stateName);
+
+    /// Attaches a handler to a state. Several handlers per state run in the order attached.
+    void AddHandler(const std::string& stateName, std::unique_ptr<StateHandler> handler);
+
+    /// Overall playback speed (0 pauses; the PAUSE state of a character uses it).
+    float speed = 1.0f;
+
+    /// Advances the machine by `dt` seconds. The loop calls it once per frame for every Animator.
+    void Advance(float dt);
+
+private:
+    void Enter(const std::string& stateName);
+    bool Passes(const AnimTransition& t) const;
+    void CallHandlers(const std::string& state, int which);
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::unordered_map<std::string, float> values_;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<StateHandler>>> handlers_;
+    std::string current_;
+    const AnimState* currentState_ = nullptr;
+    float stateTime_ = 0.0f;
+    bool entered_ = false;
+};
+
+}  // namespace eng

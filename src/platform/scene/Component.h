@@ -1,0 +1,67 @@
+#pragma once
+// Behaviour attached to a scene object.
+//
+// A component lives as long as its object. The loop calls its hooks in the order written in
+// platform/loop/Loop.h: Start once before the first Update, Update once per frame, LateUpdate
+// after the timed sequences and animations. Physics calls the contact hooks after each step.
+// Hooks are skipped while the component is disabled or its object is inactive. Every timed
+// sequence whose owner is the component is stopped when the component is destroyed.
+
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+class SceneObject;
+class Scene;
+class Collider;
+
+/// A solid contact as reported to a component.
+struct Collision {
+    Collider* collider = nullptr;       ///< this side's collider
+    Collider* otherCollider = nullptr;  ///< the other side's collider
+    SceneObject* other = nullptr;       ///< the other collider's object
+    Vec2 point;                         ///< a world contact point
+    Vec2 normal;                        ///< world normal, from this side to the other
+    Vec2 relativeVelocity;              ///< other's velocity minus this side's, at contact begin
+};
+
+class Component {
+public:
+    explicit Component(SceneObject& owner);
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& gameObject() const { return *owner_; }
+    Scene& scene() const;
+
+    bool enabled = true;
+    /// Enabled and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    /// Called before the component is destroyed, while its object still exists.
+    virtual void OnDestroy() {}
+
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+    /// Order of creation across the whole engine; the loop updates components in this order.
+    std::uint64_t CreationIndex() const { return creationIndex_; }
+
+private:
+    friend class Scene;
+    SceneObject* owner_;
+    std::uint64_t creationIndex_;
+    bool started_ = false;
+};
+
+}  // namespace eng

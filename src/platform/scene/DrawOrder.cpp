@@ -1,0 +1,65 @@
+#include "platform/scene/DrawOrder.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/scene/Scene.h"
+
+namespace eng {
+namespace {
+std::vector<std::string>& Layers() {
+    static std::vector<std::string> layers{"Default"};
+    return layers;
+}
+
+struct Item {
+    int layer;
+    int order;
+    int tree;
+    SceneObject* obj;
+};
+
+void Walk(SceneObject& o, int layer, int order, int& tree, std::vector<Item>& out) {
+    for (const auto& ch : o.Children()) {
+        if (!ch->ActiveSelf() || ch->IsDestroyed()) continue;
+        int l = layer, ord = order;
+        if (!ch->sortingLayer.empty()) {
+            l = SortingLayerIndex(ch->sortingLayer);
+            ord = ch->sortingOrder;
+        }
+        out.push_back({l, ord, tree++, ch.get()});
+        Walk(*ch, l, ord, tree, out);
+    }
+}
+}  // namespace
+
+void SetSortingLayers(std::vector<std::string> layersBackToFront) {
+    if (std::find(layersBackToFront.begin(), layersBackToFront.end(), "Default") == layersBackToFront.end())
+        layersBackToFront.insert(layersBackToFront.begin(), "Default");
+    Layers() = std::move(layersBackToFront);
+}
+
+const std::vector<std::string>& SortingLayers() { return Layers(); }
+
+int SortingLayerIndex(const std::string& layer) {
+    const auto& l = Layers();
+    auto it = std::find(l.begin(), l.end(), layer);
+    if (it == l.end()) it = std::find(l.begin(), l.end(), "Default");
+    return static_cast<int>(it - l.begin());
+}
+
+std::vector<SceneObject*> CollectDrawOrder(const std::vector<Scene*>& scenes) {
+    std::vector<Item> items;
+    int tree = 0;
+    const int def = SortingLayerIndex("Default");
+    for (Scene* s : scenes) Walk(s->Root(), def, 0, tree, items);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.layer, a.order, a.tree) < std::tie(b.layer, b.order, b.tree);
+    });
+    std::vector<SceneObject*> out;
+    out.reserve(items.size());
+    for (const auto& i : items) out.push_back(i.obj);
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#pragma once
+// A scene: a tree of scene objects, the components that run on them, and a 2D physics world.
+//
+// The loop steps the physics of the active scene and of the persistent scene itself; an extra
+// scene made with SceneManager::CreateScene (the ball prediction uses one) is stepped by hand.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/SceneObject.h"
+
+namespace eng {
+
+class PhysicsWorld;
+class Animator;
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    /// The invisible root; top-level objects are its children.
+    SceneObject& Root() { return *root_; }
+
+    /// Makes an empty object under `parent` (null: the root).
+    SceneObject& CreateObject(std::string objectName, SceneObject* parent = nullptr);
+    /// Marks an object (and its children) for destruction at the end of the frame.
+    void Destroy(SceneObject& object);
+    /// Destroys an object and its children now. Not for an object whose component is running.
+    void DestroyImmediate(SceneObject& object);
+    /// Destroys everything marked by Destroy. Called by the loop at the end of each frame.
+    void FlushDestroyed();
+
+    /// First object with this name (depth first), active or not; null if none.
+    SceneObject* Find(std::string_view objectName) const;
+    /// First object with this tag, active or not; null if none.
+    SceneObject* FindWithTag(std::string_view objectTag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view objectTag) const;
+
+    /// Every live component of the scene in creation order (for the loop).
+    void ForEachComponent(const std::function<void(Component&)>& fn);
+    void RunStartAndUpdate();
+    void RunLateUpdate();
+    /// Advances every active Animator of the scene by `dt`, in creation order.
+    void RunAnimators(float dt);
+    void AddAnimator(Animator& a);
+    void RemoveAnimator(Animator& a);
+
+    PhysicsWorld& Physics() { return *physics_; }
+    /// Whether the loop steps this scene's physics once per frame.
+    bool autoSimulatePhysics = true;
+
+private:
+    friend class Component;
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void DestroyNow(SceneObject& object);
+    /// Takes over an object subtree that SceneManager has moved here from `from`.
+    void Adopt(SceneObject& object, Scene& from);
+    friend class SceneManager;
+
+    std::string name_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<SceneObject> root_;
+    std::vector<Component*> components_;  // creation order; null entries are compacted
+    std::vector<Animator*> animators_;     // creation order; null entries are compacted
+    std::vector<SceneObject*> pendingDestroy_;
+    bool iterating_ = false;
+};
+
+}  // namespace eng

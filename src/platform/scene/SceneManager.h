@@ -1,0 +1,61 @@
+#pragma once
+// Scenes by name.
+//
+// Each scene name has a builder, a function that assembles the scene's objects in code. Loading a
+// scene takes effect at the end of the frame: the old active scene is destroyed, then the new one
+// is built. Objects moved into the persistent scene (KeepAcrossScenes) survive every change.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Scene.h"
+
+namespace eng {
+
+class SceneManager {
+public:
+    using Builder = std::function<void(Scene&)>;
+
+    SceneManager();
+    ~SceneManager();
+
+    /// Registers the builder of a scene name (replacing an earlier one).
+    void Register(const std::string& sceneName, Builder builder);
+    bool Has(const std::string& sceneName) const;
+
+    /// Asks for a scene change at the end of this frame. Unknown names are logged and ignored.
+    void LoadScene(const std::string& sceneName);
+    /// Replaces the active scene now (start-up and tests).
+    Scene& LoadSceneNow(const std::string& sceneName);
+    /// Applies a pending LoadScene. Called by the loop at the end of each frame.
+    void ApplyPendingLoad();
+
+    Scene& Active() { return *active_; }
+    Scene& Persistent() { return *persistent_; }
+    /// An extra scene that lives until DestroyScene or shutdown, stepped by hand.
+    Scene& CreateScene(const std::string& sceneName);
+    void DestroyScene(Scene& scene);
+
+    /// Moves a top-level object into the persistent scene so that it survives scene changes.
+    void KeepAcrossScenes(SceneObject& object);
+
+    /// Search the active scene, then the persistent one.
+    SceneObject* Find(std::string_view objectName) const;
+    SceneObject* FindWithTag(std::string_view objectTag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view objectTag) const;
+
+    /// Scenes in loop order: persistent, active, then the extra ones.
+    std::vector<Scene*> All();
+
+private:
+    std::map<std::string, Builder> builders_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::vector<std::unique_ptr<Scene>> extra_;
+    std::string pending_;
+};
+
+}  // namespace eng

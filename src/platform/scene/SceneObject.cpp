@@ -1,0 +1,142 @@
+#include "platform/scene/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/scene/Scene.h"
+
+namespace eng {
+
+SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {}
+
+SceneObject::~SceneObject() {
+    // Children first, then components in reverse order of addition, so a component can still see
+    // its siblings while it goes.
+    children_.clear();
+    while (!components_.empty()) components_.pop_back();
+}
+
+void SceneObject::OnComponentAdded(Component&) {}
+
+void SceneObject::Touch() { ++version_; }
+
+void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
+    if (!newParent) newParent = &scene_->Root();
+    if (newParent == parent_ || newParent == this || newParent->IsDescendantOf(*this)) return;
+    const Affine world = WorldMatrix();
+    std::unique_ptr<SceneObject> self;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
+        if (it != siblings.end()) {
+            self = std::move(*it);
+            siblings.erase(it);
+        }
+    }
+    if (!self) return;  // the root has no parent and cannot move
+    parent_ = newParent;
+    newParent->children_.push_back(std::move(self));
+    if (keepWorld) {
+        const Affine local = newParent->WorldMatrix().Inverse() * world;
+        position_ = {local.tx, local.ty};
+        rotation_ = local.AngleDegrees();
+        facingBack_ = local.Determinant() < 0.0f;
+        if (facingBack_) rotation_ = Affine{-local.a, local.b, -local.c, local.d, 0, 0}.AngleDegrees();
+        scale_ = {local.ScaleX(), local.ScaleY()};
+    }
+    Touch();
+}
+
+SceneObject* SceneObject::FindChild(std::string_view childName) const {
+    for (const auto& c : children_)
+        if (c->name == childName) return c.get();
+    return nullptr;
+}
+
+SceneObject* SceneObject::FindDescendant(std::string_view descendantName) const {
+    for (const auto& c : children_) {
+        if (c->name == descendantName) return c.get();
+        if (auto* d = c->FindDescendant(descendantName)) return d;
+    }
+    return nullptr;
+}
+
+bool SceneObject::IsDescendantOf(const SceneObject& other) const {
+    for (const SceneObject* p = parent_; p; p = p->parent_)
+        if (p == &other) return true;
+    return false;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return !destroyed_;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    Touch();
+}
+
+void SceneObject::SetLocalPosition(Vec2 p) {
+    position_ = p;
+    Touch();
+}
+
+void SceneObject::SetLocalRotation(float degrees) {
+    rotation_ = degrees;
+    Touch();
+}
+
+void SceneObject::SetLocalScale(Vec2 s) {
+    scale_ = s;
+    Touch();
+}
+
+void SceneObject::SetFacingBack(bool back) {
+    facingBack_ = back;
+    Touch();
+}
+
+void SceneObject::Translate(Vec2 delta) {
+    Affine axes = Affine::Rotation(rotation_);
+    if (facingBack_) axes = Affine::Scale({-1.0f, 1.0f}) * axes;
+    SetLocalPosition(position_ + axes.ApplyVector(delta));
+}
+
+Affine SceneObject::LocalMatrix() const {
+    Affine m = Affine::Translation(position_);
+    if (facingBack_) m = m * Affine::Scale({-1.0f, 1.0f});
+    if (rotation_ != 0.0f) m = m * Affine::Rotation(rotation_);
+    if (scale_.x != 1.0f || scale_.y != 1.0f) m = m * Affine::Scale(scale_);
+    return m;
+}
+
+Affine SceneObject::WorldMatrix() const {
+    Affine m = LocalMatrix();
+    for (const SceneObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+    return m;
+}
+
+Vec2 SceneObject::WorldPosition() const {
+    if (!parent_) return position_;
+    return parent_->WorldMatrix().Apply(position_);
+}
+
+void SceneObject::SetWorldPosition(Vec2 p) {
+    if (!parent_) {
+        SetLocalPosition(p);
+        return;
+    }
+    SetLocalPosition(parent_->WorldMatrix().Inverse().Apply(p));
+}
+
+float SceneObject::WorldRotation() const { return WorldMatrix().AngleDegrees(); }
+
+Vec2 SceneObject::Right() const {
+    Vec2 v = WorldMatrix().ApplyVector({1.0f, 0.0f});
+    const float len = v.Length();
+    return len > 0.0f ? v / len : Vec2{1.0f, 0.0f};
+}
+
+}  // namespace eng

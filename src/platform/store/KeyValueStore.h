@@ -1,0 +1,55 @@
+#pragma once
+// The local key-value store: integers, floats and texts by key, kept between runs.
+//
+// The game reaches it through Engine::Store(). The default is in memory; the application opens
+// the SQLite store in the data directory (SqliteKeyValueStore), where every write is its own
+// transaction, so a crash never leaves half a record.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    virtual std::optional<std::int64_t> GetInt(const std::string& key) const = 0;
+    virtual std::optional<double> GetFloat(const std::string& key) const = 0;
+    virtual std::optional<std::string> GetString(const std::string& key) const = 0;
+    virtual void SetInt(const std::string& key, std::int64_t value) = 0;
+    virtual void SetFloat(const std::string& key, double value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+
+    // Conveniences with defaults.
+    std::int64_t GetInt(const std::string& key, std::int64_t fallback) const { return GetInt(key).value_or(fallback); }
+    double GetFloat(const std::string& key, double fallback) const { return GetFloat(key).value_or(fallback); }
+    std::string GetString(const std::string& key, const std::string& fallback) const {
+        return GetString(key).value_or(fallback);
+    }
+};
+
+/// A store that lives in memory only (tests, and runs without a data directory).
+class MemoryKeyValueStore final : public KeyValueStore {
+public:
+    std::optional<std::int64_t> GetInt(const std::string& key) const override;
+    std::optional<double> GetFloat(const std::string& key) const override;
+    std::optional<std::string> GetString(const std::string& key) const override;
+    void SetInt(const std::string& key, std::int64_t value) override { values_[key] = value; }
+    void SetFloat(const std::string& key, double value) override { values_[key] = value; }
+    void SetString(const std::string& key, const std::string& value) override { values_[key] = value; }
+    bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
+    void DeleteKey(const std::string& key) override { values_.erase(key); }
+    void DeleteAll() override { values_.clear(); }
+
+private:
+    std::map<std::string, std::variant<std::int64_t, double, std::string>> values_;
+};
+
+}  // namespace eng

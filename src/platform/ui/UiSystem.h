@@ -1,0 +1,71 @@
+#pragma once
+// Pointer events for interface controls.
+//
+// Once per frame, before the components update, the UI system looks at every touch and finds the
+// topmost interface rectangle under it (UiRect with raycastTarget, on an active and visible
+// object, drawn last = topmost). It then tells PointerHandler components on that object:
+// enter when a finger comes onto it (a touch begins there or moves onto it), exit when the finger
+// leaves it or lifts, down when a touch begins on it, up and click when the touch that began on it
+// ends on it.
+
+#include <map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+
+namespace eng {
+
+class SceneObject;
+class SceneManager;
+class Input;
+
+/// The rectangle of an interface element, in the object's local units.
+class UiRect : public Component {
+public:
+    UiRect(SceneObject& owner, Vec2 size = {100, 100}, Vec2 pivot = {0.5f, 0.5f})
+        : Component(owner), size(size), pivot(pivot) {}
+    Vec2 size;
+    Vec2 pivot;
+    /// Takes pointer events and blocks those below it.
+    bool raycastTarget = false;
+
+    /// Local rectangle (pivot applied).
+    Rect LocalRect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
+    /// World positions of the bottom-left and top-right corners.
+    void WorldCorners(Vec2& bottomLeft, Vec2& topRight) const;
+    bool ContainsWorldPoint(Vec2 world) const;
+    bool ContainsScreenPoint(Vec2 screen) const;
+};
+
+/// Implemented by components that react to pointers.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void OnPointerEnter(int /*finger*/) {}
+    virtual void OnPointerExit(int /*finger*/) {}
+    virtual void OnPointerDown(int /*finger*/) {}
+    virtual void OnPointerUp(int /*finger*/) {}
+    virtual void OnPointerClick(int /*finger*/) {}
+};
+
+class UiSystem {
+public:
+    /// Dispatches this frame's pointer events. Called by the loop after Input::BeginFrame.
+    void Process(SceneManager& scenes, const Input& input);
+    /// Topmost raycast target under a screen point, or null.
+    SceneObject* Hit(SceneManager& scenes, Vec2 screen) const;
+    /// Whether a raycast target lies under the screen point.
+    bool IsOverUi(SceneManager& scenes, Vec2 screen) const { return Hit(scenes, screen) != nullptr; }
+    /// Forgets all hover and press state (scene change).
+    void Reset();
+
+private:
+    struct FingerState {
+        SceneObject* hover = nullptr;
+        SceneObject* pressed = nullptr;
+    };
+    std::map<int, FingerState> fingers_;
+};
+
+}  // namespace eng

@@ -1,0 +1,115 @@
+// Timed sequences: waits in game and real time, cancellation, order within a frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/loop/Routine.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class SchedulerTest : public test::EngineFixture {};
+
+eng::Routine Counter(int* count, float step) {
+    for (;;) {
+        co_await eng::WaitSeconds(step);
+        ++*count;
+    }
+}
+
+eng::Routine RealCounter(int* count, float step) {
+    for (;;) {
+        co_await eng::WaitRealSeconds(step);
+        ++*count;
+    }
+}
+
+TEST_F(SchedulerTest, GameTimeWaitsFreezeAtTimeScaleZeroButRealTimeWaitsDoNot) {
+    int game = 0, real = 0;
+    eng::Sched().Start(nullptr, Counter(&game, 1.0f));
+    eng::Sched().Start(nullptr, RealCounter(&real, 1.0f));
+    Frames(60);
+    EXPECT_EQ(game, 1);
+    EXPECT_EQ(real, 1);
+    Engine().Time().SetTimeScale(0.0f);
+    Frames(180);
+    EXPECT_EQ(game, 1) << "a game-time wait must stand still while time is frozen";
+    EXPECT_EQ(real, 4);
+    Engine().Time().SetTimeScale(1.0f);
+    Frames(60);
+    EXPECT_EQ(game, 2);
+}
+
+TEST_F(SchedulerTest, OneSecondIsExactlySixtyFrames) {
+    int fired = 0;
+    eng::Sched().After(nullptr, 1.0f, [&] { ++fired; });
+    Frames(59);
+    EXPECT_EQ(fired, 0);
+    Frames(1);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(SchedulerTest, StopByHandleAndByOwner) {
+    int a = 0, b = 0, c = 0;
+    int ownerA = 0, ownerB = 0;
+    auto ha = eng::Sched().Start(&ownerA, Counter(&a, 0.1f));
+    eng::Sched().Start(&ownerB, Counter(&b, 0.1f));
+    eng::Sched().Start(&ownerB, Counter(&c, 0.1f));
+    Frames(6);
+    EXPECT_EQ(a, 1);
+    eng::Sched().Stop(ha);
+    EXPECT_FALSE(eng::Sched().IsRunning(ha));
+    eng::Sched().StopAll(&ownerB);
+    Frames(60);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(eng::Sched().Count(), 0u);
+    eng::Sched().Stop(ha);  // stopping twice is harmless
+}
+
+eng::Routine Logger(std::vector<std::string>* log, std::string name) {
+    log->push_back(name + ":start");
+    co_await eng::NextFrame();
+    log->push_back(name + ":resumed");
+}
+
+TEST_F(SchedulerTest, RoutinesRunAtOnceAndResumeInStartOrder) {
+    std::vector<std::string> log;
+    eng::Sched().Start(nullptr, Logger(&log, "first"));
+    eng::Sched().Start(nullptr, Logger(&log, "second"));
+    EXPECT_EQ(log, (std::vector<std::string>{"first:start", "second:start"}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:start", "second:start", "first:resumed", "second:resumed"}));
+}
+
+eng::Routine SelfStopper(eng::RoutineHandle* self, int* ticks) {
+    for (;;) {
+        co_await eng::NextFrame();
+        ++*ticks;
+        if (*ticks == 2) eng::Sched().Stop(*self);
+    }
+}
+
+TEST_F(SchedulerTest, ARoutineMayStopItself) {
+    int ticks = 0;
+    eng::RoutineHandle h;
+    h = eng::Sched().Start(nullptr, SelfStopper(&h, &ticks));
+    Frames(5);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(SchedulerTest, ConditionWaitsAreTestedOncePerFrame) {
+    bool flag = false;
+    int fired = 0;
+    eng::Sched().When(nullptr, [&] { return flag; }, [&] { ++fired; });
+    Frames(3);
+    EXPECT_EQ(fired, 0);
+    flag = true;
+    EXPECT_EQ(fired, 0) << "nothing runs between frames";
+    Frames(1);
+    EXPECT_EQ(fired, 1);
+}
+
+}  // namespace
