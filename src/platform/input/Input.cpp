@@ -44,6 +44,9 @@ void Input::Feed(const InputEvent& e) {
                 rawPressed_[static_cast<std::size_t>(e.finger)] = true;
             }
             break;
+        case InputEvent::Kind::Text:
+            rawTyped_ += e.text;
+            break;
         case InputEvent::Kind::KeyUp:
             if (e.finger >= 0 && e.finger < static_cast<int>(Key::Count))
                 rawHeld_[static_cast<std::size_t>(e.finger)] = false;
@@ -51,16 +54,23 @@ void Input::Feed(const InputEvent& e) {
     }
 }
 
-void Input::FeedFingerDown(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerDown, finger, screen}); }
-void Input::FeedFingerMove(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerMove, finger, screen}); }
-void Input::FeedFingerUp(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerUp, finger, screen}); }
+void Input::FeedFingerDown(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerDown, finger, screen, {}}); }
+void Input::FeedFingerMove(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerMove, finger, screen, {}}); }
+void Input::FeedFingerUp(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerUp, finger, screen, {}}); }
+void Input::FeedText(const std::string& utf8) {
+    InputEvent e{InputEvent::Kind::Text, 0, {}, utf8};
+    Feed(e);
+}
+
 void Input::FeedKey(Key key, bool down) {
-    Feed({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, static_cast<int>(key), {}});
+    Feed({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, static_cast<int>(key), {}, {}});
 }
 
 void Input::BeginFrame() {
     pending_.clear();
     touches_.clear();
+    typed_.swap(rawTyped_);
+    rawTyped_.clear();
     std::vector<int> finished;
     for (auto& f : fingers_) {
         TouchPhase phase;
@@ -99,6 +109,8 @@ void Input::Clear() {
     pending_.clear();
     fingers_.clear();
     touches_.clear();
+    typed_.clear();
+    rawTyped_.clear();
     held_.fill(false);
     pressed_.fill(false);
     released_.fill(false);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -25,14 +26,15 @@ struct Touch {
 
 /// Keys the game knows. Gamepads are mapped onto these by the front-end.
 enum class Key : std::uint8_t {
-    Left, Right, Up, Down, A, D, W, S, J, K, L, Space, Enter, Escape, Back, F1, Tab, Count
+    Left, Right, Up, Down, A, D, W, S, J, K, L, Space, Enter, Escape, Back, F1, Tab, Backspace, Delete, Count
 };
 
 /// One raw event, as recorded in replays.
 struct InputEvent {
-    enum class Kind : std::uint8_t { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp } kind;
+    enum class Kind : std::uint8_t { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Text } kind;
     int finger = 0;      ///< finger id, or the Key value for key events
     Vec2 position;       ///< screen pixels for finger events
+    std::string text;    ///< UTF-8 typed text for Text events
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -43,6 +45,8 @@ public:
     void FeedFingerMove(int finger, Vec2 screen);
     void FeedFingerUp(int finger, Vec2 screen);
     void FeedKey(Key key, bool down);
+    /// Text typed on the keyboard (UTF-8), for text fields.
+    void FeedText(const std::string& utf8);
     void Feed(const InputEvent& e);
     /// Raw events fed since the last BeginFrame (what a recorder stores for this frame).
     const std::vector<InputEvent>& PendingEvents() const { return pending_; }
@@ -58,6 +62,8 @@ public:
     bool KeyReleased(Key key) const { return released_[Index(key)]; }
     /// The device back key (Escape on the desktop) was pressed this frame.
     bool BackPressed() const { return KeyPressed(Key::Escape) || KeyPressed(Key::Back); }
+    /// Text typed since the last frame (UTF-8).
+    const std::string& TypedText() const { return typed_; }
 
     /// Forgets every finger and key (scene changes, focus loss).
     void Clear();
@@ -75,6 +81,8 @@ private:
     Finger* FindFinger(int id);
 
     std::vector<InputEvent> pending_;
+    std::string rawTyped_;
+    std::string typed_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
