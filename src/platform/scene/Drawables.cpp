@@ -22,6 +22,21 @@ Color Palette::Get(const std::string& key, Color fallback) const {
     return fallback;
 }
 
+void Palette::SetValue(const std::string& key, float v) {
+    for (auto& [k, x] : values_)
+        if (k == key) {
+            x = v;
+            return;
+        }
+    values_.emplace_back(key, v);
+}
+
+float Palette::GetValue(const std::string& key, float fallback) const {
+    for (const auto& [k, x] : values_)
+        if (k == key) return x;
+    return fallback;
+}
+
 void Trail::LateUpdate() {
     const double now = Engine::Instance().Time().Time();
     std::erase_if(points_, [&](const Point& p) { return now - p.time > lifetime; });

@@ -3,7 +3,8 @@
 //
 // - Sprite: a picture by resource path (procedural art in the front-end), a size in the object's
 //   local units, a tint with alpha, and a fill amount for bars.
-// - Palette: named colours that a procedural picture may use (a character's outfit).
+// - Palette: named colours and numbers that a procedural picture may use (a character's outfit,
+//   its body type and head style).
 // - Trail: the recent world positions of its object, drawn as a fading streak.
 // - Particles: a small burst emitter (dust puffs). Its randomness is its own, never the game's,
 //   so effects cannot change a match.
@@ -44,9 +45,12 @@ public:
     /// The colour of `key`, or `fallback` if unset.
     Color Get(const std::string& key, Color fallback = Color::White()) const;
     const std::vector<std::pair<std::string, Color>>& Entries() const { return entries_; }
+    void SetValue(const std::string& key, float v);
+    float GetValue(const std::string& key, float fallback = 0.0f) const;
 
 private:
     std::vector<std::pair<std::string, Color>> entries_;
+    std::vector<std::pair<std::string, float>> values_;
 };
 
 class Trail : public Component {
