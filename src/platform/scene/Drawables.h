@@ -75,6 +75,12 @@ private:
     std::vector<Point> points_;
 };
 
+/// Children of this object are drawn clipped to its UiRect (scroll lists).
+class ClipChildren : public Component {
+public:
+    explicit ClipChildren(SceneObject& owner) : Component(owner) {}
+};
+
 class Particles : public Component {
 public:
     struct Particle {
