@@ -1,0 +1,35 @@
+#pragma once
+// The formulas that link gravity, the screen's scale, kick power and distance. The characters and
+// the bot use them to aim.
+
+#include "game/app/SharedTypes.h"
+#include "platform/core/Math.h"
+
+namespace sky {
+
+class ResolutionManager;
+
+class BallPhysics {
+public:
+    static constexpr float GRAVITY_SCALE = 1.5f;
+    static constexpr float MIN_VELOCITY = 5.0f;
+
+    /// Binds the formulas to a screen adaptation (none: the reference screen).
+    void Bind(const ResolutionManager* resolution) { resolution_ = resolution; }
+
+    /// 1.5 x the screen's velocity scale factor.
+    float GetGravityScale() const;
+    /// The screen's velocity scale factor (1 on the reference aspect ratio).
+    float ScaleFactorForVelocity() const;
+    /// Kick velocity in world units per second: toward +x for LEFT, -x for RIGHT; the horizontal
+    /// part is never negative, also above 90 degrees.
+    static eng::Vec2 VelocityInVector(float velocity, float angle, Side side);
+    /// Power (0 at speed 5, 10 at maxVelocity; not clamped) that flies `s` world units on flat
+    /// ground at `angle` degrees.
+    float GetPower(float s, float angle, float maxVelocity) const;
+
+private:
+    const ResolutionManager* resolution_ = nullptr;
+};
+
+}  // namespace sky

@@ -1,0 +1,96 @@
+#pragma once
+// Where the ball will be. The flight is predicted by running the same physics as the match on a
+// hidden copy of the court: a second physics world holds copies of the net, the ground, the top
+// wall and the side walls (built by the same code as the live court), and a copy of the ball is
+// stepped through it with the same fixed step.
+
+#include <optional>
+#include <vector>
+
+#include "game/app/SharedTypes.h"
+#include "platform/core/Math.h"
+#include "platform/loop/Scheduler.h"
+#include "platform/scene/Component.h"
+
+namespace eng {
+class Scene;
+class SceneObject;
+}  // namespace eng
+
+namespace sky {
+
+class Ball;
+
+/// One predicted sample: local court position, velocity (world units per second), and seconds
+/// after the start of the prediction (the first point, after one step, has time 0).
+struct TrajectoryPoint {
+    eng::Vec2 positon;
+    eng::Vec2 velocity;
+    float time = 0.0f;
+};
+
+class BallPredictionManager : public eng::Component {
+public:
+    static constexpr int ITERATION_COUNT = 500;
+    static constexpr const char* PREDICTION_SCENE_NAME = "BallPredictionScene";
+
+    explicit BallPredictionManager(eng::SceneObject& owner);
+    ~BallPredictionManager() override;
+
+    /// The 500 predicted points of a flight from a local court position with a velocity (world
+    /// units per second) under a gravity scale; empty when the prediction world is not available.
+    std::vector<TrajectoryPoint> GetTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
+                                                     eng::Vec2 velocity);
+    /// The points up to the descent to 80 above the ground; `side` does not change the result.
+    std::vector<TrajectoryPoint> FilterPoints(const std::vector<TrajectoryPoint>& points, Side side) const;
+    std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
+                                                             eng::Vec2 velocity, Side side);
+    /// The first predicted point beyond the net seen from `lastTouchSide` whose height is within 15
+    /// of `targetY`, or none.
+    std::optional<TrajectoryPoint> GetPositionByY(Side lastTouchSide, float gravityScale, eng::Vec2 startPosition,
+                                                  eng::Vec2 velocity, float targetY);
+
+    bool IsValid() const { return scene_ != nullptr; }
+    /// Ground line of the copy, in court units.
+    float GroundY() const { return groundY_; }
+
+    void Start() override;
+
+private:
+    void SetUp();
+    eng::Scene* scene_ = nullptr;
+    eng::SceneObject* ballCanvas_ = nullptr;
+    float groundY_ = 0.0f;
+};
+
+/// The predicted points of the current flight, and the dotted path drawn from them.
+class BallTrajectory : public eng::Component {
+public:
+    static constexpr float HIDE_DELAY = 3.0f;
+
+    explicit BallTrajectory(eng::SceneObject& owner);
+    ~BallTrajectory() override;
+
+    void Init(Ball* ball, BallPredictionManager* predictionManager);
+    /// Predicts from the ball's current local position and physics velocity with the ball's
+    /// gravity scale, and filters.
+    std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(Side side);
+    const std::vector<TrajectoryPoint>& GetTrajectoryPoints() const { return trajectoryPoints; }
+    /// Puts a dot at every third stored point and hides them all 3 s later.
+    void Show();
+    /// Removes every dot now.
+    void Hide();
+    eng::RoutineHandle Hide(float delay);
+    /// Dots currently shown.
+    int DotCount() const;
+
+    std::vector<TrajectoryPoint> trajectoryPoints;
+
+private:
+    Ball* ball_ = nullptr;
+    BallPredictionManager* predictionManager_ = nullptr;
+    eng::RoutineHandle trajectoryCoroutine_;
+    std::vector<eng::SceneObject*> dots_;
+};
+
+}  // namespace sky

@@ -1,0 +1,247 @@
+#pragma once
+// One of the two players on the court: the player's on the left, the bot's on the right.
+//
+// A Character is the component on the object built by "Prefabs/CharacterPrefab" (under
+// "CharactersCanvas"). It walks (by input or automatically to a target) within its half, jumps
+// and hovers, and carries out every order through HandleAction (screened) and DoAction: serves,
+// ground kicks, jump kicks and blocks, each opening a short contact window in which one of its
+// three kick zones may strike the ball. Its animation states (CharacterAnimationManager) move
+// each action through its phases.
+//
+// Positions are local x coordinates on the characters' canvas: x = 0 at the net, negative on
+// the left. Every position is given for LEFT and mirrored for RIGHT ("forward" is toward the net).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/app/SharedTypes.h"
+#include "platform/core/Math.h"
+#include "platform/loop/Scheduler.h"
+#include "platform/scene/Component.h"
+
+namespace eng {
+class SceneObject;
+class AudioSource;
+class RigidBody;
+}  // namespace eng
+
+namespace sky {
+
+class Ball;
+class EnergyBar;
+class ServeCountdown;
+class CharacterTransform;
+class CharacterPhysics;
+class CharacterAnimationManager;
+class CharacterSkillManager;
+class CharacterSkinManager;
+class Shadow;
+class UserIndicator;
+class ResolutionManager;
+class KickZone;
+
+class Character : public eng::Component {
+public:
+    enum class State { PAUSE = 0, RESUME = 1 };
+
+    // --- positions and movement ----------------------------------------------------------------
+    static constexpr float START_MATCH_POSITION_VALUE = 800.0f;
+    static constexpr float START_ROUND_POSITION_VALUE = 680.0f;
+    static constexpr float START_POSITION_FOR_JUMP_KICK_VALUE = 250.0f;
+    static constexpr float START_POSITION_FOR_SERVE_BICYCLE_VALUE = 200.0f;
+    static constexpr float MOVE_DELAY = 0.2f;
+    static constexpr float POSITION_VALUE = 5.0f;
+    static constexpr float MENU_MOVEMENT_APPROXIMATION_VALUE = 11.0f;
+    static constexpr float MOVE_BACK_COEFFICIENT = 0.7f;
+    static constexpr float DISTANCE_FROM_EDGE_OF_SCREEN = 150.0f;
+    static constexpr float CHARACTER_DISTANCE_TO_NET_BIG_SIZE = 170.0f;
+
+    // --- actions and kicks -------------------------------------------------------------------
+    static constexpr float SERVE_ANGLE_BY_DEFAULT = 55.0f;
+    static constexpr float SERVE_POWER_BY_DEFAULT = 10.0f;
+    static constexpr float THROW_VALUE = 7.0f;
+    static constexpr float THROW_POWERFUL_VALUE = 8.4f;
+    static constexpr float THROW_BICYCLE_VALUE = 11.0f;
+    static constexpr float SERVE_KICK_DELAY = 0.9f;
+    static constexpr float SERVE_BICYCLE_KICK_DELAY = 0.8f;
+    static constexpr float DEFAULT_KICK_DURATION = 0.2f;
+    static constexpr float BASE_KICK_JUMP_HEIGHT = 100.0f;
+    static constexpr float BLOCK_PLUS_JUMP_HEIGHT = 20.0f;
+    static constexpr float KICK_DELAY = 0.1f;
+    static constexpr float JUMP_KICK_DELAY = 0.05f;
+    static constexpr float BLOCK_DELAY = 0.15f;
+    static constexpr float BASE_KICK_DURATION = 0.1f;
+    static constexpr float JUMP_KICK_DURATION = 0.1f;
+    static constexpr float BLOCK_DURATION = 0.2f;
+    static constexpr float STRONG_KICK_POWER_LEVEL = 9.0f;
+    static constexpr float STRONG_JUMP_KICK_POWER_LEVEL = 9.0f;
+    static constexpr float OPTIMAL_KICK_BALL_POSITION_Y = 10.0f;
+    static constexpr float ADAPTIVE_VALUE_PERCENT_VELOCITY_KICK_BALL = 20.0f;
+
+    static constexpr const char* PREFAB = "Prefabs/CharacterPrefab";
+
+    explicit Character(eng::SceneObject& owner);
+    ~Character() override;
+
+    // --- movement fields ---------------------------------------------------------------------
+    Side side = Side::UNKNOWN;
+    Control control = Control::UNKNOWN;
+    bool isMenuCharacter = false;
+    float targetPositionX = 0.0f;  ///< 0 means no target
+    bool isAutoMove = false;
+    bool isEnergySaving = false;
+    bool isServeWaiting = false;
+    CharacterAction currentAction = CharacterAction::IDLE;
+    bool isGrounded = true;
+    bool isEnergySystemActive = false;
+    bool isTutorial = false;
+    bool isMatchEnd = false;
+    bool isWasLowEnergy = false;
+    std::function<void()> delegateIsMovingDone;
+    EnergyBar* energyBar = nullptr;
+
+    // --- kick fields -------------------------------------------------------------------------
+    std::optional<KickData> kickData;
+    std::optional<KickData> updateKickData;
+    bool needKick = false;
+    std::optional<CharacterAction> lastKickAction;
+    ServeCountdown* serveCountdown = nullptr;
+    eng::RoutineHandle serveCoroutine;
+    Ball* ball = nullptr;
+    std::function<void()> delegateServe;
+    std::function<void(CharacterAction)> delegatePrepareKick;
+    std::function<void(CharacterAction)> delegateKick;
+
+    // --- positions ---------------------------------------------------------------------------
+    float GetStartRoundPosition() const;
+    float GetStartPositionForJumpKick() const;
+    float GetStartPositionForServeBicycle() const;
+    /// Local court position on the characters' canvas.
+    eng::Vec2 LocalPosition() const;
+    float X() const { return LocalPosition().x; }
+
+    // --- walking -----------------------------------------------------------------------------
+    /// Timed: after `delay` seconds sets the target, isAutoMove and isEnergySaving.
+    eng::RoutineHandle MoveToPosition(float targetX, bool energySaving, float delay);
+    /// At once, also setting the arrival callback.
+    void MoveToPosition(float targetX, bool energySaving, std::function<void()> onMovingDone);
+    eng::RoutineHandle MoveToStartPositionForServe(float delay, std::function<void()> onMovingDone);
+    eng::RoutineHandle MoveToStartPositionForServeBicycle(float delay);
+    /// Target set and target - 5 <= x < target + 5 (tolerance 11 in menus).
+    bool IsMovingDone() const;
+    bool ReadyToStart() const { return IsMovingDone(); }
+    bool ReadyToServe() const { return IsMovingDone() && isServeWaiting; }
+    void StopMove();
+    bool CanMoveToBack() const;
+    bool CanMoveToForward() const;
+    float GetResultMoveForwardSpeed() const;
+    float GetResultMoveBackSpeed() const;
+    /// Seconds to walk to `position` (court x) at the current speeds.
+    float TimeMoveToPosition(float position) const;
+    /// Runs along the character's own x axis by speed x frame time, only in the walk states.
+    void MoveCharacter(float speed);
+    float GetIdleAnimationsSpeed() const;
+
+    // --- geometry for the bot ----------------------------------------------------------------
+    float GetHeightSimpleKick() const { return BASE_KICK_JUMP_HEIGHT; }
+    float GetHeightJumpKick() const;
+    float GetHeightBlock() const;
+    /// Centre (in the character's parent coordinates: court units) and radius of the ground-kick zone.
+    void GetSimpleKickColliderPosition(eng::Vec2& centre, float& radius) const;
+    /// Lower and upper court y of the jump-kick zone box (centre y -/+ half its height).
+    void GetJumpKickColliderPosition(float& lower, float& upper) const;
+    void GetBlockColliderPosition(float& lower, float& upper) const;
+
+    // --- orders --------------------------------------------------------------------------------
+    /// The guarded entry for every order.
+    void HandleAction(CharacterAction action, std::optional<float> angle = std::nullopt,
+                      std::optional<float> power = std::nullopt, std::optional<bool> isPowerfulKick = std::nullopt);
+    eng::RoutineHandle HandleAction(CharacterAction action, std::optional<float> angle, std::optional<float> power,
+                                    std::optional<bool> isPowerfulKick, float delay);
+    /// Carries an action out unchecked.
+    void DoAction(CharacterAction action, std::optional<float> angle = std::nullopt,
+                  std::optional<float> power = std::nullopt, std::optional<bool> isPowerfulKick = std::nullopt);
+    eng::RoutineHandle DoAction(CharacterAction action, std::optional<float> angle, std::optional<float> power,
+                                std::optional<bool> isPowerfulKick, float delay);
+    /// While a kick is in progress, stores a correction of it.
+    void UpdateKickData(const KickData& data);
+    /// A kick zone touched the ball.
+    void OnCollisionForKick(CharacterAction zoneAction);
+    void DoKick();
+    void KickBall(std::optional<float> power, std::optional<float> angle);
+
+    float GetVelocityByPower(float power, CharacterAction action) const;
+    float GetAdaptiveVelocity(float velocity, CharacterAction action) const;
+    /// The KICK_POWER skill value (13..18).
+    float GetMaxVelocity() const;
+    float GetSkillValue(SkillType type) const;
+    /// The stamina bar's fraction 0..1 (1 without a bar).
+    float GetEnergy() const;
+
+    bool CanKick() const;
+    bool CanIdle() const;
+    bool CanMove() const;
+    bool IsServing() const;
+
+    void StartCountdownForServe();
+    void StopCountdownForServe();
+
+    // --- match -------------------------------------------------------------------------------
+    void MatchStatusListener(GameplayStatus status);
+    void ResetLastActionOfCurrentRound() { lastKickAction.reset(); }
+    /// Stops every timed sequence; clears needKick, isAutoMove and isServeWaiting (tutorial).
+    void ResetAllActions();
+    void SetBall(Ball* matchBall, const std::string& ballId);
+    void UpdateState(State state);
+    /// Hides the indicator, the serve countdown, the shadow and the character.
+    void Hide();
+    void SetSortingLayout();
+    bool IsControlledByLocalPlayer() const { return control == Control::USER; }
+    bool IsControlledByAI() const { return control == Control::AI; }
+    SkinsData SetupLocalPlayerSkins();
+    SkinsData SetupOpponentSkins();
+
+    // --- parts -------------------------------------------------------------------------------
+    CharacterTransform& Transform() const { return *transform_; }
+    CharacterPhysics& Physics() const { return *physics_; }
+    CharacterAnimationManager& Animation() const { return *animation_; }
+    CharacterSkillManager* Skills() const { return skills_.get(); }
+    /// Replaces the skill levels source (matchmaking, tests).
+    void SetSkillManager(std::unique_ptr<CharacterSkillManager> skills);
+    CharacterSkinManager* Skins() const { return skins_.get(); }
+    Shadow* GetShadow() const { return shadow_; }
+    UserIndicator* Indicator() const { return indicator_; }
+    ResolutionManager* Resolution() const { return resolution_; }
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void SetUp();
+    void MoveToPositionX(float target);
+    void CalculateEnergyByMove();
+    void CalculateEnergyByKick(CharacterAction action, std::optional<float> power);
+    void StartKick(CharacterAction action, std::optional<float> angle, std::optional<float> power,
+                   std::optional<bool> isPowerfulKick);
+    eng::RoutineHandle HandleMoveBall(CharacterAction action, std::optional<float> power, std::optional<float> angle,
+                                      std::optional<bool> isPowerfulKick, float duration, float delay);
+    void PlayKickSound();
+
+    std::unique_ptr<CharacterTransform> transform_;
+    std::unique_ptr<CharacterPhysics> physics_;
+    CharacterAnimationManager* animation_ = nullptr;
+    std::unique_ptr<CharacterSkillManager> skills_;
+    std::unique_ptr<CharacterSkinManager> skins_;
+    Shadow* shadow_ = nullptr;
+    UserIndicator* indicator_ = nullptr;
+    ResolutionManager* resolution_ = nullptr;
+    eng::AudioSource* kickSound_ = nullptr;
+    bool setUp_ = false;
+};
+
+/// Builds the character object ("Prefabs/CharacterPrefab"): registered with the engine's resources.
+void RegisterCharacterTemplate();
+
+}  // namespace sky
