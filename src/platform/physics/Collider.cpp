@@ -14,6 +14,8 @@ namespace eng {
 namespace {
 std::uint64_t g_nextColliderId = 1;
 
+// The body's frame in the world: its position and angle, without scale or mirror (shapes carry
+// those).
 Affine BodyFrame(const RigidBody& body) {
     const SceneObject& o = body.gameObject();
     return Affine::Translation(o.WorldPosition()) * Affine::Rotation(o.WorldRotation());

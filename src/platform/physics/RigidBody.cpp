@@ -94,7 +94,9 @@ void RigidBody::SyncToObject() {
     o.SetWorldPosition({p.x, p.y});
     if (!body_->IsFixedRotation()) {
         const float parentRot = o.Parent() ? o.Parent()->WorldRotation() : 0.0f;
-        o.SetLocalRotation(body_->GetAngle() * kRadToDeg - parentRot);
+        const bool mirrored = o.MirroredInWorld();
+        const float delta = body_->GetAngle() * kRadToDeg - parentRot;
+        o.SetLocalRotation(mirrored ? -delta : delta);
     }
     lastPosition_ = o.WorldPosition();
     lastAngle_ = o.WorldRotation();

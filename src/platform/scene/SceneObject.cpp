@@ -1,6 +1,7 @@
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/scene/Scene.h"
 
@@ -131,7 +132,26 @@ void SceneObject::SetWorldPosition(Vec2 p) {
     SetLocalPosition(parent_->WorldMatrix().Inverse().Apply(p));
 }
 
-float SceneObject::WorldRotation() const { return WorldMatrix().AngleDegrees(); }
+float SceneObject::WorldRotation() const {
+    // Rotations add up the chain; under a mirrored (facing back) ancestor they turn the other way.
+    // The mirror itself is not a rotation, so a body keeps its angle when its object faces back.
+    float angle = 0.0f;
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        // Walking up: each object's own rotation turns the other way if an odd number of objects
+        // from the root down to it (itself included) face back. Count that parity first.
+        bool parity = false;
+        for (const SceneObject* p = o; p; p = p->parent_) parity = parity != p->facingBack_;
+        angle += parity ? -o->rotation_ : o->rotation_;
+    }
+    return angle;
+}
+
+bool SceneObject::MirroredInWorld() const {
+    bool mirrored = false;
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (o->facingBack_) mirrored = !mirrored;
+    return mirrored;
+}
 
 Vec2 SceneObject::Right() const {
     Vec2 v = WorldMatrix().ApplyVector({1.0f, 0.0f});

@@ -73,8 +73,11 @@ public:
     Affine WorldMatrix() const;
     Vec2 WorldPosition() const;
     void SetWorldPosition(Vec2 p);
-    /// World rotation of the object's x axis in degrees.
+    /// World rotation in degrees: the local rotations summed up the chain (turning the other way
+    /// under a mirrored ancestor). Facing back is a mirror, not a rotation.
     float WorldRotation() const;
+    /// Whether an odd number of objects up the chain face back.
+    bool MirroredInWorld() const;
     Vec2 TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
     Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
     /// World direction of the object's +x axis (mirrored when facing back).

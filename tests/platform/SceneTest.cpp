@@ -1,0 +1,166 @@
+// Scene objects: hierarchy, find by name and tag, deferred destruction, scenes by name, objects kept
+// across scene changes, unit conversions.
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Screen.h"
+#include "platform/ui/UiSystem.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class Counter : public eng::Component {
+public:
+    using eng::Component::Component;
+    void Start() override { ++starts; }
+    void Update() override { ++updates; }
+    void OnDestroy() override { ++*destroyed; }
+    int starts = 0;
+    int updates = 0;
+    int* destroyed = nullptr;
+};
+
+class SceneTest : public test::EngineFixture {};
+
+TEST_F(SceneTest, FindDestroyAndInactiveObjects) {
+    eng::Scene& s = ActiveScene();
+    auto& parent = s.CreateObject("Parent");
+    auto& child = s.CreateObject("Child", &parent);
+    child.tag = "Marker";
+    int destroyed = 0;
+    auto& counter = child.AddComponent<Counter>();
+    counter.destroyed = &destroyed;
+
+    EXPECT_EQ(s.Find("Child"), &child);
+    EXPECT_EQ(s.FindWithTag("Marker"), &child);
+    Frames(2);
+    EXPECT_EQ(counter.starts, 1);
+    EXPECT_EQ(counter.updates, 2);
+
+    parent.SetActive(false);
+    Frames(2);
+    EXPECT_EQ(counter.updates, 2) << "an inactive parent stops its children";
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    parent.SetActive(true);
+
+    s.Destroy(parent);
+    EXPECT_EQ(destroyed, 0) << "destruction waits for the end of the frame";
+    Frames(1);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(s.Find("Child"), nullptr);
+}
+
+TEST_F(SceneTest, SceneChangesKeepOnlyPersistentObjects) {
+    auto& scenes = Engine().Scenes();
+    scenes.Register("A", [](eng::Scene& s) { s.CreateObject("FromA"); });
+    scenes.Register("B", [](eng::Scene& s) { s.CreateObject("FromB"); });
+    scenes.LoadSceneNow("A");
+    auto& keeper = scenes.Active().CreateObject("Keeper");
+    scenes.KeepAcrossScenes(keeper);
+    scenes.LoadScene("B");
+    EXPECT_NE(scenes.Find("FromA"), nullptr) << "a load waits for the end of the frame";
+    Frames(1);
+    EXPECT_EQ(scenes.Active().Name(), "B");
+    EXPECT_EQ(scenes.Find("FromA"), nullptr);
+    EXPECT_NE(scenes.Find("FromB"), nullptr);
+    EXPECT_EQ(scenes.Find("Keeper"), &keeper);
+    scenes.LoadScene("NoSuchScene");
+    Frames(1);
+    EXPECT_EQ(scenes.Active().Name(), "B") << "an unknown scene is ignored";
+}
+
+struct ConversionCase {
+    int width, height;
+};
+
+class ConversionTest : public test::EngineFixture, public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(ConversionTest, ScreenWorldCanvasRoundTrip) {
+    const auto p = GetParam();
+    ResetEngine(7, p.width, p.height);
+    auto& canvasObj = ActiveScene().CreateObject("Canvas");
+    auto& canvas = canvasObj.AddComponent<eng::Canvas>();
+    const auto& screen = Engine().ScreenInfo();
+
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(), static_cast<float>(p.width) / 1920.0f);
+    EXPECT_FLOAT_EQ(canvas.PixelWidth(), static_cast<float>(p.width));
+    // The court's reference width always fills the screen width.
+    EXPECT_NEAR(canvas.CanvasToScreen({-960, 0}).x, 0.0f, 1e-3f);
+    EXPECT_NEAR(canvas.CanvasToScreen({960, 0}).x, static_cast<float>(p.width), 1e-2f);
+    EXPECT_NEAR(canvas.CanvasToScreen({0, 0}).y, p.height / 2.0f, 1e-3f);
+
+    for (eng::Vec2 c : {eng::Vec2{-800, -295}, eng::Vec2{0, 0}, eng::Vec2{600, 525}}) {
+        const eng::Vec2 world = canvas.CanvasToWorld(c);
+        EXPECT_NEAR(world.x, c.x / 100.0f, 1e-5f);
+        const eng::Vec2 back = canvas.ScreenToCanvas(screen.WorldToScreen(world));
+        EXPECT_NEAR(back.x, c.x, 1e-2f);
+        EXPECT_NEAR(back.y, c.y, 1e-2f);
+    }
+
+    auto& rectObj = ActiveScene().CreateObject("Button", &canvasObj);
+    rectObj.SetLocalPosition({100, 50});
+    auto& rect = rectObj.AddComponent<eng::UiRect>(eng::Vec2{200, 100});
+    eng::Vec2 bl, tr;
+    rect.WorldCorners(bl, tr);
+    EXPECT_NEAR(bl.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(bl.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(tr.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(tr.y, 1.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ConversionTest,
+                         ::testing::Values(ConversionCase{1920, 1080}, ConversionCase{1280, 720},
+                                           ConversionCase{1440, 1080}, ConversionCase{2400, 1080}));
+
+class InputTest : public test::EngineFixture {};
+
+TEST_F(InputTest, MouseBecomesOneFingerWithPhases) {
+    auto& in = Engine().InputState();
+    in.FeedFingerDown(0, {10, 10});
+    Frames(1);
+    ASSERT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(in.Touches()[0].phase, eng::TouchPhase::Began);
+    Frames(1);
+    EXPECT_EQ(in.Touches()[0].phase, eng::TouchPhase::Stationary);
+    in.FeedFingerMove(0, {20, 10});
+    Frames(1);
+    EXPECT_EQ(in.Touches()[0].phase, eng::TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(in.Touches()[0].position.x, 20.0f);
+    in.FeedFingerUp(0, {25, 10});
+    Frames(1);
+    EXPECT_EQ(in.Touches()[0].phase, eng::TouchPhase::Ended);
+    Frames(1);
+    EXPECT_EQ(in.TouchCount(), 0);
+
+    // A tap inside one frame still begins and then ends.
+    in.FeedFingerDown(0, {5, 5});
+    in.FeedFingerUp(0, {5, 5});
+    Frames(1);
+    ASSERT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(in.Touches()[0].phase, eng::TouchPhase::Began);
+    Frames(1);
+    ASSERT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(in.Touches()[0].phase, eng::TouchPhase::Ended);
+}
+
+TEST_F(InputTest, KeysHeldPressedReleased) {
+    auto& in = Engine().InputState();
+    in.FeedKey(eng::Key::Left, true);
+    Frames(1);
+    EXPECT_TRUE(in.KeyHeld(eng::Key::Left));
+    EXPECT_TRUE(in.KeyPressed(eng::Key::Left));
+    Frames(1);
+    EXPECT_TRUE(in.KeyHeld(eng::Key::Left));
+    EXPECT_FALSE(in.KeyPressed(eng::Key::Left));
+    in.FeedKey(eng::Key::Left, false);
+    Frames(1);
+    EXPECT_FALSE(in.KeyHeld(eng::Key::Left));
+    EXPECT_TRUE(in.KeyReleased(eng::Key::Left));
+    in.FeedKey(eng::Key::Escape, true);
+    in.FeedKey(eng::Key::Escape, false);
+    Frames(1);
+    EXPECT_TRUE(in.BackPressed()) << "a tap within one frame is still seen";
+}
+
+}  // namespace
