@@ -27,9 +27,79 @@ bool ParseHexColor(const std::string& hex, Color& out) {
 }
 }  // namespace
 
+namespace {
+struct Token {
+    enum class Kind { Text, Open, Close } kind = Kind::Text;
+    std::string text;  // the literal text of the token (the whole tag for tags)
+    std::string name;  // tag name for Open and Close
+    Style style;       // what an Open tag sets (applied on top of the current style)
+    bool matched = false;
+};
+
+// Reads the tag at text[i] == '<'; false if it is not a tag we know.
+bool ReadTag(const std::string& text, std::size_t i, Token& out, std::size_t& end) {
+    const std::size_t close = text.find('>', i);
+    if (close == std::string::npos) return false;
+    const std::string tag = text.substr(i + 1, close - i - 1);
+    out.text = text.substr(i, close - i + 1);
+    end = close + 1;
+    if (!tag.empty() && tag[0] == '/') {
+        out.kind = Token::Kind::Close;
+        out.name = tag.substr(1);
+        return out.name == "b" || out.name == "size" || out.name == "color";
+    }
+    out.kind = Token::Kind::Open;
+    if (tag == "b") {
+        out.name = "b";
+        out.style.bold = true;
+        return true;
+    }
+    if (tag.rfind("size=", 0) == 0) {
+        char* endp = nullptr;
+        const float size = std::strtof(tag.c_str() + 5, &endp);
+        if (!endp || *endp != '\0' || size <= 0) return false;
+        out.name = "size";
+        out.style.size = size;
+        return true;
+    }
+    if (tag.rfind("color=", 0) == 0) {
+        if (!ParseHexColor(tag.substr(6), out.style.color)) return false;
+        out.name = "color";
+        out.style.hasColor = true;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
 std::vector<TextRun> ParseRichText(const std::string& text) {
+    // Tokenise, then pair opening and closing tags; a tag without its partner stays plain text.
+    std::vector<Token> tokens;
+    for (std::size_t i = 0; i < text.size();) {
+        Token t;
+        std::size_t end = 0;
+        if (text[i] == '<' && ReadTag(text, i, t, end)) {
+            tokens.push_back(std::move(t));
+            i = end;
+            continue;
+        }
+        if (tokens.empty() || tokens.back().kind != Token::Kind::Text) tokens.push_back(Token{});
+        tokens.back().text.push_back(text[i]);
+        ++i;
+    }
+    std::vector<std::size_t> open;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (tokens[k].kind == Token::Kind::Open) {
+            open.push_back(k);
+        } else if (tokens[k].kind == Token::Kind::Close && !open.empty() && tokens[open.back()].name == tokens[k].name) {
+            tokens[open.back()].matched = true;
+            tokens[k].matched = true;
+            open.pop_back();
+        }
+    }
+
     std::vector<TextRun> runs;
-    std::vector<std::pair<std::string, Style>> stack;  // open tag name, style before it
+    std::vector<Style> stack;
     Style style;
     std::string current;
     auto flush = [&] {
@@ -37,60 +107,30 @@ std::vector<TextRun> ParseRichText(const std::string& text) {
         runs.push_back({current, style.bold, style.size, style.color, style.hasColor});
         current.clear();
     };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char ch = text[i];
-        if (ch == '\n') {
+    for (const Token& t : tokens) {
+        if (t.kind == Token::Kind::Open && t.matched) {
             flush();
-            runs.push_back({"\n", style.bold, style.size, style.color, style.hasColor});
-            ++i;
-            continue;
-        }
-        if (ch == '<') {
-            const std::size_t close = text.find('>', i);
-            if (close != std::string::npos) {
-                const std::string tag = text.substr(i + 1, close - i - 1);
-                bool handled = false;
-                if (!tag.empty() && tag[0] == '/') {
-                    const std::string name = tag.substr(1);
-                    if (!stack.empty() && stack.back().first == name) {
-                        flush();
-                        style = stack.back().second;
-                        stack.pop_back();
-                        handled = true;
-                    }
-                } else if (tag == "b") {
+            stack.push_back(style);
+            if (t.style.bold) style.bold = true;
+            if (t.style.size > 0) style.size = t.style.size;
+            if (t.style.hasColor) {
+                style.color = t.style.color;
+                style.hasColor = true;
+            }
+        } else if (t.kind == Token::Kind::Close && t.matched) {
+            flush();
+            style = stack.back();
+            stack.pop_back();
+        } else {
+            for (char ch : t.text) {
+                if (ch == '\n') {
                     flush();
-                    stack.emplace_back("b", style);
-                    style.bold = true;
-                    handled = true;
-                } else if (tag.rfind("size=", 0) == 0) {
-                    char* end = nullptr;
-                    const float size = std::strtof(tag.c_str() + 5, &end);
-                    if (end && *end == '\0' && size > 0) {
-                        flush();
-                        stack.emplace_back("size", style);
-                        style.size = size;
-                        handled = true;
-                    }
-                } else if (tag.rfind("color=", 0) == 0) {
-                    Color c;
-                    if (ParseHexColor(tag.substr(6), c)) {
-                        flush();
-                        stack.emplace_back("color", style);
-                        style.color = c;
-                        style.hasColor = true;
-                        handled = true;
-                    }
-                }
-                if (handled) {
-                    i = close + 1;
-                    continue;
+                    runs.push_back({"\n", style.bold, style.size, style.color, style.hasColor});
+                } else {
+                    current.push_back(ch);
                 }
             }
         }
-        current.push_back(ch);
-        ++i;
     }
     flush();
     return runs;
