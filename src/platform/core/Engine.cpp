@@ -57,6 +57,12 @@ Engine::~Engine() {
     ui_.reset();
 }
 
+std::unique_ptr<KeyValueStore> Engine::TakeStore() {
+    auto store = std::move(store_);
+    store_ = std::make_unique<MemoryKeyValueStore>();
+    return store;
+}
+
 void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
     store_ = store ? std::move(store) : std::make_unique<MemoryKeyValueStore>();
 }

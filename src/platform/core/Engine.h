@@ -76,6 +76,8 @@ public:
     /// The local key-value store (in memory until the application opens the file store).
     KeyValueStore& Store() { return *store_; }
     void SetStore(std::unique_ptr<KeyValueStore> store);
+    /// Hands the store over (to carry it into the next engine); an empty in-memory one stays.
+    std::unique_ptr<KeyValueStore> TakeStore();
     /// The online services (embedded local implementations unless replaced).
     OnlineServices& Services() { return *services_; }
     void SetAudioBackend(std::unique_ptr<AudioBackend> backend);

@@ -1,8 +1,153 @@
 #include "platform/services/OnlineServices.h"
 
-namespace eng {
+#include <spdlog/spdlog.h>
 
+#include "platform/core/Engine.h"
+
+namespace eng {
+namespace {
+enum Bit : unsigned {
+    HTTP = 1u << 0,
+    REMOTE = 1u << 1,
+    ANALYTICS = 1u << 2,
+    AUTH = 1u << 3,
+    REALTIME = 1u << 4,
+    DOCUMENTS = 1u << 5,
+    CRASH = 1u << 6,
+    ADS = 1u << 7,
+    NOTIFICATIONS = 1u << 8,
+    LINKS = 1u << 9,
+};
+}  // namespace
+
+// The engine builds this inside its own constructor, before Engine::Instance() can answer, so
+// nothing here may reach the engine yet: every service is made on first use.
 OnlineServices::OnlineServices() = default;
-OnlineServices::~OnlineServices() = default;
+
+OnlineServices::~OnlineServices() {
+    // Services that may wait on the HTTP client go before it.
+    remoteSettings_.reset();
+    analytics_.reset();
+    auth_.reset();
+    realtime_.reset();
+    documents_.reset();
+    crash_.reset();
+    ads_.reset();
+    notifications_.reset();
+    links_.reset();
+    http_.reset();
+}
+
+void OnlineServices::Configure(const OnlineServicesConfig& config) {
+    config_ = config;
+    configured_ = true;
+    if (!(replaced_ & REMOTE)) remoteSettings_.reset();
+    if (!(replaced_ & ANALYTICS)) analytics_.reset();
+    if (!(replaced_ & REALTIME)) realtime_.reset();
+    if (!(replaced_ & DOCUMENTS)) documents_.reset();
+}
+
+const OnlineServicesConfig& OnlineServices::Config() {
+    if (!configured_) {
+        config_.dataDir = Engine::Instance().Config().dataDir;
+        configured_ = true;
+    }
+    return config_;
+}
+
+std::filesystem::path OnlineServices::DataFile(const char* name) {
+    const auto& dir = Config().dataDir;
+    return dir.empty() ? std::filesystem::path() : dir / name;
+}
+
+std::filesystem::path OnlineServices::RemoteSettingsFile() {
+    if (!Config().remoteSettingsFile.empty()) return config_.remoteSettingsFile;
+    return DataFile("remote_settings.json");
+}
+
+HttpClient& OnlineServices::Http() {
+    if (!http_) http_ = std::make_unique<CurlHttpClient>(Engine::Instance().MainThread());
+    return *http_;
+}
+
+RemoteSettingsService& OnlineServices::RemoteSettings() {
+    if (!remoteSettings_) {
+        RemoteSettingsSource source{RemoteSettingsFile(), Config().remoteSettingsUrl};
+        remoteSettings_ = std::make_unique<EmbeddedRemoteSettings>(std::move(source), Http());
+    }
+    return *remoteSettings_;
+}
+
+AnalyticsService& OnlineServices::Analytics() {
+    if (!analytics_) analytics_ = std::make_unique<JsonLinesAnalytics>(DataFile("analytics.jsonl"));
+    return *analytics_;
+}
+
+AuthService& OnlineServices::Auth() {
+    if (!auth_) auth_ = std::make_unique<LocalAuthService>();
+    return *auth_;
+}
+
+RealtimeDatabase& OnlineServices::Realtime() {
+    if (!realtime_) realtime_ = std::make_unique<EmbeddedRealtimeDatabase>(DataFile("realtime.db"));
+    return *realtime_;
+}
+
+DocumentDatabase& OnlineServices::Documents() {
+    if (!documents_) documents_ = std::make_unique<EmbeddedDocumentDatabase>(DataFile("documents.db"));
+    return *documents_;
+}
+
+CrashReports& OnlineServices::Crash() {
+    if (!crash_) crash_ = std::make_unique<LoggedCrashReports>();
+    return *crash_;
+}
+
+AdMediation& OnlineServices::Ads() {
+    if (!ads_) ads_ = std::make_unique<SimulatedAdMediation>();
+    return *ads_;
+}
+
+LocalNotifications& OnlineServices::Notifications() {
+    if (!notifications_) notifications_ = std::make_unique<LoggedNotifications>();
+    return *notifications_;
+}
+
+LinkOpener& OnlineServices::Links() {
+    if (!links_) links_ = std::make_unique<LoggedLinkOpener>();
+    return *links_;
+}
+
+#define ENG_SERVICE_SETTER(Name, Type, member, bit, Getter) \
+    Type& OnlineServices::Name(std::unique_ptr<Type> s) {   \
+        member = std::move(s);                              \
+        if (member)                                         \
+            replaced_ |= bit;                               \
+        else                                                \
+            replaced_ &= ~unsigned{bit};                    \
+        return Getter();                                    \
+    }
+
+ENG_SERVICE_SETTER(SetRemoteSettings, RemoteSettingsService, remoteSettings_, REMOTE, RemoteSettings)
+ENG_SERVICE_SETTER(SetAnalytics, AnalyticsService, analytics_, ANALYTICS, Analytics)
+ENG_SERVICE_SETTER(SetAuth, AuthService, auth_, AUTH, Auth)
+ENG_SERVICE_SETTER(SetRealtime, RealtimeDatabase, realtime_, REALTIME, Realtime)
+ENG_SERVICE_SETTER(SetDocuments, DocumentDatabase, documents_, DOCUMENTS, Documents)
+ENG_SERVICE_SETTER(SetCrash, CrashReports, crash_, CRASH, Crash)
+ENG_SERVICE_SETTER(SetAds, AdMediation, ads_, ADS, Ads)
+ENG_SERVICE_SETTER(SetNotifications, LocalNotifications, notifications_, NOTIFICATIONS, Notifications)
+ENG_SERVICE_SETTER(SetLinks, LinkOpener, links_, LINKS, Links)
+#undef ENG_SERVICE_SETTER
+
+HttpClient& OnlineServices::SetHttp(std::unique_ptr<HttpClient> s) {
+    // The embedded remote settings hold the old client: make them afresh with the new one.
+    if (!(replaced_ & REMOTE)) remoteSettings_.reset();
+    http_ = std::move(s);
+    if (http_)
+        replaced_ |= HTTP;
+    else
+        replaced_ &= ~unsigned{HTTP};
+    return Http();
+}
 
 }  // namespace eng
