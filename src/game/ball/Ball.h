@@ -123,10 +123,21 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
 
+    /// How close (court units) the ball's lowest point must come to the ground line for the
+    /// per-frame check to count it as landed: a ball resting on the ground floats a fraction of
+    /// a unit above it.
+    static constexpr float GROUND_TOUCH_TOLERANCE = 2.0f;
+    /// A ball rising faster than this (world units per second) is leaving the ground, not landing;
+    /// both landing checks ignore it.
+    static constexpr float LANDING_MAX_RISE_SPEED = 0.5f;
+
 private:
+    friend void RegisterBallTemplate();
     void SetUp();
+    void SetShown(bool shown);
     void OnNetCollision(float distance);
     void PlayKickSound();
 
@@ -147,5 +158,10 @@ private:
 
 /// Builds the ball object ("Prefabs/BallPrefab"): registered with the engine's resources.
 void RegisterBallTemplate();
+
+/// Gives an object the ball's body: a bullet circle of the ball's radius with its material and
+/// collision filter. The live ball and the prediction's copy both get it here, so they fly alike.
+/// The object must already stand where the body starts.
+eng::RigidBody& AddBallBody(eng::SceneObject& object);
 
 }  // namespace sky

@@ -5,6 +5,10 @@
 #include "game/app/SharedTypes.h"
 #include "platform/core/Math.h"
 
+namespace eng {
+class PhysicsWorld;
+}
+
 namespace sky {
 
 class ResolutionManager;
@@ -16,6 +20,8 @@ public:
 
     /// Binds the formulas to a screen adaptation (none: the reference screen).
     void Bind(const ResolutionManager* resolution) { resolution_ = resolution; }
+    /// The world whose gravity the range formula reads (none: standard gravity, 9.81).
+    void BindWorld(const eng::PhysicsWorld* world) { world_ = world; }
 
     /// 1.5 x the screen's velocity scale factor.
     float GetGravityScale() const;
@@ -25,11 +31,15 @@ public:
     /// part is never negative, also above 90 degrees.
     static eng::Vec2 VelocityInVector(float velocity, float angle, Side side);
     /// Power (0 at speed 5, 10 at maxVelocity; not clamped) that flies `s` world units on flat
-    /// ground at `angle` degrees.
+    /// ground at `angle` degrees. An angle that carries the ball no distance (0, 90 degrees and
+    /// beyond) needs infinite power; so does a maxVelocity of 5 or less.
     float GetPower(float s, float angle, float maxVelocity) const;
+    /// Magnitude of the bound world's gravity.
+    float Gravity() const;
 
 private:
     const ResolutionManager* resolution_ = nullptr;
+    const eng::PhysicsWorld* world_ = nullptr;
 };
 
 }  // namespace sky

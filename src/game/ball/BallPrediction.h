@@ -4,6 +4,7 @@
 // wall and the side walls (built by the same code as the live court), and a copy of the ball is
 // stepped through it with the same fixed step.
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "platform/core/Math.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"
+
+class b2Fixture;
 
 namespace eng {
 class Scene;
@@ -57,10 +60,22 @@ public:
     void Start() override;
 
 private:
+    class CopyFlight;
+    /// A solid copy's world bounds, for the steps that need no world.
+    struct Solid {
+        eng::Rect bounds;
+        const b2Fixture* fixture = nullptr;
+    };
+
+    /// Builds the prediction world on first need; false when it cannot be had.
+    bool EnsureSetUp();
     void SetUp();
     eng::Scene* scene_ = nullptr;
+    eng::SceneObject* courtCanvas_ = nullptr;
     eng::SceneObject* ballCanvas_ = nullptr;
     float groundY_ = 0.0f;
+    std::vector<Solid> solids_;
+    const b2Fixture* groundFixture_ = nullptr;
 };
 
 /// The predicted points of the current flight, and the dotted path drawn from them.
@@ -87,10 +102,13 @@ public:
     std::vector<TrajectoryPoint> trajectoryPoints;
 
 private:
+    eng::SceneObject& Dot(std::size_t index);
+
     Ball* ball_ = nullptr;
     BallPredictionManager* predictionManager_ = nullptr;
     eng::RoutineHandle trajectoryCoroutine_;
-    std::vector<eng::SceneObject*> dots_;
+    std::vector<eng::SceneObject*> dots_;  // kept and reused; the first shownDots_ are active
+    std::size_t shownDots_ = 0;
 };
 
 }  // namespace sky

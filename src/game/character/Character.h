@@ -12,12 +12,15 @@
 // the left. Every position is given for LEFT and mirrored for RIGHT ("forward" is toward the net).
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/app/SharedTypes.h"
 #include "platform/core/Math.h"
+#include "platform/loop/Routine.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"
 
@@ -25,6 +28,7 @@ namespace eng {
 class SceneObject;
 class AudioSource;
 class RigidBody;
+class Particles;
 }  // namespace eng
 
 namespace sky {
@@ -40,7 +44,7 @@ class CharacterSkinManager;
 class Shadow;
 class UserIndicator;
 class ResolutionManager;
-class KickZone;
+class Collision;
 
 class Character : public eng::Component {
 public:
@@ -81,6 +85,9 @@ public:
     static constexpr float ADAPTIVE_VALUE_PERCENT_VELOCITY_KICK_BALL = 20.0f;
 
     static constexpr const char* PREFAB = "Prefabs/CharacterPrefab";
+    /// The object's origin stands this far above the feet: a standing character has local y = 0.
+    static constexpr float FEET_BELOW_ORIGIN = 295.0f;
+    static constexpr const char* KICK_SOUND = "Audio/light_kick";
 
     explicit Character(eng::SceneObject& owner);
     ~Character() override;
@@ -129,7 +136,8 @@ public:
     void MoveToPosition(float targetX, bool energySaving, std::function<void()> onMovingDone);
     eng::RoutineHandle MoveToStartPositionForServe(float delay, std::function<void()> onMovingDone);
     eng::RoutineHandle MoveToStartPositionForServeBicycle(float delay);
-    /// Target set and target - 5 <= x < target + 5 (tolerance 11 in menus).
+    /// Target set and target - 5 <= x <= target + 5 (tolerance 11 in menus): the same test the
+    /// walk uses to stop, so a walk that stops at the edge of the tolerance has arrived.
     bool IsMovingDone() const;
     bool ReadyToStart() const { return IsMovingDone(); }
     bool ReadyToServe() const { return IsMovingDone() && isServeWaiting; }
@@ -215,8 +223,14 @@ public:
     UserIndicator* Indicator() const { return indicator_; }
     ResolutionManager* Resolution() const { return resolution_; }
 
+    /// The three kick zones of the template, in the order ground kick, jump kick, block.
+    const std::vector<Collision*>& KickZones() const { return kickZones_; }
+
     void Start() override;
     void Update() override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
+    /// The shadow lives beside the character on the canvas: it lets go of it.
+    void OnDestroy() override;
 
 private:
     void SetUp();
@@ -228,6 +242,13 @@ private:
     eng::RoutineHandle HandleMoveBall(CharacterAction action, std::optional<float> power, std::optional<float> angle,
                                       std::optional<bool> isPowerfulKick, float duration, float delay);
     void PlayKickSound();
+    void KeepFeetOnTheGround();
+    eng::Routine KickWindow(float delay, float duration);
+    float ToCourtX(float speed) const;
+    /// `speed`, cut down on the step that would carry an automatic walk past its target.
+    float LimitToTarget(float speed) const;
+    const Collision* FindZone(CharacterAction action) const;
+    bool AnimationIs(std::initializer_list<const char*> names) const;
 
     std::unique_ptr<CharacterTransform> transform_;
     std::unique_ptr<CharacterPhysics> physics_;
@@ -238,6 +259,10 @@ private:
     UserIndicator* indicator_ = nullptr;
     ResolutionManager* resolution_ = nullptr;
     eng::AudioSource* kickSound_ = nullptr;
+    eng::Particles* dust_ = nullptr;
+    std::vector<Collision*> kickZones_;
+    eng::RoutineHandle kickWindow_;
+    eng::Vec2 pausedVelocity_;
     bool setUp_ = false;
 };
 

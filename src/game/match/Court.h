@@ -30,7 +30,8 @@ struct CourtObjects {
 
 /// The colliders of the court (ground, top wall, side walls, net) under `canvas`: the live court
 /// and the prediction's copy both use this, so their shapes are the same. The top wall stands at
-/// the ground's height + 820. `drawn` adds the pictures too.
+/// the ground's height + 820. `drawn` adds the pictures, the net's hit animation and the net's
+/// drawing-order zone "NetZone".
 CourtObjects BuildCourtColliders(eng::Scene& scene, eng::SceneObject& canvas, bool drawn);
 
 /// The whole court with its art, canvases, prediction manager and trajectory display.

@@ -19,6 +19,28 @@ constexpr float NET_TOP_Y = -20.0f;           ///< top of the net before adaptat
 constexpr float NET_HALF_WIDTH = 10.0f;
 constexpr float NET_ZONE_HALF_WIDTH = 80.0f;  ///< drawing-order trigger around the net
 constexpr float BALL_RADIUS = 36.0f;
+constexpr float NET_ZONE_ABOVE_TOP = 150.0f;  ///< the drawing-order trigger reaches this far above the net
+constexpr float GROUND_HALF_WIDTH = 1200.0f;
+constexpr float GROUND_DEPTH = 600.0f;         ///< the ground box reaches this far below the ground line
+constexpr float TOP_WALL_THICKNESS = 400.0f;
+constexpr float SIDE_WALL_THICKNESS = 300.0f;
+constexpr float SIDE_WALL_HEIGHT = 4000.0f;    ///< tall enough for any screen shape
+constexpr float SERVE_BALL_X = 600.0f;         ///< the ball hangs here (mirrored) for a serve
+constexpr float SERVE_BALL_Y = -85.0f;
+
+// --- materials -------------------------------------------------------------------------------
+// Box2D takes the larger restitution of the two shapes and the geometric mean of the frictions,
+// so the ball itself is dead (restitution 0) and every surface decides how it sends the ball back.
+constexpr float BALL_FRICTION = 0.2f;
+constexpr float BALL_RESTITUTION = 0.0f;
+constexpr float BALL_DENSITY = 1.0f;
+/// No drag on the spin: a ball rolling on the ground settles into a steady roll, which the
+/// prediction then follows without stepping its world (see BallPrediction.cpp).
+constexpr float BALL_ANGULAR_DRAG = 0.0f;
+constexpr float GROUND_FRICTION = 0.4f;
+constexpr float GROUND_RESTITUTION = 0.65f;
+constexpr float WALL_FRICTION = 0.2f;
+constexpr float WALL_RESTITUTION = 0.55f;  ///< walls, the net and its rounded top
 
 // --- collision categories --------------------------------------------------------------------
 // The ball meets the ground, walls, net and the characters' kick zones, never their bodies; the

@@ -15,6 +15,9 @@ public:
 
     /// The downward shift; 0 until computed.
     float adaptedValueY = 0.0f;
+    /// Whether the adaptation moves the object. Court pieces move; objects that code places on
+    /// the adapted heights themselves (the ball, its ground mark) only take the numbers.
+    bool moveObject = true;
 
     float GetGroundPositionY() const { return GROUND_POSITION_Y - adaptedValueY; }
     float GetAdaptedValueY(float value) const { return value - adaptedValueY; }
@@ -27,6 +30,11 @@ public:
     float GetScaleFactorForVelocity() const;
     /// The shift this screen needs: (H_px / k - H_ref) x 0.25.
     static float ComputeAdaptedValueY();
+    /// Computes the shift now (and moves the object once) instead of waiting for the frame after
+    /// Start; harmless when already done. Objects built in code that need the numbers at once
+    /// use it.
+    void Adapt();
+    bool IsAdapted() const { return adapted_; }
 
     void Start() override;
     void Update() override;

@@ -1,0 +1,294 @@
+#include "frontend/headless/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/ball/Ball.h"
+#include "game/ball/BallPrediction.h"
+#include "game/character/Character.h"
+#include "game/character/CharacterPhysics.h"
+#include "game/match/Gameplay.h"
+#include "game/match/GameplayScene.h"
+#include "platform/core/Engine.h"
+#include "platform/loop/GameTime.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Screen.h"
+
+namespace sky::headless {
+
+namespace {
+using eng::InputEvent;
+using eng::Vec2;
+
+constexpr float kFrame = eng::GameTime::kFrameSeconds;
+constexpr float kGroundY = -295.0f;
+constexpr float kBallRadius = 36.0f;
+constexpr float kNetTopY = -20.0f;
+/// The ground-kick zone stands this far in front of the character's origin (court units).
+constexpr float kKickZoneAhead = 70.0f;
+/// Frames from the kick order to the middle of its contact window (hop, window lead, length).
+constexpr int kOrderToContactFrames = 5;
+/// Where the swipes start on the interface canvas: the open middle of the player's half.
+constexpr Vec2 kSwipeStart{-380.0f, -220.0f};
+/// Closest the character can come to the net, and farthest back.
+constexpr float kNearNetX = -175.0f;
+constexpr float kBackX = -800.0f;
+
+int Frames(float seconds) { return static_cast<int>(std::lround(seconds / kFrame)); }
+}  // namespace
+
+Autopilot::Autopilot(const Config& config) : config_(config), rng_(config.seed ^ 0xA070'7110'75EEDULL) {
+    config_.skill = std::clamp(config_.skill, 0.0f, 1.0f);
+}
+
+Gameplay* Autopilot::FindGame() const { return FindGameplay(eng::Engine::Instance().Scenes().Active()); }
+
+Vec2 Autopilot::CanvasToScreen(Vec2 canvas) const {
+    return eng::Engine::Instance().ScreenInfo().WorldToScreen(canvas / eng::kCourtUnitsPerWorldUnit);
+}
+
+void Autopilot::Schedule(std::int64_t frame, const InputEvent& e) { queue_.push_back({frame, e}); }
+
+void Autopilot::FeedDue() {
+    auto& input = eng::Engine::Instance().InputState();
+    // Events for the next frame are fed now; keep the order in which they were scheduled.
+    std::vector<Scheduled> later;
+    for (const auto& s : queue_) {
+        if (s.frame <= frame_ + 1)
+            input.Feed(s.event);
+        else
+            later.push_back(s);
+    }
+    queue_.swap(later);
+}
+
+void Autopilot::ReleaseAll() {
+    auto& input = eng::Engine::Instance().InputState();
+    if (holdingLeft_) input.FeedKey(eng::Key::Left, false);
+    if (holdingRight_) input.FeedKey(eng::Key::Right, false);
+    holdingLeft_ = holdingRight_ = false;
+}
+
+void Autopilot::Walk(float targetX, float x) {
+    auto& input = eng::Engine::Instance().InputState();
+    const float tolerance = 12.0f;
+    const bool wantLeft = x > targetX + tolerance;
+    const bool wantRight = x < targetX - tolerance;
+    if (wantLeft != holdingLeft_) input.FeedKey(eng::Key::Left, wantLeft);
+    if (wantRight != holdingRight_) input.FeedKey(eng::Key::Right, wantRight);
+    holdingLeft_ = wantLeft;
+    holdingRight_ = wantRight;
+}
+
+std::uint64_t Autopilot::FlightId(const Ball& ball) const {
+    if (!ball.moveState) return 0;
+    const auto& m = *ball.moveState;
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+    };
+    mix(&m.StartPosition, sizeof m.StartPosition);
+    mix(&m.VelocityVector, sizeof m.VelocityVector);
+    const int side = static_cast<int>(m.LastTouch);
+    mix(&side, sizeof side);
+    return h | 1;  // never 0
+}
+
+void Autopilot::AimAt(const Character& me, Vec2 contact, float speedBonus, Plan& plan) {
+    const float skill = config_.skill;
+    const float g = 9.81f * me.ball->physics.GetGravityScale();
+    const float scale = me.ball->physics.ScaleFactorForVelocity();
+    const float maxVelocity = me.GetMaxVelocity();
+
+    // A strong player aims deep and away; a clumsy one anywhere on the other half.
+    const float targetX = skill > 0.5f ? rng_.Range(420.0f, 780.0f) : rng_.Range(200.0f, 820.0f);
+    float angle = contact.x < -520.0f ? 45.0f : (contact.x < -260.0f ? 55.0f : 65.0f);
+    angle += rng_.Range(-12.0f, 12.0f) * (1.0f - skill);
+
+    const float dx = (targetX - contact.x) / 100.0f;
+    const float dy = (kGroundY + kBallRadius - contact.y) / 100.0f;
+    float speed = 0.0f;
+    for (int tries = 0; tries < 8; ++tries) {
+        const float th = angle * eng::kDegToRad;
+        const float c = std::cos(th);
+        const float denom = 2.0f * c * c * (dx * std::tan(th) - dy);
+        speed = denom > 0.0f ? std::sqrt(g * dx * dx / denom) : maxVelocity;
+        // Over the net? Height of the flight at x = 0.
+        const float x0 = -contact.x / 100.0f;
+        const float t0 = x0 / std::max(speed * c, 0.1f);
+        const float y0 = contact.y / 100.0f + speed * std::sin(th) * t0 - 0.5f * g * t0 * t0;
+        if (y0 * 100.0f > kNetTopY + kBallRadius + 25.0f || angle >= 75.0f) break;
+        angle = std::min(angle + 5.0f, 75.0f);
+    }
+    // The kick adds its own bonus for low balls and multiplies by the screen factor.
+    const float base = speed / std::max(speedBonus, 0.01f) / std::max(scale, 0.01f);
+    float power = (base - 5.0f) * 10.0f / std::max(maxVelocity - 5.0f, 0.1f);
+    power += rng_.Range(-1.5f, 1.5f) * (1.0f - skill);
+    plan.angle = std::clamp(angle, 5.0f, 75.0f);
+    plan.power = std::clamp(power, 2.0f, 10.0f);
+}
+
+void Autopilot::PlanReception(const Character& me, const Ball& ball) {
+    BallPredictionManager* prediction = ball.Prediction();
+    if (!prediction) return;
+    const auto points =
+        prediction->GetTrajectoryPoints(ball.physics.GetGravityScale(), ball.LocalPosition(), ball.Velocity());
+    if (points.empty()) return;
+
+    const float skill = config_.skill;
+    const float strikeY = -165.0f + rng_.Range(-35.0f, 35.0f) * (1.0f - skill);
+    const float speed = std::max(me.GetResultMoveForwardSpeed(), 1.0f) * eng::kCourtUnitsPerWorldUnit;
+    const float x = me.X();
+
+    Plan plan;
+    plan.flight = FlightId(ball);
+    std::optional<std::size_t> chosen;
+    std::optional<std::size_t> fallback;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const auto& p = points[k];
+        if (p.positon.x >= -30.0f) continue;  // the ball must be on the player's half
+        if (p.positon.y < kGroundY + kBallRadius + 5.0f) break;  // it has landed
+        if (p.velocity.y >= 0.0f || p.positon.y > strikeY) continue;
+        const float stand = std::clamp(p.positon.x - kKickZoneAhead, kBackX, kNearNetX);
+        const float walk = std::abs(stand - x) / speed;
+        const int framesAvailable = static_cast<int>(k) + 1 - kOrderToContactFrames;
+        if (!fallback) fallback = k;
+        if (framesAvailable > 0 && walk <= framesAvailable * kFrame) {
+            chosen = k;
+            break;
+        }
+    }
+    if (!chosen) chosen = fallback;
+    if (!chosen) return;
+
+    const auto& p = points[*chosen];
+    const float placeError = rng_.Range(-70.0f, 70.0f) * (1.0f - skill) * (1.0f - skill);
+    plan.standX = std::clamp(p.positon.x - kKickZoneAhead + placeError, kBackX, kNearNetX);
+    const int timingError = static_cast<int>(std::lround(rng_.Range(-5.0f, 5.0f) * (1.0f - skill)));
+    plan.orderFrame = frame_ + static_cast<std::int64_t>(*chosen) + 1 - kOrderToContactFrames + timingError;
+    plan.orderFrame = std::max(plan.orderFrame, frame_ + 2);
+    plan.action = CharacterAction::BASE_KICK;
+    // A low ball is kicked a little harder by the character itself (up to 20 %).
+    const float a = p.positon.y - 10.0f;
+    const float b = kGroundY;
+    float bonus = 1.0f;
+    if (a < 0.0f && a > 1.05f * b) bonus = 1.0f + std::abs(a * 20.0f / (10.0f - b)) / 100.0f;
+    AimAt(me, p.positon, bonus, plan);
+    plan.reachable = true;
+    plan_ = plan;
+}
+
+void Autopilot::StartStrike(const Character& me, const Plan& plan) {
+    ++strikes_;
+    const std::int64_t order = std::max(plan.orderFrame, frame_ + 1);
+    if (config_.scheme == Scheme::Buttons) {
+        // Press the kick key in the order frame; hold it for the charge the power needs.
+        const int holdFrames = std::max(1, static_cast<int>(std::ceil(plan.power * 10.0f / 1000.0f / kFrame)));
+        Schedule(order, {InputEvent::Kind::KeyDown, static_cast<int>(eng::Key::J), {}, {}});
+        Schedule(order + holdFrames, {InputEvent::Kind::KeyUp, static_cast<int>(eng::Key::J), {}, {}});
+        busyUntil_ = order + holdFrames + 1;
+        return;
+    }
+    // A swipe: the control sends the order while dragging once it is longer than 350 units, or on
+    // release for a shorter one. Lay the gesture out so the order lands in the order frame.
+    const float power = std::clamp(std::round(plan.power), 2.0f, 11.0f);
+    const float length = std::clamp((power + 0.5f) / 0.02f, 110.0f, 560.0f);
+    const float th = plan.angle * eng::kDegToRad;
+    const Vec2 dir{std::cos(th), std::sin(th)};
+    const Vec2 start = kSwipeStart;
+    const Vec2 end = start + dir * length;
+    const bool orderWhileDragging = length > 350.0f;
+    const std::int64_t down = order - (orderWhileDragging ? 2 : 3);
+    const std::int64_t first = std::max(down, frame_ + 1);
+    Schedule(first, {InputEvent::Kind::FingerDown, 0, CanvasToScreen(start), {}});
+    Schedule(first + 1, {InputEvent::Kind::FingerMove, 0, CanvasToScreen(start + dir * (length * 0.5f)), {}});
+    Schedule(first + 2, {InputEvent::Kind::FingerMove, 0, CanvasToScreen(end), {}});
+    Schedule(first + 3, {InputEvent::Kind::FingerUp, 0, CanvasToScreen(end), {}});
+    busyUntil_ = first + 4;
+    (void)me;
+}
+
+void Autopilot::Tick() {
+    frame_ = eng::Engine::Instance().Time().FrameCount();
+    Gameplay* game = FindGame();
+    Character* me = game ? game->playerCharacter : nullptr;
+    Ball* ball = game ? game->ball : nullptr;
+    const bool playing = game && me && ball &&
+                         (game->status == GameplayStatus::ROUND_START ||
+                          game->status == GameplayStatus::ROUND_IN_PROGRESS ||
+                          game->status == GameplayStatus::PRE_ROUND);
+    if (!playing) {
+        ReleaseAll();
+        plan_.reset();
+        serveFrame_ = -1;
+        FeedDue();
+        return;
+    }
+
+    const float skill = config_.skill;
+    const int reaction = Frames(0.45f - 0.35f * skill);
+
+    if (frame_ < busyUntil_) {
+        ReleaseAll();
+        FeedDue();
+        return;
+    }
+
+    // Serve: wait a moment at the spot, then strike.
+    if (me->IsServing()) {
+        ReleaseAll();
+        if (serveFrame_ < 0) serveFrame_ = frame_ + reaction + Frames(rng_.Range(0.2f, 0.8f));
+        if (frame_ + 3 >= serveFrame_) {
+            Plan serve;
+            serve.orderFrame = frame_ + 3;
+            serve.angle = rng_.Range(50.0f, 60.0f) + rng_.Range(-8.0f, 8.0f) * (1.0f - skill);
+            serve.power = skill > 0.3f ? 10.0f : rng_.Range(8.0f, 10.0f);
+            StartStrike(*me, serve);
+            serveFrame_ = -1;
+        }
+        FeedDue();
+        return;
+    }
+    serveFrame_ = -1;
+
+    const bool ballInPlay = ball->state == Ball::State::ACTIVE || ball->state == Ball::State::RESUME;
+    const bool incoming = ballInPlay && ball->GetLastTouch() == Side::RIGHT;
+    if (!incoming) {
+        plan_.reset();
+        // Between strikes drift back to a good waiting spot.
+        const float home = -520.0f + (1.0f - skill) * 120.0f;
+        if (ballInPlay && ball->GetLastTouch() == Side::LEFT && me->CanMove())
+            Walk(home, me->X());
+        else
+            ReleaseAll();
+        FeedDue();
+        return;
+    }
+
+    const std::uint64_t flight = FlightId(*ball);
+    if (flight != seenFlight_) {
+        seenFlight_ = flight;
+        seenFlightFrame_ = frame_;
+    }
+    if (!plan_ || plan_->flight != flight) {
+        if (frame_ - seenFlightFrame_ >= reaction) PlanReception(*me, *ball);
+    }
+    if (!plan_ || plan_->flight != flight) {
+        ReleaseAll();
+        FeedDue();
+        return;
+    }
+
+    if (me->CanMove()) Walk(plan_->standX, me->X());
+    const std::int64_t lead = config_.scheme == Scheme::Swipe ? 3 : 1;
+    if (frame_ + lead >= plan_->orderFrame && plannedFlight_ != flight) {
+        plannedFlight_ = flight;
+        ReleaseAll();
+        StartStrike(*me, *plan_);
+    }
+    FeedDue();
+}
+
+}  // namespace sky::headless

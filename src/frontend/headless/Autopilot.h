@@ -1,0 +1,88 @@
+#pragma once
+// A player for the left character that plays through the real control layer, as a person does:
+// it feeds the engine's input with walk keys and with swipes on the swipe area (or presses and
+// holds the action keys of the button scheme). It reads the ball's flight from the prediction,
+// walks under the ball, strikes with a sensible angle and power, and serves.
+//
+// Its skill runs from 0 (clumsy: slow to react, badly placed, poorly timed, wild aim) to 1
+// (strong). Its randomness is its own, seeded per match, so it never changes the game's draws.
+//
+// Call Tick() once after every frame: it decides the input for the next frame.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "game/app/SharedTypes.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+
+namespace sky {
+class Gameplay;
+class Character;
+class Ball;
+}  // namespace sky
+
+namespace sky::headless {
+
+class Autopilot {
+public:
+    enum class Scheme { Swipe, Buttons };
+
+    struct Config {
+        float skill = 0.6f;
+        Scheme scheme = Scheme::Swipe;
+        std::uint64_t seed = 1;
+    };
+
+    explicit Autopilot(const Config& config);
+
+    /// Looks at the match and feeds the input for the next frame.
+    void Tick();
+
+    /// Orders given so far (serves and strikes), for reports and tests.
+    int Strikes() const { return strikes_; }
+
+private:
+    struct Plan {
+        std::uint64_t flight = 0;         ///< which flight of the ball it answers
+        std::int64_t orderFrame = 0;      ///< frame in which the kick order must reach the character
+        float standX = 0.0f;              ///< where to stand (court x)
+        float angle = 50.0f;
+        float power = 6.0f;
+        CharacterAction action = CharacterAction::BASE_KICK;
+        bool reachable = false;
+    };
+    struct Scheduled {
+        std::int64_t frame;
+        eng::InputEvent event;
+    };
+
+    Gameplay* FindGame() const;
+    void ReleaseAll();
+    void Walk(float targetX, float x);
+    void PlanReception(const Character& me, const Ball& ball);
+    void AimAt(const Character& me, eng::Vec2 contact, float contactSpeedBonus, Plan& plan);
+    void StartStrike(const Character& me, const Plan& plan);
+    void Schedule(std::int64_t frame, const eng::InputEvent& e);
+    void FeedDue();
+    std::uint64_t FlightId(const Ball& ball) const;
+    eng::Vec2 CanvasToScreen(eng::Vec2 canvas) const;
+
+    Config config_;
+    eng::Random rng_;
+    std::int64_t frame_ = 0;
+    std::vector<Scheduled> queue_;
+    std::optional<Plan> plan_;
+    std::uint64_t plannedFlight_ = 0;
+    std::int64_t seenFlightFrame_ = 0;
+    std::uint64_t seenFlight_ = 0;
+    std::int64_t serveFrame_ = -1;
+    std::int64_t busyUntil_ = 0;
+    bool holdingLeft_ = false;
+    bool holdingRight_ = false;
+    int strikes_ = 0;
+};
+
+}  // namespace sky::headless

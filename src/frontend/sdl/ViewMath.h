@@ -1,0 +1,46 @@
+#pragma once
+// The maths between the engine's screen and the window: the 16:9 pillar-box, the mouse mapping
+// and the transforms the renderer hands to the art.
+//
+// Window pixels have their origin at the top-left corner with y down; engine screen pixels have
+// theirs at the bottom-left corner of the viewport with y up. Every transform here maps into
+// window (drawable) pixels.
+
+#include "platform/core/Affine.h"
+#include "platform/core/Math.h"
+
+namespace eng {
+class Screen;
+}
+
+namespace sky::sdl {
+
+/// The part of the drawable area the game draws into, in drawable pixels (top-left origin).
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int w = 1;
+    int h = 1;
+    bool operator==(const Viewport&) const = default;
+};
+
+/// A window wider than 16:9 is pillar-boxed to 16:9 (centred); a taller one uses its full size,
+/// since the camera always shows the full court width and simply shows more sky.
+Viewport ComputeViewport(int drawableWidth, int drawableHeight);
+
+/// A mouse position in window coordinates (points, top-left origin) to engine screen pixels
+/// (bottom-left origin of the viewport, y up), clamped into the viewport. The window and drawable
+/// sizes differ on high-density displays.
+eng::Vec2 WindowToScreen(eng::Vec2 windowPoint, int windowWidth, int windowHeight, int drawableWidth,
+                         int drawableHeight, const Viewport& viewport);
+
+/// Engine screen pixels (bottom-left origin) to drawable pixels.
+eng::Affine ScreenToPixels(const Viewport& viewport);
+/// World units to drawable pixels through the main camera.
+eng::Affine WorldToPixels(const eng::Screen& screen, const Viewport& viewport);
+
+/// The unit square of a sprite ("picture space": x right, y up, (0,0) the bottom-left corner of
+/// the sprite rectangle) to the object's local units. `flipX` mirrors the picture about the pivot.
+eng::Affine PictureToLocal(eng::Vec2 size, eng::Vec2 pivot, bool flipX);
+
+}  // namespace sky::sdl

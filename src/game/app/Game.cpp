@@ -1,0 +1,62 @@
+#include "game/app/Game.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <thread>
+
+#include "game/app/DialogHelper.h"
+#include "game/app/SortingLayers.h"
+#include "game/ball/Ball.h"
+#include "game/character/Character.h"
+#include "game/control/PlayerControls.h"
+#include "game/match/Court.h"
+#include "game/match/GameplayScene.h"
+#include "game/settings/RemoteConfigManger.h"
+#include "platform/core/Engine.h"
+#include "platform/loop/Loop.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/store/SqliteKeyValueStore.h"
+
+namespace sky {
+
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir) { return dataDir / "skyrally.db"; }
+
+void RegisterGame() {
+    layers::Install();
+    RegisterCourtResources();
+    RegisterBallTemplate();
+    RegisterCharacterTemplate();
+    RegisterControlResources();
+    DialogHelper::RegisterTemplates();
+    RegisterGameplayResources();
+    RegisterGameplayScene();
+}
+
+bool StartGame(const GameOptions& options) {
+    eng::Engine& engine = eng::Engine::Instance();
+    if (options.openStore && !options.services.dataDir.empty())
+        engine.SetStore(std::make_unique<eng::SqliteKeyValueStore>(StoreFile(options.services.dataDir)));
+    engine.Services().Configure(options.services);
+
+    // As the splash screen does: register the defaults, fetch, and wait until the fetch has ended
+    // (a file answers at once; an address within its time-out).
+    RemoteConfigManger& settings = RemoteConfigManger::Instance();
+    settings.Init();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(options.settingsWaitSeconds * 1000.0f));
+    while (!settings.IsRemoteConfigReady() && std::chrono::steady_clock::now() < deadline) {
+        eng::FrameLoop::RunFrame();
+        if (!settings.IsRemoteConfigReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!settings.IsRemoteConfigReady()) spdlog::warn("Remote settings still pending; starting with the defaults");
+
+    if (!engine.Scenes().Has(options.firstScene)) {
+        spdlog::error("No scene named '{}'", options.firstScene);
+        return false;
+    }
+    engine.Scenes().LoadSceneNow(options.firstScene);
+    return true;
+}
+
+}  // namespace sky

@@ -1,0 +1,35 @@
+#pragma once
+// Start-up of the game on the current engine: what every run needs (drawing layers, resources,
+// templates, scenes, the local store, the online services and the remote settings) before its
+// first scene opens.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/services/OnlineServices.h"
+
+namespace sky {
+
+struct GameOptions {
+    /// Services and data directory; an empty data directory keeps everything in memory.
+    eng::OnlineServicesConfig services;
+    /// The scene the game opens.
+    std::string firstScene = "Gameplay";
+    /// How long the start waits for the remote settings fetch (real seconds).
+    float settingsWaitSeconds = 4.0f;
+    /// Open the store file of the data directory (off when the caller has set the store already).
+    bool openStore = true;
+};
+
+/// Registers layers, resources, templates and scene builders with the current engine.
+void RegisterGame();
+
+/// Opens the store in the data directory, configures the services, starts the remote settings and
+/// waits for them (running frames, as the splash screen does), then loads the first scene.
+/// Returns false if the first scene is unknown.
+bool StartGame(const GameOptions& options);
+
+/// The local store's file in a data directory.
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
+
+}  // namespace sky

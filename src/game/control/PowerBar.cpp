@@ -1,0 +1,86 @@
+#include "game/control/PowerBar.h"
+
+#include <algorithm>
+
+#include "game/app/SortingLayers.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Drawables.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace sky {
+
+PowerBar::PowerBar(eng::SceneObject& owner) : eng::Component(owner) {
+    back = owner.FindChild("PowerBarBack");
+    if (eng::SceneObject* f = owner.FindDescendant("PowerBarFill")) fill = f->GetComponent<eng::Sprite>();
+}
+
+void PowerBar::Show() {
+    eng::Sched().Stop(hide_);
+    hide_ = {};
+    SetVisible(true);
+}
+
+void PowerBar::UpdateValue(float value) {
+    value_ = value;
+    if (fill) fill->fillAmount = FillAmount();
+}
+
+void PowerBar::Hide() {
+    eng::Sched().Stop(hide_);
+    hide_ = eng::Sched().After(this, HIDE_DELAY, [this] {
+        hide_ = {};
+        SetVisible(false);
+    });
+}
+
+void PowerBar::HideNow() {
+    eng::Sched().Stop(hide_);
+    hide_ = {};
+    SetVisible(false);
+}
+
+bool PowerBar::IsVisible() const {
+    return back ? back->ActiveSelf() : gameObject().visible;
+}
+
+float PowerBar::FillAmount() const {
+    if (maxValue <= minValue) return value_ >= maxValue ? 1.0f : 0.0f;
+    return std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void PowerBar::SetVisible(bool visible) {
+    if (back)
+        back->SetActive(visible);
+    else
+        gameObject().visible = visible;
+}
+
+PowerBar& BuildPowerBar(eng::Scene& scene, eng::SceneObject& parent, eng::Vec2 position, eng::Vec2 size,
+                        float minValue, float maxValue) {
+    eng::SceneObject& root = scene.CreateObject("PowerBar", &parent);
+    root.SetLocalPosition(position);
+
+    eng::SceneObject& backObject = scene.CreateObject("PowerBarBack", &root);
+    backObject.sortingLayer = layers::HUD;
+    backObject.sortingOrder = 10;
+    backObject.AddComponent<eng::Sprite>("UI/Gameplay/PowerBarBack", size);
+
+    // The fill sits a little inside the frame of the back picture.
+    eng::SceneObject& fillObject = scene.CreateObject("PowerBarFill", &backObject);
+    fillObject.sortingLayer = layers::HUD;
+    fillObject.sortingOrder = 11;
+    const float inset = std::min(size.x, size.y) * 0.15f;
+    auto& fillSprite = fillObject.AddComponent<eng::Sprite>(
+        "UI/Gameplay/PowerBarFill", eng::Vec2{size.x - 2 * inset, size.y - 2 * inset});
+    fillSprite.fill = eng::Sprite::Fill::Horizontal;
+    fillSprite.fillAmount = 0.0f;
+
+    auto& bar = root.AddComponent<PowerBar>();
+    bar.minValue = minValue;
+    bar.maxValue = maxValue;
+    bar.HideNow();
+    return bar;
+}
+
+}  // namespace sky

@@ -1,0 +1,189 @@
+#include "game/match/GameplayScene.h"
+
+#include "game/ads/InterstitialManager.h"
+#include "game/app/LocalizationManager.h"
+#include "game/app/SortingLayers.h"
+#include "game/bot/BotDrivers.h"
+#include "game/character/Character.h"
+#include "game/control/PlayerControls.h"
+#include "game/match/ConnectionManager.h"
+#include "game/match/Court.h"
+#include "game/match/EnergyBar.h"
+#include "game/match/FlashesGenerator.h"
+#include "game/match/GameSettings.h"
+#include "game/match/Gameplay.h"
+#include "game/match/GameplaySceneTransitionHandler.h"
+#include "game/match/GameplayUIController.h"
+#include "game/match/GoalImageController.h"
+#include "game/match/MatchIsOverScreen.h"
+#include "game/match/MatchIsOverUIController.h"
+#include "game/match/MatchStartCountdown.h"
+#include "game/match/MatchUi.h"
+#include "game/match/Scoreboard.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Drawables.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace sky {
+
+namespace {
+
+constexpr const char* PICTURES[] = {
+    "Court/Scoreboard",          "UI/Gameplay/ic_settings",   "UI/Gameplay/ic_close",
+    "UI/Gameplay/ic_sounds_on",  "UI/Gameplay/ic_sounds_off", "UI/Gameplay/ic_vibro_on",
+    "UI/Gameplay/ic_vibro_off",  "UI/Gameplay/ic_exit",       "ui/Gameplay/goal",
+    "ui/Gameplay/goal_fall",     "UI/Gameplay/MatchIsOver",   "UI/Gameplay/Countdown",
+    "UI/Gameplay/EnergyBarBack", "UI/Gameplay/EnergyBarFill", "UI/Gameplay/GateLeft",
+    "UI/Gameplay/GateRight",     "UI/Common/Panel",           "UI/Common/Button",
+};
+constexpr const char* SOUNDS[] = {"Audio/whistle_middle", "Audio/cheer", "Audio/crowd"};
+
+constexpr float CROWD_VOLUME = 0.45f;
+constexpr eng::Vec2 ENERGY_BAR_SIZE{380.0f, 30.0f};
+constexpr float ENERGY_BAR_X = 560.0f;
+constexpr float ENERGY_BAR_Y = 378.0f;
+
+std::shared_ptr<const eng::AnimatorController> EnergyWarningController() {
+    static const auto controller = [] {
+        auto c = std::make_shared<eng::AnimatorController>();
+        c->name = "EnergyBar";
+        c->parameters = {{"isShow", eng::AnimParamType::Bool, 0.0f}};
+        c->states = {matchui::State("Normal", 1.0f, true), matchui::State("Warning", 0.6f, true)};
+        c->defaultState = "Normal";
+        c->transitions = {matchui::Transition("Normal", "Warning", {matchui::If("isShow")}),
+                          matchui::Transition("Warning", "Normal", {matchui::IfNot("isShow")})};
+        return c;
+    }();
+    return controller;
+}
+
+/// A stamina bar: backdrop, fill (draining toward the outer edge) and the label.
+EnergyBar& BuildEnergyBar(eng::Scene& scene, eng::SceneObject& parent, const char* name, bool right) {
+    eng::SceneObject& root =
+        matchui::Child(scene, &parent, name, {right ? ENERGY_BAR_X : -ENERGY_BAR_X, ENERGY_BAR_Y});
+    matchui::Picture(scene, &root, "Back", {}, "UI/Gameplay/EnergyBarBack", ENERGY_BAR_SIZE);
+    eng::Sprite& fill = matchui::Picture(scene, &root, "Fill", {}, "UI/Gameplay/EnergyBarFill",
+                                         {ENERGY_BAR_SIZE.x - 8.0f, ENERGY_BAR_SIZE.y - 8.0f});
+    fill.fill = eng::Sprite::Fill::Horizontal;
+    // The right bar empties toward its own outer edge, mirroring the left one.
+    fill.flipX = right;
+    matchui::Label(scene, &root, "Label", {0.0f, 34.0f}, 24.0f,
+                   LocalizationManager::GetLocalizeString("string_stamina"));
+    root.AddComponent<eng::Animator>(EnergyWarningController());
+    return root.AddComponent<EnergyBar>(&fill);
+}
+
+eng::SceneObject& BuildCanvas(eng::Scene& scene, const char* name, const char* layer) {
+    eng::SceneObject& canvas = scene.CreateObject(name);
+    canvas.sortingLayer = layer;
+    canvas.AddComponent<eng::Canvas>();
+    return canvas;
+}
+
+eng::Button& BuildSettingsButton(eng::Scene& scene, eng::SceneObject& parent) {
+    eng::Button& button = eng::Button::Create(scene, &parent, "BtnSettings", {110.0f, 110.0f}, {},
+                                              eng::Color::Hex(0x22304A, 0.9f));
+    eng::SceneObject& object = button.gameObject();
+    object.tag = GameplayUIController::SETTINGS_BUTTON_TAG;
+    object.sortingLayer.clear();
+    object.SetLocalPosition({-870.0f, 470.0f});
+    button.Icon(GameplayUIController::ICON_SETTINGS_PATH, {64.0f, 64.0f}).gameObject().sortingLayer.clear();
+    return button;
+}
+
+}  // namespace
+
+void RegisterGameplayResources() {
+    layers::Install();
+    RegisterCourtResources();
+    RegisterCharacterTemplate();
+    RegisterControlResources();
+    FlashesGenerator::RegisterTemplate();
+    eng::Resources& res = eng::Engine::Instance().Res();
+    for (const char* picture : PICTURES) res.RegisterPicture(picture);
+    for (const char* sound : SOUNDS) res.RegisterSound(sound);
+}
+
+void BuildGameplayScene(eng::Scene& scene) {
+    RegisterGameplayResources();
+
+    // The match controller comes first: its per-frame checks run before the input and the bot
+    // of the same frame, so a round has started before anybody can serve into it.
+    eng::SceneObject& gameplayObject = scene.CreateObject("Gameplay");
+    Gameplay& gameplay = gameplayObject.AddComponent<Gameplay>();
+
+    const CourtObjects court = BuildCourt(scene);
+    gameplay.ground = court.ground;
+    gameplay.topWall = court.topWall;
+
+    eng::SceneObject& crowd = scene.CreateObject("GameplayCrowdSound");
+    crowd.tag = Gameplay::CROWD_SOUND_TAG;
+    crowd.AddComponent<eng::AudioSource>("Audio/crowd", CROWD_VOLUME, true, true);
+
+    eng::SceneObject& flashes = scene.CreateObject("FlashesGenerator");
+    gameplay.flashesGenerator = &flashes.AddComponent<FlashesGenerator>();
+
+    // The in-match interface: hidden during the countdown and once the match is over.
+    eng::SceneObject& matchUi = BuildCanvas(scene, "GameplayUI", layers::HUD);
+    gameplay.ui = &matchUi;
+    gameplay.scoreboard = &Scoreboard::Create(scene, &matchUi);
+    gameplay.scoreboard->gameObject().sortingLayer.clear();
+    gameplay.energyLeft = &BuildEnergyBar(scene, matchUi, "EnergyBarLeft", false);
+    gameplay.energyRight = &BuildEnergyBar(scene, matchUi, "EnergyBarRight", true);
+    BuildPlayerControls(scene, matchUi);
+
+    // Everything that must stay on screen whatever the match does: countdown, banners,
+    // settings, dialogs, the result and the gates.
+    eng::SceneObject& screenUi = BuildCanvas(scene, "UICanvas", layers::UI);
+    screenUi.tag = "DialogCanvas";
+    gameplay.countdown = &MatchStartCountdown::Create(scene, &screenUi);
+    gameplay.goalImageController = &GoalImageController::Create(scene, &screenUi);
+    gameplay.matchIsOverController = &MatchIsOverUIController::Create(scene, &screenUi);
+    BuildSettingsButton(scene, screenUi);
+    GameSettings& settings = GameSettings::Create(scene, &screenUi);
+    PlainMatchIsOver& result = PlainMatchIsOver::Create(scene, &screenUi);
+    gameplay.matchIsOver = &result;
+    GameplaySceneTransitionHandler& gates = GameplaySceneTransitionHandler::Create(scene, &screenUi);
+    eng::Text& botLevel = matchui::Label(scene, &screenUi, "BotLevel", {820.0f, 500.0f}, 22.0f);
+    gameplay.botLevel = &botLevel;
+
+    eng::SceneObject& controllerObject = scene.CreateObject("GameplayUIController");
+    GameplayUIController& uiController = controllerObject.AddComponent<GameplayUIController>();
+    uiController.gameSettings = &settings;
+    uiController.transition = &gates;
+    gates.gameplayUIController = &uiController;
+    result.gameplayUIController = &uiController;
+    gameplay.gameplayUIController = &uiController;
+
+    eng::SceneObject& services = scene.CreateObject("MatchServices");
+    gameplay.connectionManager = &services.AddComponent<ConnectionManager>();
+    gameplay.interstitialManager = &services.AddComponent<InterstitialManager>();
+
+    const BotDrivers drivers = BuildBotDrivers(scene);
+    gameplay.botControl = drivers.botControl;
+    gameplay.aICharacterControl = drivers.aICharacterControl;
+}
+
+void RegisterGameplayScene() {
+    eng::Engine::Instance().Scenes().Register(GAMEPLAY_SCENE,
+                                              [](eng::Scene& scene) { BuildGameplayScene(scene); });
+}
+
+Gameplay* FindGameplay(eng::Scene& scene) {
+    eng::SceneObject* object = scene.Find("Gameplay");
+    return object ? object->GetComponent<Gameplay>() : nullptr;
+}
+
+void SetGameplayExitAction(std::function<void()> action) {
+    PlainMatchIsOver::SetExitAction(std::move(action));
+}
+
+}  // namespace sky

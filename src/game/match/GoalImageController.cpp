@@ -1,0 +1,80 @@
+#include "game/match/GoalImageController.h"
+
+#include <algorithm>
+
+#include "game/app/SortingLayers.h"
+#include "game/app/VibratorController.h"
+#include "game/match/MatchUi.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Drawables.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace sky {
+
+namespace {
+
+class BannerFinished final : public eng::StateHandler {
+public:
+    explicit BannerFinished(GoalImageController& controller) : controller_(controller) {}
+    void OnStateEnter(eng::Animator&) override { controller_.OnShowAnimationFinished(); }
+
+private:
+    GoalImageController& controller_;
+};
+
+}  // namespace
+
+GoalImageController::GoalImageController(eng::SceneObject& owner, eng::Sprite* banner)
+    : eng::Component(owner), banner_(banner) {
+    static const auto controller = matchui::ShowHideController("GoalImage", BANNER_SECONDS, false);
+    animator_ = &owner.AddComponent<eng::Animator>(controller);
+    animator_->AddHandler("Shown", std::make_unique<BannerFinished>(*this));
+    if (banner_) banner_->gameObject().SetActive(false);
+}
+
+eng::RoutineHandle GoalImageController::Show(bool isPlayerGoal) {
+    return eng::Sched().Start(this, ShowSequence(isPlayerGoal));
+}
+
+eng::Routine GoalImageController::ShowSequence(bool isPlayerGoal) {
+    VibratorController::Vibrate(VIBRATE_MILLISECONDS);
+    co_await eng::WaitSeconds(SHOW_DELAY);
+    picture_ = isPlayerGoal ? GOAL_PICTURE : GOAL_FALL_PICTURE;
+    if (banner_) {
+        banner_->picture = picture_;
+        banner_->gameObject().SetActive(true);
+    }
+    animator_->SetBool("isShow", true);
+}
+
+void GoalImageController::OnShowAnimationFinished() {
+    animator_->SetBool("isShow", false);
+    if (banner_) banner_->gameObject().SetActive(false);
+}
+
+bool GoalImageController::IsShown() const {
+    return animator_->GetBool("isShow");
+}
+const std::string& GoalImageController::ShownPicture() const {
+    return picture_;
+}
+
+void GoalImageController::LateUpdate() {
+    if (!banner_ || animator_->CurrentState() != "Show") return;
+    // Drops in slightly oversized and settles during the first fifth of its time.
+    const float t = std::clamp(animator_->NormalizedTime() * 5.0f, 0.0f, 1.0f);
+    const float scale = 1.25f - 0.25f * t;
+    banner_->gameObject().SetLocalScale({scale, scale});
+}
+
+GoalImageController& GoalImageController::Create(eng::Scene& scene, eng::SceneObject* parent) {
+    eng::SceneObject& root = scene.CreateObject("GoalImage", parent);
+    root.sortingLayer = layers::HUD;
+    root.SetLocalPosition({0.0f, 170.0f});
+    eng::Sprite& banner = matchui::Picture(scene, &root, "Banner", {}, GOAL_PICTURE, {620.0f, 200.0f});
+    return root.AddComponent<GoalImageController>(&banner);
+}
+
+}  // namespace sky

@@ -1,0 +1,45 @@
+#pragma once
+// Small builders shared by the match screen's interface pieces: child objects that draw on their
+// parent's layer, labels, pictures and the one-state-machine-per-display controllers.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+
+#include "platform/core/Math.h"
+
+namespace eng {
+class Scene;
+class SceneObject;
+class Text;
+class Sprite;
+}  // namespace eng
+
+namespace sky::matchui {
+
+/// A child of `parent` at `position` that draws on its parent's sorting layer.
+eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
+                        eng::Vec2 position = {});
+/// A child with a bold, shadowed label.
+eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
+                 float fontSize, const std::string& text = {}, eng::Color color = eng::Color::White());
+/// A child with a picture of `size`.
+eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
+                     const std::string& picture, eng::Vec2 size, eng::Color tint = eng::Color::White());
+
+/// State-machine table rows without the optional fields.
+eng::AnimState State(const std::string& name, float length, bool loop);
+eng::AnimCondition If(const std::string& parameter);
+eng::AnimCondition IfNot(const std::string& parameter);
+eng::AnimTransition Transition(const std::string& from, const std::string& to,
+                               std::vector<eng::AnimCondition> conditions, bool exitTime = false);
+
+/// A display with a bool "isShow": "Hidden" -> (isShow) "Show" -> (after `showLength` seconds)
+/// "Shown" -> (not isShow) "Hidden"; "Show" and "Shown" also drop to "Hidden" when isShow clears.
+/// With `loopShown` the "Shown" state loops (a banner that stays up until told to go).
+std::shared_ptr<const eng::AnimatorController> ShowHideController(const std::string& name, float showLength,
+                                                                  bool loopShown);
+
+}  // namespace sky::matchui

@@ -1,0 +1,123 @@
+#include "game/progression/CharacterSkillManager.h"
+
+#include <stdexcept>
+
+namespace sky {
+
+namespace {
+[[noreturn]] void UnknownSkill() {
+    throw std::invalid_argument("Unknown skill type");
+}
+}  // namespace
+
+CharacterSkillManager::CharacterSkillManager(bool isLocalPlayer) {
+    BuildRanges();
+    if (!isLocalPlayer) {
+        const auto& handedOver = ScreenTransferData::Instance().opponentSkillsData;
+        if (handedOver) skillsData = *handedOver;
+    }
+}
+
+CharacterSkillManager::CharacterSkillManager(const SkillsData& levels) : skillsData(levels) {
+    BuildRanges();
+}
+
+void CharacterSkillManager::BuildRanges() {
+    skills = {GetSkillRange(SkillType::KICK_POWER), GetSkillRange(SkillType::SPEED),
+              GetSkillRange(SkillType::JUMP_HEIGHT), GetSkillRange(SkillType::ENERGY),
+              GetSkillRange(SkillType::CHARISMA)};
+}
+
+CharacterSkillManager::SkillValues CharacterSkillManager::GetSkillRange(SkillType type) {
+    switch (type) {
+        case SkillType::KICK_POWER:
+            return {type, POWER_MAX_VELOCITY_MIN, POWER_MAX_VELOCITY_MAX};
+        case SkillType::SPEED:
+            return {type, SPEED_MIN, SPEED_MAX};
+        case SkillType::JUMP_HEIGHT:
+            return {type, JUMP_HEIGHT_MIN, JUMP_HEIGHT_MAX};
+        case SkillType::ENERGY:
+            return {type, ENERGY_FACTOR_MIN, ENERGY_FACTOR_MAX};
+        case SkillType::CHARISMA:
+            return {type, CHARISMA_FACTOR_MIN, CHARISMA_FACTOR_MAX};
+    }
+    UnknownSkill();
+}
+
+int CharacterSkillManager::GetSkillValueByType(const SkillsData& data, SkillType type) {
+    switch (type) {
+        case SkillType::KICK_POWER:
+            return data.KickPower;
+        case SkillType::SPEED:
+            return data.Speed;
+        case SkillType::JUMP_HEIGHT:
+            return data.JumpHeight;
+        case SkillType::ENERGY:
+            return data.Energy;
+        case SkillType::CHARISMA:
+            return data.Charisma;
+    }
+    UnknownSkill();
+}
+
+void CharacterSkillManager::SetSkillLevel(SkillType type, int level) {
+    switch (type) {
+        case SkillType::KICK_POWER:
+            skillsData.KickPower = level;
+            return;
+        case SkillType::SPEED:
+            skillsData.Speed = level;
+            return;
+        case SkillType::JUMP_HEIGHT:
+            skillsData.JumpHeight = level;
+            return;
+        case SkillType::ENERGY:
+            skillsData.Energy = level;
+            return;
+        case SkillType::CHARISMA:
+            skillsData.Charisma = level;
+            return;
+    }
+    UnknownSkill();
+}
+
+float CharacterSkillManager::GetValueBySkill(float min, float max, float skillValue) {
+    return (max - min) * skillValue / 100.0f + min;
+}
+
+float CharacterSkillManager::GetSkillValue(SkillType type) const {
+    const SkillValues range = GetSkillRange(type);
+    return GetValueBySkill(range.MinValue, range.MaxValue,
+                           static_cast<float>(GetSkillValueByType(skillsData, type)));
+}
+
+float CharacterSkillManager::GetSkillPercent(SkillType type) const {
+    return static_cast<float>(GetSkillValueByType(skillsData, type)) / 100.0f;
+}
+
+float CharacterSkillManager::GetMinSkillValue(SkillType type) {
+    return GetSkillRange(type).MinValue;
+}
+
+SkillsData CharacterSkillManager::CreateDefaultSkillsData() {
+    return {DEFAULT_SKILL_LEVEL, DEFAULT_SKILL_LEVEL, DEFAULT_SKILL_LEVEL, DEFAULT_SKILL_LEVEL,
+            DEFAULT_SKILL_LEVEL};
+}
+
+std::string CharacterSkillManager::GetSkillIconPath(SkillType type) {
+    switch (type) {
+        case SkillType::KICK_POWER:
+            return "UI/Player/ic_kick_power";
+        case SkillType::SPEED:
+            return "UI/Player/ic_speed";
+        case SkillType::JUMP_HEIGHT:
+            return "UI/Player/ic_jump_height";
+        case SkillType::ENERGY:
+            return "UI/Player/ic_energy";
+        case SkillType::CHARISMA:
+            return "UI/Player/ic_charisma";
+    }
+    UnknownSkill();
+}
+
+}  // namespace sky

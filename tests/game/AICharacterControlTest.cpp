@@ -1,0 +1,181 @@
+// The older bot driver, also the tutorial's coach, on a real court with the ball and both
+// characters from their templates.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/ball/Ball.h"
+#include "game/bot/AICharacterControl.h"
+#include "game/bot/BotDrivers.h"
+#include "game/character/Character.h"
+#include "game/match/Court.h"
+#include "platform/core/Engine.h"
+#include "platform/loop/Loop.h"
+#include "platform/resources/Resources.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using sky::CharacterAction;
+using sky::Side;
+using sky::TutorialStage;
+
+bool RunUntil(const std::function<bool()>& done, float seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds * 60.0f));
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        eng::FrameLoop::RunFrame();
+    }
+    return done();
+}
+
+class AICharacterControlTest : public test::EngineFixture {
+protected:
+    void Build(float botX, bool tutorial) {
+        kicks.clear();
+        botServes = 0;
+        eng::Scene& scene = ActiveScene();
+        sky::RegisterCourtResources();
+        sky::RegisterCharacterTemplate();
+        sky::BuildCourt(scene);
+        ball = Engine().Res().Instantiate(sky::Ball::PREFAB, scene)->GetComponent<sky::Ball>();
+        player = MakeCharacter(false, -680.0f, tutorial);
+        bot = MakeCharacter(true, botX, tutorial);
+        bot->delegateServe = [this] { ++botServes; };
+        ball->delegateKick = [this](Side side, float angle) {
+            kicks.push_back(side);
+            // As the match does: a strike from the other side reaches the driver.
+            if (side == Side::LEFT && driver->IsActive()) driver->TriggerAction(angle);
+        };
+        driver = static_cast<sky::AICharacterControl*>(sky::BuildBotDrivers(scene).aICharacterControl);
+        driver->IsActive(true);
+        driver->Init(bot, tutorial ? bot : player, ball,
+                     tutorial ? sky::AIControlMode::TUTORIAL : sky::AIControlMode::GAMEPLAY);
+        Frames(2);
+        player->SetBall(ball, "1");
+        bot->SetBall(ball, "1");
+    }
+
+    sky::Character* MakeCharacter(bool isBot, float x, bool tutorial) {
+        eng::SceneObject* object = Engine().Res().Instantiate(sky::Character::PREFAB, ActiveScene());
+        auto* character = object->GetComponent<sky::Character>();
+        character->control = isBot ? sky::Control::AI : sky::Control::USER;
+        character->isTutorial = tutorial;
+        object->SetLocalPosition({x, 0.0f});
+        object->SetFacingBack(isBot);
+        character->side = isBot ? Side::RIGHT : Side::LEFT;
+        character->SetSortingLayout();
+        return character;
+    }
+
+    void HangBallAtServeSpot(Side side, float position) {
+        ball->MoveToStartRoundPosition(side, position);
+        ball->UpdateState(sky::Ball::State::VISIBLE);
+    }
+
+    void PlayerServes() {
+        HangBallAtServeSpot(Side::LEFT, sky::Character::START_ROUND_POSITION_VALUE);
+        player->MoveToStartPositionForServe(0.0f, {});
+        ASSERT_TRUE(RunUntil([this] { return player->IsServing(); }, 3.0f));
+        player->HandleAction(CharacterAction::SERVE, 55.0f, 10.0f, false);
+    }
+
+    sky::Ball* ball = nullptr;
+    sky::Character* player = nullptr;
+    sky::Character* bot = nullptr;
+    sky::AICharacterControl* driver = nullptr;
+    std::vector<Side> kicks;
+    int botServes = 0;
+};
+
+TEST_F(AICharacterControlTest, CoachServesThePreparedBallOfEachStage) {
+    struct Row {
+        TutorialStage::Stage stage;
+        CharacterAction strike;  // what the coach's serve strikes the ball with
+        float power;
+        float angle;
+        bool powerful;
+    };
+    const std::vector<Row> table = {
+        {TutorialStage::Stage::STAGE_KICK, CharacterAction::SERVE, 9.0f, 60.0f, false},
+        {TutorialStage::Stage::STAGE_JUMP_KICK, CharacterAction::SERVE, 8.7f, 65.0f, false},
+        {TutorialStage::Stage::STAGE_SERVE, CharacterAction::SERVE, 9.0f, 65.0f, false},
+        // The block stage gets a bicycle serve from the bicycle spot: a powerful jump kick at 8.
+        {TutorialStage::Stage::STAGE_BLOCK, CharacterAction::BASE_JUMP_KICK, 8.0f, 0.0f, true},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE("stage " + std::to_string(static_cast<int>(row.stage)));
+        ResetEngine(31);
+        Build(800.0f, true);
+        const bool bicycle = row.stage == TutorialStage::Stage::STAGE_BLOCK;
+        HangBallAtServeSpot(Side::RIGHT, bicycle ? sky::Character::START_POSITION_FOR_SERVE_BICYCLE_VALUE
+                                                 : sky::Character::START_ROUND_POSITION_VALUE);
+        driver->MoveToServeForTutorial(row.stage, 0.2f);
+        EXPECT_FLOAT_EQ(driver->serveDelay, sky::AICharacterControl::SERVE_DELAY_FOR_TUTORIAL);
+        ASSERT_TRUE(RunUntil([&] { return bot->ReadyToServe(); }, 4.0f));
+        EXPECT_NEAR(bot->X(), bicycle ? 200.0f : 680.0f, 6.0f);
+        // Nothing before the coach's wait is over.
+        eng::FrameLoop::RunSeconds(2.3f);
+        EXPECT_EQ(botServes, 0);
+        ASSERT_TRUE(RunUntil([&] { return bot->kickData && bot->kickData->Action == row.strike; }, 2.0f));
+        EXPECT_EQ(botServes, 1);
+        EXPECT_FLOAT_EQ(bot->kickData->Power.value_or(-1.0f), row.power);
+        EXPECT_FLOAT_EQ(bot->kickData->Angle.value_or(-1.0f), row.angle);
+        EXPECT_EQ(bot->kickData->IsPowerfulKick.value_or(false), row.powerful);
+        // A plain serve uses the prepared values up; the bicycle serve has fixed ones and leaves them.
+        EXPECT_EQ(driver->targetPower.has_value(), bicycle);
+        EXPECT_EQ(driver->targetAngle.has_value(), bicycle);
+    }
+}
+
+TEST_F(AICharacterControlTest, AnyKickStageServesWithAVaryingPower) {
+    std::set<float> powers;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        ResetEngine(seed);
+        Build(680.0f, true);
+        driver->MoveToServeForTutorial(TutorialStage::Stage::STAGE_ANY_KICK, 0.2f);
+        ASSERT_TRUE(driver->targetPower.has_value());
+        ASSERT_TRUE(driver->targetAngle.has_value());
+        EXPECT_GE(*driver->targetAngle, 50.0f);
+        EXPECT_LE(*driver->targetAngle, 60.0f);
+        powers.insert(*driver->targetPower);
+    }
+    for (float power : powers) EXPECT_TRUE(power == 8.0f || power == 9.0f || power == 10.0f) << power;
+    EXPECT_GE(powers.size(), 2u);
+}
+
+TEST_F(AICharacterControlTest, FarBackItAlwaysAnswersWithAGroundKick) {
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ResetEngine(seed);
+        Build(800.0f, false);
+        PlayerServes();
+        ASSERT_TRUE(RunUntil([&] { return bot->lastKickAction.has_value(); }, 5.0f));
+        EXPECT_EQ(*bot->lastKickAction, CharacterAction::BASE_KICK);
+    }
+}
+
+TEST_F(AICharacterControlTest, SwitchedOffDriverGivesNoFurtherOrder) {
+    Build(500.0f, false);
+    PlayerServes();
+    ASSERT_TRUE(RunUntil([&] { return !kicks.empty(); }, 3.0f));
+    // The reply is planned and waiting; a serve is asked for too.
+    driver->MoveToServe(std::nullopt, 0.0f);
+    driver->IsActive(false);
+    const float target = bot->targetPositionX;
+    eng::FrameLoop::RunSeconds(5.0f);
+    EXPECT_FALSE(bot->lastKickAction.has_value());
+    EXPECT_EQ(botServes, 0);
+    EXPECT_FLOAT_EQ(bot->targetPositionX, target);
+    EXPECT_EQ(driver->GetBotLevel(), sky::BotLevel::UNDEFINED);
+    EXPECT_EQ(driver->GetAILevelListener(), driver);
+}
+
+}  // namespace

@@ -1,0 +1,601 @@
+// The level-based bot on a real court: its decisions, its driver's guards, and how it fares
+// against a standard serve at each level. Every scene is the real court with the ball and both
+// characters from their templates, stepped frame by frame on a seeded engine.
+
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/ball/Ball.h"
+#include "game/ball/BallPrediction.h"
+#include "game/bot/BotAI.h"
+#include "game/bot/BotActionManager.h"
+#include "game/bot/BotControl.h"
+#include "game/bot/BotDrivers.h"
+#include "game/bot/BotLevelManager.h"
+#include "game/character/Character.h"
+#include "game/match/Court.h"
+#include "game/match/EnergyBar.h"
+#include "game/profile/PlayerPrefExtension.h"
+#include "platform/core/Engine.h"
+#include "platform/loop/Loop.h"
+#include "platform/resources/Resources.h"
+#include "platform/services/OnlineServices.h"
+#include "platform/services/RemoteSettings.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using sky::BotAction;
+using sky::BotAI;
+using sky::CharacterAction;
+using sky::Side;
+using sky::TrajectoryPoint;
+
+constexpr int BEGGINER = 0;
+constexpr int LEGENDARY = 4;
+
+/// Replaces remote settings by these values (everything else keeps its default).
+void UseSettings(const eng::RemoteValueMap& values) {
+    eng::Engine::Instance().Services().RemoteSettings().SetDefaults(values, {});
+}
+
+bool RunUntil(const std::function<bool()>& done, float seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds * 60.0f));
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        eng::FrameLoop::RunFrame();
+    }
+    return done();
+}
+
+/// The real court with the ball, the player's character on the left, the bot's on the right and
+/// the level-based driver wired as the match wires it.
+struct BotCourt {
+    sky::CourtObjects court;
+    sky::Ball* ball = nullptr;
+    sky::Character* player = nullptr;
+    sky::Character* bot = nullptr;
+    sky::BotControl* driver = nullptr;
+
+    std::vector<Side> kicks;  // kicker of every kick, in order
+    std::optional<Side> winner;
+    int orders = 0;   // every order the decision maker gave (moves included)
+    int strikes = 0;  // kicks, jump kicks, blocks and serves it ordered
+    int botServes = 0;
+
+    void Build(int level, float playerX = -680.0f, float botX = 680.0f, bool withCourt = true) {
+        sky::PlayerPrefExtension::SetInt(sky::BotLevelManager::KEY_BOT_LEVEL, level);
+        eng::Scene& scene = eng::Engine::Instance().Scenes().Active();
+        sky::RegisterCourtResources();
+        sky::RegisterCharacterTemplate();
+        if (withCourt) court = sky::BuildCourt(scene);
+        ball = eng::Engine::Instance().Res().Instantiate(sky::Ball::PREFAB, scene)->GetComponent<sky::Ball>();
+        player = MakeCharacter(false, playerX);
+        bot = MakeCharacter(true, botX);
+        bot->delegateServe = [this] { ++botServes; };
+        ball->delegateKick = [this](Side side, float) { kicks.push_back(side); };
+        ball->delegateScoring = [this](Side side, float, std::optional<float>, CharacterAction,
+                                       std::optional<bool>) {
+            if (!winner) winner = side;
+        };
+
+        driver = static_cast<sky::BotControl*>(sky::BuildBotDrivers(scene).botControl);
+        driver->IsActive(true);
+        driver->Init(bot, player, ball, sky::AIControlMode::GAMEPLAY);
+        CountOrders();
+        eng::FrameLoop::RunFrames(2);
+        player->SetBall(ball, "1");
+        bot->SetBall(ball, "1");
+    }
+
+    sky::Character* MakeCharacter(bool isBot, float x) {
+        eng::Scene& scene = eng::Engine::Instance().Scenes().Active();
+        eng::SceneObject* object = eng::Engine::Instance().Res().Instantiate(sky::Character::PREFAB, scene);
+        auto* character = object->GetComponent<sky::Character>();
+        character->control = isBot ? sky::Control::AI : sky::Control::USER;
+        object->SetLocalPosition({x, 0.0f});
+        object->SetFacingBack(isBot);
+        character->side = isBot ? Side::RIGHT : Side::LEFT;
+        character->SetSortingLayout();
+        return character;
+    }
+
+    /// Counts the decision maker's orders on their way to the driver.
+    void CountOrders() {
+        BotAI& ai = driver->botAI;
+        auto move = ai.delegateMove;
+        ai.delegateMove = [this, move](float x, std::function<void()> done) {
+            ++orders;
+            move(x, std::move(done));
+        };
+        for (BotAI::StrikeDelegate* order :
+             {&ai.delegateSimpleKick, &ai.delegateJumpKick, &ai.delegateBlockKick, &ai.delegateServe}) {
+            auto inner = *order;
+            *order = [this, inner](float angle, float power) {
+                ++orders;
+                ++strikes;
+                inner(angle, power);
+            };
+        }
+    }
+
+    /// The player serves the standard ball: angle 55, power 10, from its serve spot at -680.
+    void PlayerServes() {
+        ball->MoveToStartRoundPosition(Side::LEFT, sky::Character::START_ROUND_POSITION_VALUE);
+        ball->UpdateState(sky::Ball::State::VISIBLE);
+        player->MoveToStartPositionForServe(0.0f, {});
+        ASSERT_TRUE(RunUntil([this] { return player->IsServing(); }, 3.0f));
+        player->HandleAction(CharacterAction::SERVE, 55.0f, 10.0f, false);
+    }
+
+    bool PlayerHasStruck() const { return !kicks.empty() && kicks.front() == Side::LEFT; }
+
+    /// Sets the flight the bot reads, in place of a predicted one.
+    void SetTrajectory(std::vector<TrajectoryPoint> points) {
+        ball->Trajectory()->trajectoryPoints = std::move(points);
+    }
+};
+
+TrajectoryPoint Point(float x, float y, float time) {
+    return TrajectoryPoint{{x, y}, {0.0f, 0.0f}, time};
+}
+
+class BotTest : public test::EngineFixture {
+protected:
+    BotCourt match;
+};
+
+// --- how the bot fares against a standard serve -----------------------------------------------
+
+class BotRallyTest : public test::EngineFixture {
+protected:
+    struct Rate {
+        int rallies = 0;
+        int returned = 0;  // the bot struck the ball back across the net
+        int botWon = 0;
+        int unfinished = 0;
+    };
+
+    /// One rally on a fresh engine: the player serves the standard ball and does nothing else.
+    void PlayRally(int level, std::uint64_t seed, Rate& rate) {
+        ResetEngine(seed);
+        BotCourt court;
+        court.Build(level);
+        court.PlayerServes();
+        bool botStruck = false;
+        bool returned = false;
+        const bool finished = RunUntil(
+            [&] {
+                for (Side side : court.kicks) botStruck = botStruck || side == Side::RIGHT;
+                if (botStruck && court.ball->LocalPosition().x < 0.0f) returned = true;
+                return court.winner.has_value();
+            },
+            12.0f);
+        ++rate.rallies;
+        rate.returned += returned ? 1 : 0;
+        rate.botWon += court.winner == Side::RIGHT ? 1 : 0;
+        rate.unfinished += finished ? 0 : 1;
+    }
+
+    Rate Play(int level, int rallies, std::uint64_t firstSeed) {
+        Rate rate;
+        for (int i = 0; i < rallies; ++i) PlayRally(level, firstSeed + static_cast<std::uint64_t>(i), rate);
+        return rate;
+    }
+};
+
+TEST_F(BotRallyTest, TopLevelReturnsAStandardServeAndTheLowestSometimesMisses) {
+    const Rate top = Play(LEGENDARY, 24, 1000);
+    const Rate low = Play(BEGGINER, 24, 1000);
+    EXPECT_EQ(top.unfinished, 0);
+    EXPECT_EQ(low.unfinished, 0);
+    EXPECT_GE(top.returned, 20) << "the top level should return almost every plain serve";
+    EXPECT_LT(low.returned, low.rallies) << "the lowest level should miss some serves";
+    EXPECT_GT(low.returned, 0) << "the lowest level should still return some serves";
+    EXPECT_GE(top.returned, low.returned);
+}
+
+TEST_F(BotRallyTest, SameSeedPlaysTheSameRally) {
+    auto trace = [this](std::uint64_t seed) {
+        ResetEngine(seed);
+        BotCourt court;
+        court.Build(BEGGINER);
+        court.PlayerServes();
+        std::vector<float> path;
+        RunUntil(
+            [&] {
+                path.push_back(court.bot->X());
+                path.push_back(court.ball->LocalPosition().x);
+                return court.winner.has_value();
+            },
+            12.0f);
+        path.push_back(static_cast<float>(court.orders));
+        return path;
+    };
+    const std::vector<float> first = trace(77);
+    EXPECT_EQ(first, trace(77));
+    EXPECT_NE(first, trace(78)) << "another seed should play another rally";
+}
+
+// Not a check: prints, per level, how often the bot returns the standard serve and wins the
+// rally over 200 seeded rallies. Run with --gtest_also_run_disabled_tests.
+TEST_F(BotRallyTest, DISABLED_MeasureStandardServeRalliesPerLevel) {
+    for (int level = BEGGINER; level <= LEGENDARY; ++level) {
+        const Rate rate = Play(level, 200, 5000);
+        spdlog::warn("bot level {}: returned {}/{} ({:.1f} %), won {}/{} ({:.1f} %), unfinished {}", level,
+                     rate.returned, rate.rallies, 100.0 * rate.returned / rate.rallies, rate.botWon,
+                     rate.rallies, 100.0 * rate.botWon / rate.rallies, rate.unfinished);
+    }
+}
+
+// --- the driver ---------------------------------------------------------------------------------
+
+TEST_F(BotTest, SwitchedOffDriverGivesNoFurtherOrder) {
+    enum class Moment { BeforePlanning, WhilePending, WhileJittering };
+    for (Moment moment : {Moment::BeforePlanning, Moment::WhilePending, Moment::WhileJittering}) {
+        SCOPED_TRACE("moment " + std::to_string(static_cast<int>(moment)));
+        ResetEngine(11);
+        BotCourt court;
+        court.Build(BEGGINER, -680.0f, 500.0f);
+        if (moment == Moment::WhileJittering) {
+            court.driver->botAI.StartChaoticMovement(40.0f, 100.0f);
+            ASSERT_TRUE(RunUntil([&] { return court.orders > 0; }, 3.0f));
+        } else {
+            court.PlayerServes();
+            ASSERT_TRUE(RunUntil([&] { return court.PlayerHasStruck(); }, 3.0f));
+            if (moment == Moment::WhilePending) {
+                ASSERT_TRUE(RunUntil([&] { return court.driver->botAI.waitingActon.has_value(); }, 2.0f));
+            }
+        }
+        court.driver->IsActive(false);
+        const int ordersWhenOff = court.orders;
+        EXPECT_FALSE(court.driver->botAI.waitingActon.has_value());
+        EXPECT_FALSE(court.driver->botAI.IsChaoticMovementRunning());
+
+        eng::FrameLoop::RunSeconds(5.0f);
+        EXPECT_EQ(court.orders, ordersWhenOff);
+        EXPECT_FALSE(court.bot->lastKickAction.has_value());
+        EXPECT_EQ(court.botServes, 0);
+        EXPECT_FALSE(court.driver->IsActive());
+    }
+}
+
+TEST_F(BotTest, BotServesOnceTheBallHangsInReachAndNeverServesTwice) {
+    match.Build(LEGENDARY, -680.0f, 800.0f);
+    // The ball still hangs on the player's side: the bot walks to its spot and waits.
+    match.ball->MoveToStartRoundPosition(Side::LEFT, sky::Character::START_ROUND_POSITION_VALUE);
+    match.ball->UpdateState(sky::Ball::State::VISIBLE);
+    match.driver->MoveToServe(std::nullopt, 0.2f);
+    ASSERT_TRUE(RunUntil([&] { return match.driver->botAI.waitingActon.has_value(); }, 4.0f));
+    EXPECT_EQ(match.driver->botAI.waitingActon->Action, BotAction::SERVE);
+    eng::FrameLoop::RunSeconds(0.5f);
+    EXPECT_EQ(match.strikes, 0);
+    EXPECT_EQ(match.botServes, 0);
+
+    match.ball->MoveToStartRoundPosition(Side::RIGHT, sky::Character::START_ROUND_POSITION_VALUE);
+    ASSERT_TRUE(RunUntil([&] { return match.botServes == 1; }, 0.2f));
+    EXPECT_FALSE(match.driver->botAI.waitingActon.has_value());
+
+    // A late second serve (the bot's own or a stray order) finds the ball in play and is dropped.
+    match.driver->botAI.StartServeAction(0.0f);
+    match.driver->actionManager->Serve(50.0f, 10.0f);
+    eng::FrameLoop::RunSeconds(2.0f);
+    EXPECT_EQ(match.botServes, 1);
+    int botKicks = 0;
+    for (Side side : match.kicks) botKicks += side == Side::RIGHT ? 1 : 0;
+    EXPECT_EQ(botKicks, 1);
+}
+
+TEST_F(BotTest, WalkToASpotInsideTheNetLimitCompletes) {
+    struct Row {
+        float target;
+        float from;
+    };
+    for (const Row& row :
+         std::vector<Row>{{100.0f, 500.0f}, {0.0f, 400.0f}, {-250.0f, 300.0f}, {175.0f, 260.0f}}) {
+        SCOPED_TRACE("target " + std::to_string(row.target));
+        ResetEngine(3);
+        BotCourt court;
+        court.Build(BEGGINER, -680.0f, row.from);
+        bool done = false;
+        court.driver->actionManager->Move(row.target, [&] { done = true; });
+        EXPECT_TRUE(RunUntil([&] { return done; }, 4.0f));
+        EXPECT_GE(court.bot->X(), sky::Character::CHARACTER_DISTANCE_TO_NET_BIG_SIZE);
+        EXPECT_LT(court.bot->X(), 185.0f);
+    }
+}
+
+TEST_F(BotTest, PowerfulFlagNeedsMoreThanTheThreshold) {
+    struct Row {
+        CharacterAction action;
+        float power;
+        bool powerful;
+    };
+    const std::vector<Row> table = {
+        {CharacterAction::BASE_KICK, 8.0f, false},      {CharacterAction::BASE_KICK, 8.01f, true},
+        {CharacterAction::BASE_JUMP_KICK, 8.0f, false}, {CharacterAction::BASE_JUMP_KICK, 8.01f, true},
+        {CharacterAction::BLOCK, 10.0f, false},         {CharacterAction::SERVE, 9.0f, false},
+        {CharacterAction::SERVE, 9.01f, true},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(std::string(sky::ToString(row.action)) + " at " + std::to_string(row.power));
+        ResetEngine(5);
+        BotCourt court;
+        court.Build(BEGGINER);
+        sky::BotActionManager& orders = *court.driver->actionManager;
+        switch (row.action) {
+            case CharacterAction::BASE_KICK:
+                orders.SimpleKick(45.0f, row.power);
+                break;
+            case CharacterAction::BASE_JUMP_KICK:
+                orders.JumpKick(10.0f, row.power);
+                break;
+            case CharacterAction::BLOCK:
+                orders.Block(0.0f, row.power);
+                break;
+            default:
+                court.ball->MoveToStartRoundPosition(Side::RIGHT, sky::Character::START_ROUND_POSITION_VALUE);
+                court.ball->UpdateState(sky::Ball::State::VISIBLE);
+                court.bot->MoveToStartPositionForServe(0.0f, {});
+                ASSERT_TRUE(RunUntil([&] { return court.bot->IsServing(); }, 3.0f));
+                orders.Serve(55.0f, row.power);
+                break;
+        }
+        ASSERT_TRUE(court.bot->kickData.has_value());
+        EXPECT_EQ(court.bot->kickData->Action, row.action);
+        EXPECT_EQ(court.bot->kickData->IsPowerfulKick.value_or(false), row.powerful);
+    }
+}
+
+// --- decisions ----------------------------------------------------------------------------------
+
+TEST_F(BotTest, PlayerFarBackGetsTheShortestBallThatStillLandsOnHisSide) {
+    const eng::Vec2 from{300.0f, -140.0f};
+    struct Row {
+        float playerX;
+        bool aimed;
+    };
+    for (const Row& row : std::vector<Row>{{-600.0f, false}, {-601.0f, true}, {-800.0f, true}}) {
+        SCOPED_TRACE("player at " + std::to_string(row.playerX));
+        ResetEngine(9);
+        // Never weakened, so the aim alone decides the power.
+        UseSettings({{"bot_level_fail_kick_probability_first", "-1"},
+                     {"bot_level_fail_kick_probability_second", "-1"}});
+        BotCourt court;
+        court.Build(LEGENDARY, row.playerX, 300.0f);
+        BotAI& ai = court.driver->botAI;
+        const float angle = ai.GetAngle(CharacterAction::BASE_KICK);
+        const float power = ai.GetPower(CharacterAction::BASE_KICK, from, angle);
+        if (!row.aimed) {
+            EXPECT_FLOAT_EQ(power, 10.0f);
+            continue;
+        }
+        std::optional<float> best;
+        float bestFall = 0.0f;
+        for (float candidate : {2.0f, 4.0f, 6.0f, 8.0f, 10.0f}) {
+            const std::optional<float> fall =
+                ai.GetBallFallPosition(candidate, from, angle, CharacterAction::BASE_KICK);
+            ASSERT_TRUE(fall.has_value());
+            if (*fall < 0.0f && (!best || *fall > bestFall)) {
+                best = candidate;
+                bestFall = *fall;
+            }
+        }
+        ASSERT_TRUE(best.has_value()) << "some power must reach the player's side from the net";
+        EXPECT_LT(*best, 10.0f) << "a short ball exists from this spot";
+        EXPECT_FLOAT_EQ(power, *best);
+    }
+}
+
+TEST_F(BotTest, WeakeningFollowsTheLevelsFailKickProbability) {
+    struct Row {
+        const char* first;
+        int weakenedMin;
+        int weakenedMax;
+    };
+    // Tested as "probability >= draw": 0 still weakens one strike in a hundred, 100 every one.
+    for (const Row& row : std::vector<Row>{{"-1", 0, 0}, {"0", 5, 40}, {"100", 2000, 2000}}) {
+        SCOPED_TRACE(std::string("fail kick probability ") + row.first);
+        ResetEngine(21);
+        UseSettings({{"bot_level_fail_kick_probability_first", row.first},
+                     {"bot_level_fail_kick_probability_second", row.first}});
+        BotCourt court;
+        court.Build(BEGGINER, -300.0f, 300.0f);
+        int weakened = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const float power =
+                court.driver->botAI.GetPower(CharacterAction::BASE_KICK, {300.0f, -140.0f}, 50.0f);
+            if (power < 10.0f) {
+                EXPECT_FLOAT_EQ(power, 7.0f);
+                ++weakened;
+            }
+        }
+        EXPECT_GE(weakened, row.weakenedMin);
+        EXPECT_LE(weakened, row.weakenedMax);
+        EXPECT_FLOAT_EQ(court.driver->botAI.GetPower(CharacterAction::BLOCK, {300.0f, 0.0f}, 0.0f), 2.0f);
+    }
+}
+
+TEST_F(BotTest, WithoutAPredictionTheBotFindsNoPointAndAimsFull) {
+    // A ball with no court around it: no prediction world and no trajectory display.
+    match.Build(LEGENDARY, -800.0f, 300.0f, /*withCourt=*/false);
+    ASSERT_EQ(match.ball->Prediction(), nullptr);
+    BotAI& ai = match.driver->botAI;
+    EXPECT_FALSE(
+        ai.GetBallFallPosition(10.0f, {300.0f, 0.0f}, 45.0f, CharacterAction::BASE_KICK).has_value());
+    const float power = ai.GetPower(CharacterAction::BASE_KICK, {300.0f, -140.0f}, 50.0f);
+    EXPECT_TRUE(power == 10.0f || power == 7.0f) << power;
+    EXPECT_FALSE(ai.GetSimpleKickPoint().has_value());
+    EXPECT_FALSE(ai.GetJumpKickPoint(*match.bot).has_value());
+    EXPECT_FALSE(ai.GetBlockPoint().has_value());
+    EXPECT_FALSE(ai.GetSimpleKickFailPoint().has_value());
+    EXPECT_FALSE(ai.GetJumpKickFailPoint().has_value());
+    EXPECT_FALSE(ai.GetBallPoint().has_value());
+
+    // The player's kick finds nothing to plan, and nothing fires.
+    match.player->delegateKick(CharacterAction::BASE_KICK);
+    eng::FrameLoop::RunSeconds(1.0f);
+    EXPECT_FALSE(ai.waitingActon.has_value());
+    EXPECT_EQ(match.orders, 0);
+}
+
+TEST_F(BotTest, KickPointIsTheReachablePointNearestTheBotShiftedByTheFailDelay) {
+    struct Row {
+        const char* probability;
+        bool shifted;
+    };
+    for (const Row& row : std::vector<Row>{{"0", false}, {"100", true}}) {
+        SCOPED_TRACE(std::string("fail kick time probability ") + row.probability);
+        ResetEngine(13);
+        UseSettings({{"bot_level_fail_kick_time_probability_first", row.probability},
+                     {"bot_level_fail_kick_time_probability_second", row.probability}});
+        BotCourt court;
+        court.Build(BEGGINER, -680.0f, 500.0f);
+        BotAI& ai = court.driver->botAI;
+        eng::Vec2 centre;
+        float radius = 0.0f;
+        court.bot->GetSimpleKickColliderPosition(centre, radius);
+        const float y = court.bot->GetHeightSimpleKick() + centre.y;
+        court.SetTrajectory({
+            Point(450.0f, y + radius + 1.0f, 2.0f),  // above the zone
+            Point(-40.0f, y, 2.0f),                  // the player's side
+            Point(300.0f, y, 2.0f),                  // in the zone, farther
+            Point(480.0f, y - 10.0f, 0.05f),         // nearest, but too soon to reach
+            Point(560.0f, y + 20.0f, 2.0f),          // nearest reachable: chosen
+            Point(560.0f, y + 20.0f, 3.0f),          // as near, later: the earlier stays
+            Point(620.0f, y + 40.0f, 2.0f),          // reachable, farther
+        });
+        const std::optional<TrajectoryPoint> kick = ai.GetSimpleKickPoint();
+        ASSERT_TRUE(kick.has_value());
+        EXPECT_FLOAT_EQ(kick->positon.x, 560.0f);
+        const float stored = court.ball->GetTrajectoryPoints()[4].time;
+        EXPECT_FLOAT_EQ(court.ball->GetTrajectoryPoints()[5].time, 3.0f);
+        if (row.shifted) {
+            EXPECT_NEAR(std::fabs(kick->time - 2.0f), 0.5f, 1e-5f);
+            EXPECT_FLOAT_EQ(stored, kick->time) << "the flight's own point carries the shift";
+        } else {
+            EXPECT_FLOAT_EQ(kick->time, 2.0f);
+            EXPECT_FLOAT_EQ(stored, 2.0f);
+        }
+        // The miss point takes a doubled zone and no shift; nothing in reach gives the landing.
+        court.SetTrajectory({Point(500.0f, y + 1.5f * radius, 2.0f), Point(700.0f, 400.0f, 3.0f)});
+        ASSERT_TRUE(ai.GetSimpleKickFailPoint().has_value());
+        EXPECT_FLOAT_EQ(ai.GetSimpleKickFailPoint()->positon.x, 500.0f);
+        EXPECT_FLOAT_EQ(ai.GetSimpleKickFailPoint()->time, 2.0f);
+        court.SetTrajectory({Point(500.0f, y + 3.0f * radius, 2.0f), Point(700.0f, 400.0f, 3.0f)});
+        EXPECT_FLOAT_EQ(ai.GetSimpleKickFailPoint()->positon.x, 700.0f);
+    }
+}
+
+TEST_F(BotTest, PendingKickFiresOnlyWithTheBallCloseInTimeAndPlace) {
+    struct Row {
+        float offsetX;
+        float timeAhead;  // seconds between the ball now and the pending point
+        bool fires;
+    };
+    const std::vector<Row> table = {{0.0f, 0.1f, true},
+                                    {80.0f, 0.1f, true},
+                                    {120.0f, 0.1f, false},
+                                    {-120.0f, 0.0f, false},
+                                    {0.0f, 0.3f, false}};
+    for (const Row& row : table) {
+        SCOPED_TRACE("offset " + std::to_string(row.offsetX) + ", ahead " + std::to_string(row.timeAhead));
+        ResetEngine(17);
+        BotCourt court;
+        court.Build(LEGENDARY, -300.0f, 500.0f);
+        court.ball->MoveToStartRoundPosition(Side::RIGHT, 580.0f);
+        court.ball->UpdateState(sky::Ball::State::VISIBLE);
+        const eng::Vec2 now = court.ball->LocalPosition();
+        court.SetTrajectory({Point(now.x, now.y, 1.0f), Point(now.x - 300.0f, now.y, 1.0f + row.timeAhead)});
+        court.driver->botAI.waitingActon = BotAI::WaitingAction{
+            BotAction::KICK, {500.0f + row.offsetX, now.y}, court.ball->GetTrajectoryPoints()[1]};
+        eng::FrameLoop::RunFrames(2);
+        EXPECT_EQ(court.strikes, row.fires ? 1 : 0);
+        EXPECT_EQ(court.driver->botAI.waitingActon.has_value(), !row.fires);
+        if (row.fires) {
+            EXPECT_EQ(court.bot->lastKickAction, CharacterAction::BASE_KICK);
+        }
+    }
+}
+
+TEST_F(BotTest, PlayersJumpKickNearTheNetIsAnsweredBeforeContact) {
+    struct Row {
+        CharacterAction action;
+        float playerX;
+        float botX;
+        bool answered;
+    };
+    const std::vector<Row> table = {
+        {CharacterAction::BASE_JUMP_KICK, -250.0f, 250.0f, true},
+        {CharacterAction::BASE_KICK, -250.0f, 250.0f, false},
+        {CharacterAction::BASE_JUMP_KICK, -300.0f, 250.0f, false},
+        {CharacterAction::BASE_JUMP_KICK, -250.0f, 300.0f, false},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(std::string(sky::ToString(row.action)) + " from " + std::to_string(row.playerX) +
+                     " with the bot at " + std::to_string(row.botX));
+        ResetEngine(23);
+        BotCourt court;
+        court.Build(LEGENDARY, row.playerX, row.botX);  // the top level always predicts
+        court.player->delegatePrepareKick(row.action);
+        eng::FrameLoop::RunSeconds(0.05f);
+        EXPECT_EQ(court.strikes, 0) << "the answer waits a moment";
+        eng::FrameLoop::RunSeconds(0.2f);
+        EXPECT_EQ(court.strikes, row.answered ? 1 : 0);
+        if (row.answered) {
+            ASSERT_TRUE(court.bot->lastKickAction.has_value());
+            EXPECT_TRUE(*court.bot->lastKickAction == CharacterAction::BLOCK ||
+                        *court.bot->lastKickAction == CharacterAction::BASE_JUMP_KICK);
+        }
+    }
+}
+
+TEST_F(BotTest, TiredBotNeitherRunsToTheNetNorJitters) {
+    match.Build(LEGENDARY, -680.0f, 500.0f);
+    BotAI& ai = match.driver->botAI;
+    int toNet = 0;
+    for (int i = 0; i < 400; ++i)
+        toNet += ai.GetMovePositionAfterAction() == BotAI::POSITION_NEAR_NET ? 1 : 0;
+    EXPECT_GT(toNet, 0) << "a fresh bot sometimes runs to the net";
+
+    eng::SceneObject& barObject = eng::Engine::Instance().Scenes().Active().CreateObject("BotEnergy");
+    auto& bar = barObject.AddComponent<sky::EnergyBar>();
+    match.bot->energyBar = &bar;
+    bar.MinusEnergy(0.7f * sky::EnergyBar::ENERGY_INIT);
+    ASSERT_TRUE(ai.IsLowEnergy());
+    for (int i = 0; i < 400; ++i) EXPECT_NE(ai.GetMovePositionAfterAction(), BotAI::POSITION_NEAR_NET);
+
+    ai.StartChaoticMovement(40.0f, 100.0f);
+    eng::FrameLoop::RunSeconds(3.0f);
+    EXPECT_EQ(match.orders, 0);
+}
+
+TEST_F(BotTest, JitterStaysNearWhereItBegan) {
+    match.Build(LEGENDARY, -680.0f, 500.0f);
+    BotAI& ai = match.driver->botAI;
+    ai.StartChaoticMovement(40.0f, 100.0f);
+    float lowest = match.bot->X();
+    float highest = lowest;
+    for (int i = 0; i < 60 * 20; ++i) {
+        eng::FrameLoop::RunFrame();
+        lowest = std::min(lowest, match.bot->X());
+        highest = std::max(highest, match.bot->X());
+    }
+    EXPECT_GT(match.orders, 3) << "the jitter keeps stepping";
+    // A step is taken only while within 150 of the start, and is at most 100 long.
+    EXPECT_GT(lowest, 500.0f - 150.0f - 100.0f - 10.0f);
+    EXPECT_LT(highest, 500.0f + 150.0f + 100.0f + 10.0f);
+    ai.StopChaoticMovement();
+    const int orders = match.orders;
+    eng::FrameLoop::RunSeconds(3.0f);
+    EXPECT_EQ(match.orders, orders);
+}
+
+}  // namespace

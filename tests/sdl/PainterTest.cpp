@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "frontend/sdl/Painter.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using sky::sdl::Painter;
+
+struct Bounds {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
+Bounds OpaqueBounds(const Painter& p) {
+    Bounds b;
+    for (const SDL_Vertex& v : p.Vertices()) {
+        if (v.color.a == 0) continue;  // the feathered rim
+        b.x0 = std::min(b.x0, v.position.x);
+        b.y0 = std::min(b.y0, v.position.y);
+        b.x1 = std::max(b.x1, v.position.x);
+        b.y1 = std::max(b.y1, v.position.y);
+    }
+    return b;
+}
+
+/// Area covered by the triangles whose three corners are opaque (the interior, without the rim).
+float InteriorArea(const Painter& p) {
+    const auto& v = p.Vertices();
+    const auto& idx = p.Indices();
+    float area = 0;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const SDL_Vertex &a = v[static_cast<std::size_t>(idx[i])], &b = v[static_cast<std::size_t>(idx[i + 1])],
+                         &c = v[static_cast<std::size_t>(idx[i + 2])];
+        if (a.color.a == 0 || b.color.a == 0 || c.color.a == 0) continue;
+        area += 0.5f * std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                 (c.position.x - a.position.x) * (b.position.y - a.position.y));
+    }
+    return area;
+}
+
+TEST(PainterTransform, ShapesGoThroughTheCurrentTransformToPixels) {
+    Painter p;
+    // Picture space: the unit square onto a 200x100 box at (50, 20), y flipped.
+    p.SetTransform({200, 0, 0, -100, 50, 120});
+    p.FillRect({0, 0, 1, 1}, Color::White());
+    const Bounds b = OpaqueBounds(p);
+    // The opaque core sits half a pixel inside the edges; the rim feathers half a pixel out.
+    EXPECT_NEAR(b.x0, 50.5f, 0.01f);
+    EXPECT_NEAR(b.x1, 249.5f, 0.01f);
+    EXPECT_NEAR(b.y0, 20.5f, 0.01f);
+    EXPECT_NEAR(b.y1, 119.5f, 0.01f);
+    EXPECT_NEAR(InteriorArea(p), 199.0f * 99.0f, 1.0f);
+}
+
+TEST(PainterTransform, TranslateRotateAndScaleComposeOnTheRightAndRestoreUndoes) {
+    Painter p;
+    p.SetTransform(eng::Affine::Translation({100, 100}));
+    p.Save();
+    p.Rotate(90);
+    p.Scale({2, 2});
+    const Vec2 q = p.ToPixels({10, 0});
+    EXPECT_NEAR(q.x, 100, 1e-3f);  // (10,0) scaled to (20,0), turned to (0,20), moved
+    EXPECT_NEAR(q.y, 120, 1e-3f);
+    EXPECT_NEAR(p.PixelScale(), 2.0f, 1e-5f);
+    p.SetTint(Color{1, 0, 0, 0.5f});
+    p.Restore();
+    const Vec2 r = p.ToPixels({10, 0});
+    EXPECT_NEAR(r.x, 110, 1e-3f);
+    EXPECT_NEAR(r.y, 100, 1e-3f);
+    EXPECT_EQ(p.Tint(), Color::White());
+}
+
+TEST(PainterTint, MultipliesEveryColourAndZeroAlphaPaintsNothing) {
+    Painter p;
+    p.SetTransform(eng::Affine::Scale({50, 50}));
+    p.SetTint({1, 0.5f, 0, 0.5f});
+    p.FillCircle({1, 1}, 1, Color{1, 1, 1, 1});
+    ASSERT_FALSE(p.Vertices().empty());
+    const SDL_Color c = p.Vertices().front().color;
+    EXPECT_EQ(c.r, 255);
+    EXPECT_EQ(c.g, 128);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(c.a, 128);
+    p.Flush();
+    p.SetTint(Color{1, 1, 1, 0});
+    p.FillCircle({1, 1}, 1, Color::White());
+    p.FillRect({0, 0, 1, 1}, Color::White());
+    EXPECT_TRUE(p.Indices().empty());
+}
+
+TEST(PainterFill, WindingAndConcavityDoNotChangeTheCoveredArea) {
+    // An L shape of area 3 (in units of 10x10 pixels), both windings.
+    const std::vector<Vec2> ccw{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    const std::vector<Vec2> cw(ccw.rbegin(), ccw.rend());
+    for (const std::vector<Vec2>* shape : {&ccw, &cw}) {
+        Painter p;
+        p.SetTransform(eng::Affine::Scale({100, 100}));
+        p.FillPolygon(*shape, Color::White());
+        // The interior is inset by half a pixel along the outline (perimeter 800 px).
+        EXPECT_NEAR(InteriorArea(p), 30000.0f - 0.5f * 800.0f, 30.0f);
+    }
+}
+
+TEST(PainterFill, CirclesAndCapsulesCoverTheirGeometricArea) {
+    Painter p;
+    p.SetTransform(eng::Affine::Scale({1, 1}));
+    p.FillCircle({0, 0}, 50, Color::White());
+    const float circle = InteriorArea(p);
+    EXPECT_NEAR(circle, 3.14159f * 49.5f * 49.5f, 60.0f);
+    p.Flush();
+    // Equal radii: a stadium of a 100x40 rectangle with round ends.
+    p.FillCapsule({0, 0}, 20, {100, 0}, 20, Color::White());
+    EXPECT_NEAR(InteriorArea(p), 100.0f * 39.0f + 3.14159f * 19.5f * 19.5f, 60.0f);
+    p.Flush();
+    // One circle inside the other: just the bigger circle.
+    p.FillCapsule({0, 0}, 30, {5, 0}, 10, Color::White());
+    EXPECT_NEAR(InteriorArea(p), 3.14159f * 29.5f * 29.5f, 40.0f);
+}
+
+TEST(PainterStroke, LinesKeepTheirWidthInPixelsThroughTheTransform) {
+    Painter p;
+    p.SetTransform(eng::Affine::Scale({4, 4}));
+    p.StrokeLine({0, 0}, {50, 0}, 2.5f, Color::White(), false);
+    const Bounds b = OpaqueBounds(p);
+    EXPECT_NEAR(b.y1 - b.y0, 2.5f * 4 - 1.0f, 0.01f);  // core width; the rim adds a pixel
+    EXPECT_NEAR(b.x1 - b.x0, 200.0f, 0.01f);
+}
+
+TEST(PainterGradient, ColourRunsAlongTheAxisAndClampsBeyond) {
+    Painter p;
+    p.SetTransform(eng::Affine::Scale({1, 1}));
+    const std::vector<Vec2> quad{{0, 0}, {100, 0}, {100, 10}, {0, 10}};
+    p.FillPolygonGradient(quad, {25, 0}, Color::Black(), {75, 0}, Color::White());
+    // The first four vertices are the inner outline, in the points' order.
+    ASSERT_GE(p.Vertices().size(), 4u);
+    EXPECT_EQ(p.Vertices()[0].color.r, 0);
+    EXPECT_EQ(p.Vertices()[1].color.r, 255);
+}
+
+TEST(PainterSegments, MoreSegmentsForBiggerCirclesWithinBounds) {
+    EXPECT_GE(Painter::SegmentsFor(0.1f), 8);
+    EXPECT_LE(Painter::SegmentsFor(1e6f), 192);
+    EXPECT_LT(Painter::SegmentsFor(5), Painter::SegmentsFor(50));
+    EXPECT_LT(Painter::SegmentsFor(50), Painter::SegmentsFor(500));
+}
+
+}  // namespace

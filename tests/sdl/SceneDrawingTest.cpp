@@ -1,0 +1,157 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "frontend/sdl/SceneRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Drawables.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "sdl/SdlTestSupport.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+
+/// Draws the engine's scenes into a small off-screen surface and reads pixels back.
+class SceneDrawing : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        test::UseDummySdlDrivers();
+        ResetEngine(7, 384, 216);  // 1/5 of the reference screen: 5 court units per pixel
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 384, 216, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr);
+        canvas_ = &ActiveScene().CreateObject("Canvas");
+        canvas_->AddComponent<eng::Canvas>();
+    }
+    void TearDown() override {
+        scene_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+        EngineFixture::TearDown();
+    }
+    void Draw() {
+        if (!scene_) scene_ = std::make_unique<sky::sdl::SceneRenderer>(renderer_);
+        scene_->Draw(Engine(), {0, 0, 384, 216});
+    }
+    /// Pixel at a court position (x right, y up from the centre).
+    SDL_Color At(Vec2 court) const {
+        const int x = static_cast<int>(192 + court.x / 5), y = static_cast<int>(108 - court.y / 5);
+        const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static bool IsWhite(SDL_Color c) { return c.r > 240 && c.g > 240 && c.b > 240; }
+    static bool IsBlack(SDL_Color c) { return c.r < 8 && c.g < 8 && c.b < 8; }
+
+    eng::SceneObject& Circle(const std::string& name, Vec2 pos, float size, eng::SceneObject* parent) {
+        eng::SceneObject& o = ActiveScene().CreateObject(name, parent);
+        o.SetLocalPosition(pos);
+        o.AddComponent<eng::Sprite>("UI/Common/Circle", Vec2{size, size});
+        return o;
+    }
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    eng::SceneObject* canvas_ = nullptr;
+    std::unique_ptr<sky::sdl::SceneRenderer> scene_;
+};
+
+TEST_F(SceneDrawing, SpritesLandWhereTheWorldPutsThem) {
+    Circle("Dot", {-500, 200}, 200, canvas_);
+    Draw();
+    EXPECT_TRUE(IsWhite(At({-500, 200})));
+    EXPECT_TRUE(IsBlack(At({500, 200})));
+    EXPECT_TRUE(IsBlack(At({-500, -200})));  // y is not flipped the wrong way
+}
+
+TEST_F(SceneDrawing, ClipChildrenCutsDescendantsToTheRect) {
+    eng::SceneObject& list = ActiveScene().CreateObject("List", canvas_);
+    list.AddComponent<eng::UiRect>(Vec2{300, 300});
+    list.AddComponent<eng::ClipChildren>();
+    eng::SceneObject& row = ActiveScene().CreateObject("Row", &list);
+    Circle("Big", {0, 0}, 900, &row);  // a grandchild far bigger than the list
+    Draw();
+    EXPECT_TRUE(IsWhite(At({0, 0})));
+    EXPECT_TRUE(IsWhite(At({140, 140})));
+    EXPECT_TRUE(IsBlack(At({200, 0})));
+    EXPECT_TRUE(IsBlack(At({0, -200})));
+    // Siblings outside the list are not clipped.
+    Circle("Outside", {600, 0}, 200, canvas_);
+    Draw();
+    EXPECT_TRUE(IsWhite(At({600, 0})));
+}
+
+TEST_F(SceneDrawing, InvisibleObjectsSkipTheirDrawingButNotTheirChildren) {
+    eng::SceneObject& parent = Circle("Hidden", {-400, 0}, 200, canvas_);
+    parent.visible = false;
+    Circle("Child", {800, 0}, 200, &parent);  // at court x +400
+    Draw();
+    EXPECT_TRUE(IsBlack(At({-400, 0})));
+    EXPECT_TRUE(IsWhite(At({400, 0})));
+    // Inactive objects take their subtree with them.
+    parent.SetActive(false);
+    Draw();
+    EXPECT_TRUE(IsBlack(At({400, 0})));
+}
+
+TEST_F(SceneDrawing, HorizontalFillCutsPicturesThatDoNotFillThemselves) {
+    eng::SceneObject& panel = ActiveScene().CreateObject("Panel", canvas_);
+    auto& sprite = panel.AddComponent<eng::Sprite>("UI/Common/Circle", Vec2{400, 400});
+    sprite.fill = eng::Sprite::Fill::Horizontal;
+    sprite.fillAmount = 0.5f;
+    Draw();
+    EXPECT_TRUE(IsWhite(At({-100, 0})));
+    EXPECT_TRUE(IsBlack(At({100, 0})));
+    sprite.fillAmount = 0.0f;
+    Draw();
+    EXPECT_TRUE(IsBlack(At({-100, 0})));
+}
+
+TEST_F(SceneDrawing, TintAlphaZeroHidesAndTintColours) {
+    eng::SceneObject& dot = Circle("Dot", {0, 0}, 300, canvas_);
+    auto* sprite = dot.GetComponent<eng::Sprite>();
+    sprite->tint = Color{1, 0, 0, 1};
+    Draw();
+    const SDL_Color red = At({0, 0});
+    EXPECT_GT(red.r, 240);
+    EXPECT_LT(red.g, 8);
+    sprite->tint = Color{1, 1, 1, 0};
+    Draw();
+    EXPECT_TRUE(IsBlack(At({0, 0})));
+}
+
+TEST_F(SceneDrawing, LabelsAreDrawnInTheirColourScaledWithTheCanvas) {
+    eng::SceneObject& label = ActiveScene().CreateObject("Label", canvas_);
+    label.AddComponent<eng::Text>("<b>WWWW</b>", 120, Color{0, 1, 0, 1});
+    Draw();
+    ASSERT_TRUE(scene_->Text().Ready()) << "DejaVu fonts are needed for labels";
+    // Somewhere across the middle of the text there are green pixels.
+    int green = 0;
+    for (float x = -200; x <= 200; x += 5) {
+        const SDL_Color c = At({x, 0});
+        if (c.g > 120 && c.r < 60) ++green;
+    }
+    EXPECT_GT(green, 10);
+    // At 120 units the label is 24 pixels tall; nothing is painted 60 pixels above it.
+    EXPECT_TRUE(IsBlack(At({0, 300})));
+}
+
+TEST_F(SceneDrawing, UnknownPicturesDrawNothingAndDoNotStopTheRest) {
+    eng::SceneObject& bad = ActiveScene().CreateObject("Bad", canvas_);
+    bad.AddComponent<eng::Sprite>("No/Such/Picture", Vec2{300, 300});
+    Circle("Good", {500, 0}, 200, canvas_);
+    Draw();
+    EXPECT_TRUE(IsBlack(At({0, 0})));
+    EXPECT_TRUE(IsWhite(At({500, 0})));
+    EXPECT_EQ(scene_->SpritesDrawn(), 1);
+}
+
+}  // namespace
