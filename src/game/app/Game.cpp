@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "game/app/DialogHelper.h"
+#include "game/app/SharedTypes.h"
 #include "game/app/SortingLayers.h"
 #include "game/ball/Ball.h"
 #include "game/character/Character.h"
@@ -50,6 +51,10 @@ bool StartGame(const GameOptions& options) {
         if (!settings.IsRemoteConfigReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!settings.IsRemoteConfigReady()) spdlog::warn("Remote settings still pending; starting with the defaults");
+
+    // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
+    if (ScreenTransferData::Instance().opponentNickName.empty())
+        ScreenTransferData::Instance().opponentNickName = DEFAULT_OPPONENT_NAME;
 
     if (!engine.Scenes().Has(options.firstScene)) {
         spdlog::error("No scene named '{}'", options.firstScene);

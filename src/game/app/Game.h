@@ -10,6 +10,9 @@
 
 namespace sky {
 
+/// The opponent's name while no matchmaking has named one.
+constexpr const char* DEFAULT_OPPONENT_NAME = "Rival";
+
 struct GameOptions {
     /// Services and data directory; an empty data directory keeps everything in memory.
     eng::OnlineServicesConfig services;
