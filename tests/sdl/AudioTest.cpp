@@ -31,7 +31,8 @@ TEST(SynthClips, EveryClipIsAudibleAndNeverClips) {
 }
 
 TEST(SynthClips, OneShotsStartAndEndQuietlyAndLoopsJoin) {
-    for (const char* path : {"Audio/kick2", "Audio/light_kick", "Audio/whistle_middle", "Audio/cheer", "Audio/click"}) {
+    for (const char* path :
+         {"Audio/kick2", "Audio/light_kick", "Audio/whistle_middle", "Audio/cheer", "Audio/click"}) {
         const auto s = SynthesizeClip(path);
         EXPECT_LT(std::fabs(s.front()), 0.02f) << path;
         EXPECT_LT(std::fabs(s.back()), 0.02f) << path;
@@ -59,10 +60,10 @@ TEST(SynthClips, WavHeaderDescribesMono16BitPcm) {
     EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVE", 4), 0);
     auto u16 = [&](std::size_t at) { return wav[at] | (wav[at + 1] << 8); };
     auto u32 = [&](std::size_t at) { return static_cast<unsigned>(u16(at) | (u16(at + 2) << 16)); };
-    EXPECT_EQ(u16(22), 1);          // channels
-    EXPECT_EQ(u32(24), 22050u);     // sample rate
-    EXPECT_EQ(u16(34), 16);         // bits
-    EXPECT_EQ(u32(40), 8u);         // data bytes
+    EXPECT_EQ(u16(22), 1);       // channels
+    EXPECT_EQ(u32(24), 22050u);  // sample rate
+    EXPECT_EQ(u16(34), 16);      // bits
+    EXPECT_EQ(u32(40), 8u);      // data bytes
     EXPECT_EQ(static_cast<std::int16_t>(u16(46)), 32767);
     EXPECT_EQ(static_cast<std::int16_t>(u16(48)), -32767);
 }

@@ -20,7 +20,8 @@ TEST(CharacterPose, EveryStateHasAMovingSequence) {
         for (int i = 0; i < 20; ++i) {
             const auto a = PoseFor(state, static_cast<float>(i) / 20.0f);
             const auto b = PoseFor(state, static_cast<float>(i + 1) / 20.0f);
-            ASSERT_TRUE(std::isfinite(a.torso) && std::isfinite(a.nearFoot.x) && std::isfinite(a.farShoulder)) << state;
+            ASSERT_TRUE(std::isfinite(a.torso) && std::isfinite(a.nearFoot.x) && std::isfinite(a.farShoulder))
+                << state;
             travel += Distance(a, b);
         }
         EXPECT_GT(travel, 5.0f) << state << " does not move";
@@ -40,7 +41,8 @@ TEST(CharacterPose, LoopsJoinUpAndOneShotsHoldTheirLastPose) {
     }
     for (auto loop : {"Idle", "Waiting", "MoveForward", "MoveBack", "ServeIdle", "Win", "Lose"})
         EXPECT_TRUE(sky::sdl::IsLoopingState(loop)) << loop;
-    for (auto once : {"Kick", "Serve", "BicycleKick", "BlockLanding"}) EXPECT_FALSE(sky::sdl::IsLoopingState(once)) << once;
+    for (auto once : {"Kick", "Serve", "BicycleKick", "BlockLanding"})
+        EXPECT_FALSE(sky::sdl::IsLoopingState(once)) << once;
 }
 
 TEST(CharacterPose, UnknownStatesPoseAsIdleAndBadTimesAreSafe) {
@@ -60,11 +62,11 @@ TEST(CharacterPose, StandingStatesKeepBothFeetOnTheGround) {
 
 TEST(CharacterPose, KicksReachForwardAndBlocksRaiseTheArms) {
     EXPECT_GT(PoseFor("Kick", 0.42f).nearFoot.x, 60);
-    EXPECT_LT(PoseFor("Kick", 0.22f).nearFoot.x, -30);  // the back swing
-    EXPECT_GT(PoseFor("Block", 0.5f).nearShoulder, 130);  // well above the shoulder line
-    EXPECT_GT(PoseFor("BicycleKick", 0.55f).torso, 60);  // tilted far back
+    EXPECT_LT(PoseFor("Kick", 0.22f).nearFoot.x, -30);         // the back swing
+    EXPECT_GT(PoseFor("Block", 0.5f).nearShoulder, 130);       // well above the shoulder line
+    EXPECT_GT(PoseFor("BicycleKick", 0.55f).torso, 60);        // tilted far back
     EXPECT_GT(PoseFor("BicycleKick", 0.55f).nearFoot.y, 200);  // the foot over the head
-    EXPECT_LT(PoseFor("Lose", 0.0f).head, -20);  // head down
+    EXPECT_LT(PoseFor("Lose", 0.0f).head, -20);                // head down
 }
 
 TEST(TwoBoneIk, JointSitsOnBothSegmentsAndBendsCounterClockwise) {

@@ -84,12 +84,15 @@ TEST_F(InputBridgeTest, KeysMapAndRepeatsAreIgnored) {
         SDL_Keycode sdl;
         Key key;
     };
-    const Case cases[] = {{SDLK_LEFT, Key::Left},   {SDLK_RIGHT, Key::Right}, {SDLK_UP, Key::Up},
-                          {SDLK_DOWN, Key::Down},   {SDLK_a, Key::A},         {SDLK_d, Key::D},
-                          {SDLK_w, Key::W},         {SDLK_s, Key::S},         {SDLK_j, Key::J},
-                          {SDLK_k, Key::K},         {SDLK_l, Key::L},         {SDLK_SPACE, Key::Space},
-                          {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_ESCAPE, Key::Escape},
-                          {SDLK_BACKSPACE, Key::Backspace}, {SDLK_DELETE, Key::Delete}, {SDLK_TAB, Key::Tab},
+    const Case cases[] = {{SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
+                          {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
+                          {SDLK_a, Key::A},           {SDLK_d, Key::D},
+                          {SDLK_w, Key::W},           {SDLK_s, Key::S},
+                          {SDLK_j, Key::J},           {SDLK_k, Key::K},
+                          {SDLK_l, Key::L},           {SDLK_SPACE, Key::Space},
+                          {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter},
+                          {SDLK_ESCAPE, Key::Escape}, {SDLK_BACKSPACE, Key::Backspace},
+                          {SDLK_DELETE, Key::Delete}, {SDLK_TAB, Key::Tab},
                           {SDLK_F1, Key::F1}};
     for (const auto& c : cases) {
         const auto mapped = sky::sdl::KeyFromSdl(c.sdl);
@@ -161,7 +164,8 @@ TEST(ViewShake, ShortTickAndLongerShakeDecayToRest) {
     EXPECT_EQ(shake.Offset(1060).Length(), 0.0f);
     shake.Start(2000, 180, 6.0f);
     float peak = 0;
-    for (int t = 2000; t < 2180; t += 5) peak = std::max(peak, shake.Offset(static_cast<std::uint64_t>(t)).Length());
+    for (int t = 2000; t < 2180; t += 5)
+        peak = std::max(peak, shake.Offset(static_cast<std::uint64_t>(t)).Length());
     EXPECT_GT(peak, 3.0f);
     // A tick during a shake does not cut it short.
     shake.Start(2010, 60, 1.5f);

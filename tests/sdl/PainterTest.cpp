@@ -33,7 +33,8 @@ float InteriorArea(const Painter& p) {
     const auto& idx = p.Indices();
     float area = 0;
     for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const SDL_Vertex &a = v[static_cast<std::size_t>(idx[i])], &b = v[static_cast<std::size_t>(idx[i + 1])],
+        const SDL_Vertex &a = v[static_cast<std::size_t>(idx[i])],
+                         &b = v[static_cast<std::size_t>(idx[i + 1])],
                          &c = v[static_cast<std::size_t>(idx[i + 2])];
         if (a.color.a == 0 || b.color.a == 0 || c.color.a == 0) continue;
         area += 0.5f * std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -

@@ -15,13 +15,13 @@ TEST(Letterbox, WiderThanSixteenByNineIsPillarBoxedTallerUsesEverything) {
         Viewport expected;
     };
     const Case cases[] = {
-        {1920, 1080, {0, 0, 1920, 1080}},   // exactly 16:9
+        {1920, 1080, {0, 0, 1920, 1080}},  // exactly 16:9
         {1280, 720, {0, 0, 1280, 720}},
         {2560, 1080, {320, 0, 1920, 1080}},  // ultra-wide: bars left and right
         {1000, 360, {180, 0, 640, 360}},
-        {1280, 1024, {0, 0, 1280, 1024}},   // taller: the camera shows more sky
-        {720, 1280, {0, 0, 720, 1280}},     // portrait
-        {0, 0, {0, 0, 1, 1}},               // minimised windows report zero sizes
+        {1280, 1024, {0, 0, 1280, 1024}},  // taller: the camera shows more sky
+        {720, 1280, {0, 0, 720, 1280}},    // portrait
+        {0, 0, {0, 0, 1, 1}},              // minimised windows report zero sizes
     };
     for (const auto& c : cases) EXPECT_EQ(ComputeViewport(c.w, c.h), c.expected) << c.w << "x" << c.h;
 }
@@ -86,7 +86,8 @@ TEST(SpriteTransform, PillarBoxShiftsAndRotationTurnsThePicture) {
     const eng::Affine world = sky::sdl::WorldToPixels(screen, vp);
     ExpectNear(world.Apply({0, 0}), {1280, 540});
     // A quarter turn counter-clockwise: the picture's +x now points up the screen.
-    const eng::Affine turned = world * eng::Affine::Rotation(90) * sky::sdl::PictureToLocal({1, 1}, {0, 0}, false);
+    const eng::Affine turned =
+        world * eng::Affine::Rotation(90) * sky::sdl::PictureToLocal({1, 1}, {0, 0}, false);
     ExpectNear(turned.Apply({1, 0}), {1280, 440});
 }
 

@@ -23,16 +23,17 @@ TEST(FrameClock, RunsWholeFramesAndNeverMoreThanFourPerDisplay) {
         std::vector<int> steps;
     };
     const Case cases[] = {
-        {{f, f, f}, {1, 1, 1}},                      // one display per frame
+        {{f, f, f}, {1, 1, 1}},                        // one display per frame
         {{f / 2, f / 2, f / 2, f / 2}, {0, 1, 0, 1}},  // 120 Hz display
-        {{2.5 * f, 2.5 * f}, {2, 3}},                // slow display catches up exactly
-        {{10 * f, f}, {4, 1}},                       // a stall: the rest is dropped, no spiral
-        {{5.0, f}, {4, 1}},                          // a long pause counts as a short one
-        {{-1.0, f}, {0, 1}},                         // a clock going backwards changes nothing
+        {{2.5 * f, 2.5 * f}, {2, 3}},                  // slow display catches up exactly
+        {{10 * f, f}, {4, 1}},                         // a stall: the rest is dropped, no spiral
+        {{5.0, f}, {4, 1}},                            // a long pause counts as a short one
+        {{-1.0, f}, {0, 1}},                           // a clock going backwards changes nothing
     };
     for (const Case& c : cases) {
         FrameClock clock;
-        for (std::size_t i = 0; i < c.elapsed.size(); ++i) EXPECT_EQ(clock.Advance(c.elapsed[i]), c.steps[i]) << i;
+        for (std::size_t i = 0; i < c.elapsed.size(); ++i)
+            EXPECT_EQ(clock.Advance(c.elapsed[i]), c.steps[i]) << i;
     }
 }
 

@@ -53,7 +53,8 @@ void DrawBall(const ArtContext& ctx) {
     const Color primary = ctx.PaletteColor("ball", Color::Hex(0xFFFFFF));
     // Panels contrast with the leather: dark on light balls, light on dark ones.
     const float lum = 0.3f * primary.r + 0.59f * primary.g + 0.11f * primary.b;
-    const Color secondary = ctx.PaletteColor("ballSecondary", lum > 0.55f ? Color::Hex(0x1E2233) : Color::Hex(0xF5F5F5));
+    const Color secondary =
+        ctx.PaletteColor("ballSecondary", lum > 0.55f ? Color::Hex(0x1E2233) : Color::Hex(0xF5F5F5));
     const float R = 48;
     p.SetTransform(ctx.IconSpace(100));
     p.FillCircle({0, 0}, R + 3.5f, Color::Hex(0x141226));
@@ -93,7 +94,8 @@ void DrawBallShadow(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.LocalSpace());
     const Vec2 c{0.5f * ctx.size.x, 0.5f * ctx.size.y};
-    p.FillSoftEllipse(c, {0.5f * ctx.size.x, 0.5f * ctx.size.y}, Color::Hex(0x0A0A18, 0.5f), Color::Hex(0x0A0A18, 0));
+    p.FillSoftEllipse(c, {0.5f * ctx.size.x, 0.5f * ctx.size.y}, Color::Hex(0x0A0A18, 0.5f),
+                      Color::Hex(0x0A0A18, 0));
 }
 
 void DrawBallMark(const ArtContext& ctx) {
@@ -105,7 +107,8 @@ void DrawBallMark(const ArtContext& ctx) {
     p.FillSoftEllipse(c, r, Color::Hex(0x5A3A1E, 0.45f), Color::Hex(0x5A3A1E, 0));
     p.StrokeEllipse(c, {r.x * 0.78f, r.y * 0.62f}, std::max(2.0f, r.y * 0.3f), Color::Hex(0x6B4522, 0.7f));
     p.FillEllipse(c, {r.x * 0.55f, r.y * 0.35f}, Color::Hex(0xE7B97E, 0.8f));
-    p.StrokeArc(c + Vec2{0, r.y * 0.05f}, r.x * 0.8f, 20, 160, std::max(1.5f, r.y * 0.12f), Color::Hex(0xFFE2B0, 0.6f));
+    p.StrokeArc(c + Vec2{0, r.y * 0.05f}, r.x * 0.8f, 20, 160, std::max(1.5f, r.y * 0.12f),
+                Color::Hex(0xFFE2B0, 0.6f));
 }
 
 void DrawTrajectoryDot(const ArtContext& ctx) {

@@ -36,7 +36,9 @@ Vec2 Rot(Vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 /// A limb hanging down turned by `degrees` (+ forwards).
-Vec2 Hang(float degrees, float length) { return Rot({0, -length}, degrees); }
+Vec2 Hang(float degrees, float length) {
+    return Rot({0, -length}, degrees);
+}
 
 struct Outfit {
     Color skin, hair, shirt, trim, shorts, socks, bumps, shoes;
@@ -70,16 +72,22 @@ public:
     bool Outline() const { return outline_; }
 
     void Capsule(Vec2 a, float ra, Vec2 b, float rb, Color c) {
-        if (outline_) p_.FillCapsule(a, ra + kOutline, b, rb + kOutline, kInk);
-        else p_.FillCapsule(a, ra, b, rb, c);
+        if (outline_)
+            p_.FillCapsule(a, ra + kOutline, b, rb + kOutline, kInk);
+        else
+            p_.FillCapsule(a, ra, b, rb, c);
     }
     void Circle(Vec2 c, float r, Color col) {
-        if (outline_) p_.FillCircle(c, r + kOutline, kInk);
-        else p_.FillCircle(c, r, col);
+        if (outline_)
+            p_.FillCircle(c, r + kOutline, kInk);
+        else
+            p_.FillCircle(c, r, col);
     }
     void Ellipse(Vec2 c, Vec2 radii, Color col, float rot = 0) {
-        if (outline_) p_.FillEllipse(c, {radii.x + kOutline, radii.y + kOutline}, kInk, rot);
-        else p_.FillEllipse(c, radii, col, rot);
+        if (outline_)
+            p_.FillEllipse(c, {radii.x + kOutline, radii.y + kOutline}, kInk, rot);
+        else
+            p_.FillEllipse(c, radii, col, rot);
     }
     void Poly(const std::vector<Vec2>& pts, Color c) {
         if (outline_) {
@@ -158,8 +166,8 @@ Build BuildOf(int build) {
 
 void DrawShoe(Pen& pen, Vec2 ankle, float angle, Color shoes) {
     auto at = [&](float x, float y) { return ankle + Rot({x, y}, angle); };
-    const std::vector<Vec2> shoe{at(-15, -12), at(30, -12), at(35, -7), at(32, -1), at(20, 4),
-                                 at(6, 9),     at(-9, 10),  at(-16, 3)};
+    const std::vector<Vec2> shoe{at(-15, -12), at(30, -12), at(35, -7), at(32, -1),
+                                 at(20, 4),    at(6, 9),    at(-9, 10), at(-16, 3)};
     pen.Poly(shoe, shoes);
     if (!pen.Outline()) {
         Painter& p = pen.Detail();
@@ -190,13 +198,14 @@ void DrawLeg(Pen& pen, Vec2 hip, Vec2 knee, Vec2 ankle, float footAngle, const O
     const float ang = std::atan2(shin.y, shin.x) * eng::kRadToDeg;
     pen.Ellipse(knee + shin * 0.06f, {15 * lw, 13.5f * lw}, bumps, ang);
     if (!pen.Outline())
-        pen.Detail().FillEllipse(knee + shin * 0.02f + Rot({-3, 4}, ang), {6 * lw, 5 * lw}, Shade(bumps, 0.25f), ang);
+        pen.Detail().FillEllipse(knee + shin * 0.02f + Rot({-3, 4}, ang), {6 * lw, 5 * lw},
+                                 Shade(bumps, 0.25f), ang);
     // Shorts leg over the upper thigh.
     pen.Capsule(hip, 19.5f * lw, hip + (knee - hip) * 0.5f, 17.5f * lw, shorts);
 }
 
-void DrawArm(Pen& pen, Vec2 shoulder, Vec2 elbow, Vec2 wrist, float foreAngle, const Outfit& o, const Build& b,
-             float shade) {
+void DrawArm(Pen& pen, Vec2 shoulder, Vec2 elbow, Vec2 wrist, float foreAngle, const Outfit& o,
+             const Build& b, float shade) {
     const Color skin = Shade(o.skin, shade);
     const float lw = b.limb;
     pen.Capsule(elbow, 8.2f * lw, wrist, 7.0f * lw, skin);
@@ -211,7 +220,8 @@ void DrawArm(Pen& pen, Vec2 shoulder, Vec2 elbow, Vec2 wrist, float foreAngle, c
         const Vec2 across{-along.y, along.x};
         const Vec2 c0 = cuff - along * 5.0f, c1 = cuff;
         const float half = 12.0f * lw;
-        const std::vector<Vec2> band{c0 - across * half, c1 - across * half, c1 + across * half, c0 + across * half};
+        const std::vector<Vec2> band{c0 - across * half, c1 - across * half, c1 + across * half,
+                                     c0 + across * half};
         p.FillPolygon(band, Shade(o.trim, shade));
         p.FillCircle(wrist + Hang(foreAngle, 7) + Rot({3, 0}, foreAngle), 3.5f * lw, Shade(skin, -0.12f));
     }
@@ -225,17 +235,17 @@ void DrawTorso(Pen& pen, const Rig& r, const Outfit& o, const Build& b) {
         shorts.push_back(r.Torso(v));
     pen.Poly(shorts, o.shorts);
     std::vector<Vec2> shirt;
-    for (const Vec2 v : {Vec2{-23 * w, -4}, Vec2{24 * w, -4}, Vec2{26 * w, 22}, Vec2{28 * w, 50}, Vec2{23 * w, 72},
-                         Vec2{12, kTorso + 2}, Vec2{-10, kTorso + 2}, Vec2{-24 * w, 74}, Vec2{-27 * w, 50},
-                         Vec2{-25 * w, 20}})
+    for (const Vec2 v : {Vec2{-23 * w, -4}, Vec2{24 * w, -4}, Vec2{26 * w, 22}, Vec2{28 * w, 50},
+                         Vec2{23 * w, 72}, Vec2{12, kTorso + 2}, Vec2{-10, kTorso + 2}, Vec2{-24 * w, 74},
+                         Vec2{-27 * w, 50}, Vec2{-25 * w, 20}})
         shirt.push_back(r.Torso(v));
     pen.Poly(shirt, o.shirt);
     if (pen.Outline()) return;
     Painter& p = pen.Detail();
     // Shading on the back, a side stripe in the trim colour, the hem and the collar.
     std::vector<Vec2> back;
-    for (const Vec2 v : {Vec2{-23 * w, -4}, Vec2{-12 * w, -4}, Vec2{-15 * w, 50}, Vec2{-12 * w, 76}, Vec2{-24 * w, 74},
-                         Vec2{-27 * w, 50}, Vec2{-25 * w, 20}})
+    for (const Vec2 v : {Vec2{-23 * w, -4}, Vec2{-12 * w, -4}, Vec2{-15 * w, 50}, Vec2{-12 * w, 76},
+                         Vec2{-24 * w, 74}, Vec2{-27 * w, 50}, Vec2{-25 * w, 20}})
         back.push_back(r.Torso(v));
     p.FillPolygon(back, Shade(o.shirt, -0.16f));
     std::vector<Vec2> stripe;
@@ -268,8 +278,9 @@ void DrawHairBack(Pen& pen, Vec2 h, float ang, const Outfit& o) {
             pen.Capsule(at(-R * 0.85f, R * 0.35f), 13, at(-R * 1.45f, -R * 0.55f), 7, o.hair);
             break;
         case 6: {  // long hair to the shoulders
-            const std::vector<Vec2> pts{at(-R * 1.08f, -R * 1.25f), at(R * 0.05f, -R * 1.15f), at(R * 0.2f, R * 0.6f),
-                                        at(-R * 0.4f, R * 1.1f), at(-R * 1.1f, R * 0.5f)};
+            const std::vector<Vec2> pts{at(-R * 1.08f, -R * 1.25f), at(R * 0.05f, -R * 1.15f),
+                                        at(R * 0.2f, R * 0.6f), at(-R * 0.4f, R * 1.1f),
+                                        at(-R * 1.1f, R * 0.5f)};
             pen.Poly(pts, o.hair);
             break;
         }
@@ -289,8 +300,8 @@ std::vector<Vec2> HairCap(Vec2 h, float ang, float R, float front, float lift) {
         const float a = (front + (212.0f - front) * static_cast<float>(i) / 14.0f) * eng::kDegToRad;
         pts.push_back(h + Rot({std::cos(a) * (R + lift), std::sin(a) * (R + lift)}, ang));
     }
-    for (const Vec2 v : {Vec2{-R * 0.72f, -R * 0.32f}, Vec2{-R * 0.42f, R * 0.12f}, Vec2{-R * 0.05f, R * 0.42f},
-                         Vec2{R * 0.45f, R * 0.56f}, Vec2{R * 0.82f, R * 0.5f}})
+    for (const Vec2 v : {Vec2{-R * 0.72f, -R * 0.32f}, Vec2{-R * 0.42f, R * 0.12f},
+                         Vec2{-R * 0.05f, R * 0.42f}, Vec2{R * 0.45f, R * 0.56f}, Vec2{R * 0.82f, R * 0.5f}})
         pts.push_back(h + Rot(v, ang));
     return pts;
 }
@@ -324,15 +335,17 @@ void DrawHairFront(Pen& pen, Vec2 h, float ang, const Outfit& o) {
         }
         case 3: {  // mohawk
             if (!pen.Outline()) pen.Detail().FillPolygon(HairCap(h, ang, R, 30, 0.5f), Shade(o.skin, -0.14f));
-            const std::vector<Vec2> ridge{at(R * 0.45f, R * 0.86f), at(R * 0.35f, R * 1.55f), at(-R * 0.2f, R * 1.5f),
-                                          at(-R * 0.8f, R * 1.05f), at(-R * 0.9f, R * 0.5f), at(-R * 0.3f, R * 0.98f)};
+            const std::vector<Vec2> ridge{at(R * 0.45f, R * 0.86f), at(R * 0.35f, R * 1.55f),
+                                          at(-R * 0.2f, R * 1.5f),  at(-R * 0.8f, R * 1.05f),
+                                          at(-R * 0.9f, R * 0.5f),  at(-R * 0.3f, R * 0.98f)};
             pen.Poly(ridge, o.hair);
             break;
         }
         case 5: {  // shaved with a headband
-            if (!pen.Outline()) pen.Detail().FillPolygon(HairCap(h, ang, R, 34, 0.5f), Shade(o.hair, 0.45f).WithAlpha(0.6f));
-            const std::vector<Vec2> pts{at(R * 0.98f, R * 0.28f), at(R * 0.9f, R * 0.58f), at(-R * 1.0f, R * 0.42f),
-                                        at(-R * 1.03f, R * 0.12f)};
+            if (!pen.Outline())
+                pen.Detail().FillPolygon(HairCap(h, ang, R, 34, 0.5f), Shade(o.hair, 0.45f).WithAlpha(0.6f));
+            const std::vector<Vec2> pts{at(R * 0.98f, R * 0.28f), at(R * 0.9f, R * 0.58f),
+                                        at(-R * 1.0f, R * 0.42f), at(-R * 1.03f, R * 0.12f)};
             pen.Poly(pts, o.trim);
             break;
         }
@@ -341,8 +354,8 @@ void DrawHairFront(Pen& pen, Vec2 h, float ang, const Outfit& o) {
             break;
         case 7: {  // quiff
             pen.Poly(HairCap(h, ang, R, 30, 4), o.hair);
-            const std::vector<Vec2> swoop{at(R * 0.2f, R * 0.9f), at(R * 0.9f, R * 1.25f), at(R * 1.15f, R * 0.95f),
-                                          at(R * 0.8f, R * 0.62f)};
+            const std::vector<Vec2> swoop{at(R * 0.2f, R * 0.9f), at(R * 0.9f, R * 1.25f),
+                                          at(R * 1.15f, R * 0.95f), at(R * 0.8f, R * 0.62f)};
             pen.Poly(swoop, o.hair);
             break;
         }
@@ -367,8 +380,9 @@ void DrawFace(Painter& p, Vec2 h, float ang, const Outfit& o, Expression ex, boo
     p.FillEllipse(at(-R * 0.12f, -R * 0.06f), {4, 6.5f}, Shade(o.skin, -0.25f), ang);
     p.FillSoftCircle(at(R * 0.34f, -R * 0.3f), 12, Color::Hex(0xF07A7A, 0.35f), Color::Hex(0xF07A7A, 0));
     if (o.beard) {
-        const std::vector<Vec2> beard{at(-R * 0.2f, -R * 0.35f), at(R * 0.2f, -R * 0.55f), at(R * 0.75f, -R * 0.6f),
-                                      at(R * 0.5f, -R * 0.98f), at(-R * 0.05f, -R * 0.92f), at(-R * 0.35f, -R * 0.6f)};
+        const std::vector<Vec2> beard{at(-R * 0.2f, -R * 0.35f),  at(R * 0.2f, -R * 0.55f),
+                                      at(R * 0.75f, -R * 0.6f),   at(R * 0.5f, -R * 0.98f),
+                                      at(-R * 0.05f, -R * 0.92f), at(-R * 0.35f, -R * 0.6f)};
         p.FillPolygon(beard, Shade(o.hair, 0.05f).WithAlpha(0.92f));
     }
     // Eye.
@@ -400,8 +414,10 @@ void DrawFace(Painter& p, Vec2 h, float ang, const Outfit& o, Expression ex, boo
     const Vec2 mouth = at(R * 0.6f, -R * 0.48f);
     if (mouthOpen || ex == Expression::Happy) {
         p.FillEllipse(mouth, {9, mouthOpen ? 8.0f : 5.5f}, Color::Hex(0x5A1624), ang);
-        p.FillEllipse(at(R * 0.6f, -R * 0.48f - (mouthOpen ? 4.0f : 2.5f)), {5.5f, 3.2f}, Color::Hex(0xE0606E), ang);
-        p.FillEllipse(at(R * 0.6f, -R * 0.48f + (mouthOpen ? 5.0f : 3.5f)), {6.5f, 2.2f}, Color::White(), ang);
+        p.FillEllipse(at(R * 0.6f, -R * 0.48f - (mouthOpen ? 4.0f : 2.5f)), {5.5f, 3.2f},
+                      Color::Hex(0xE0606E), ang);
+        p.FillEllipse(at(R * 0.6f, -R * 0.48f + (mouthOpen ? 5.0f : 3.5f)), {6.5f, 2.2f}, Color::White(),
+                      ang);
     } else if (ex == Expression::Sad) {
         p.StrokeArc(at(R * 0.6f, -R * 0.6f), 8, 45 + ang, 135 + ang, 3.0f, dark);
     } else {
@@ -417,8 +433,8 @@ void DrawHead(Pen& pen, const Rig& r, const Outfit& o, Expression ex, bool mouth
     DrawHairBack(pen, h, ang, o);
     // Head: a round skull with a slightly fuller jaw at the front.
     pen.Circle(h, kHeadRadius, o.skin);
-    pen.Ellipse(h + Rot({kHeadRadius * 0.22f, -kHeadRadius * 0.36f}, ang), {kHeadRadius * 0.7f, kHeadRadius * 0.55f},
-                o.skin, ang);
+    pen.Ellipse(h + Rot({kHeadRadius * 0.22f, -kHeadRadius * 0.36f}, ang),
+                {kHeadRadius * 0.7f, kHeadRadius * 0.55f}, o.skin, ang);
     if (!pen.Outline()) {
         Painter& p = pen.Detail();
         p.FillSoftCircle(h + Rot({-kHeadRadius * 0.3f, -kHeadRadius * 0.2f}, ang), kHeadRadius * 0.75f,
@@ -431,7 +447,8 @@ void DrawHead(Pen& pen, const Rig& r, const Outfit& o, Expression ex, bool mouth
 void DrawFigure(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     const float k = ctx.size.y / kDesignHeight;
-    p.SetTransform(ctx.LocalSpace() * eng::Affine::Translation({0.5f * ctx.size.x, 0}) * eng::Affine::Scale({k, k}));
+    p.SetTransform(ctx.LocalSpace() * eng::Affine::Translation({0.5f * ctx.size.x, 0}) *
+                   eng::Affine::Scale({k, k}));
 
     std::string state = "Idle";
     float t = 0;
@@ -478,8 +495,10 @@ void DrawShadow(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.LocalSpace());
     const Vec2 c{0.5f * ctx.size.x, 0.5f * ctx.size.y};
-    p.FillSoftEllipse(c, {0.5f * ctx.size.x, 0.5f * ctx.size.y}, Color::Hex(0x0A0A18, 0.42f), Color::Hex(0x0A0A18, 0));
-    p.FillSoftEllipse(c, {0.3f * ctx.size.x, 0.3f * ctx.size.y}, Color::Hex(0x0A0A18, 0.25f), Color::Hex(0x0A0A18, 0));
+    p.FillSoftEllipse(c, {0.5f * ctx.size.x, 0.5f * ctx.size.y}, Color::Hex(0x0A0A18, 0.42f),
+                      Color::Hex(0x0A0A18, 0));
+    p.FillSoftEllipse(c, {0.3f * ctx.size.x, 0.3f * ctx.size.y}, Color::Hex(0x0A0A18, 0.25f),
+                      Color::Hex(0x0A0A18, 0));
 }
 
 void DrawIndicator(const ArtContext& ctx) {

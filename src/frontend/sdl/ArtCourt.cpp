@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "frontend/sdl/ArtRegistry.h"
@@ -74,12 +76,14 @@ void DrawSky(const ArtContext& ctx) {
         float y;
         Color c;
     };
-    const Stop stops[] = {{-6.0f, Color::Hex(0xF7B267)}, {0.5f, Color::Hex(0xF48C5E)}, {2.4f, Color::Hex(0xB0587A)},
-                          {3.9f, Color::Hex(0x51407F)}, {5.6f, Color::Hex(0x1D2452)}, {9.0f, Color::Hex(0x0B1030)}};
+    const Stop stops[] = {{-6.0f, Color::Hex(0xF7B267)}, {0.5f, Color::Hex(0xF48C5E)},
+                          {2.4f, Color::Hex(0xB0587A)},  {3.9f, Color::Hex(0x51407F)},
+                          {5.6f, Color::Hex(0x1D2452)},  {9.0f, Color::Hex(0x0B1030)}};
     auto colourAt = [&](float y) {
         if (y <= stops[0].y) return stops[0].c;
         for (std::size_t i = 0; i + 1 < std::size(stops); ++i)
-            if (y <= stops[i + 1].y) return Mix(stops[i].c, stops[i + 1].c, (y - stops[i].y) / (stops[i + 1].y - stops[i].y));
+            if (y <= stops[i + 1].y)
+                return Mix(stops[i].c, stops[i + 1].c, (y - stops[i].y) / (stops[i + 1].y - stops[i].y));
         return stops[std::size(stops) - 1].c;
     };
     // One band per gradient segment inside the view (exact colours at both edges of each band).
@@ -98,9 +102,11 @@ void DrawSky(const ArtContext& ctx) {
     for (std::uint32_t i = 0; i < 60; ++i) {
         const Vec2 s{-10.0f + 20.0f * Hash01(i, 1), 4.6f + 3.0f * Hash01(i, 2)};
         if (s.y > top || s.x < left || s.x > right) continue;
-        const float twinkle = 0.5f + 0.5f * static_cast<float>(std::sin(ctx.realTime * (1.0 + Hash01(i, 3) * 2.0) + i));
+        const float twinkle =
+            0.5f + 0.5f * static_cast<float>(std::sin(ctx.realTime * (1.0 + Hash01(i, 3) * 2.0) + i));
         const float size = 0.012f + 0.018f * Hash01(i, 4);
-        p.FillSoftCircle(s, size * 3, Color::Hex(0xFFFFFF, 0.15f + 0.5f * twinkle * Hash01(i, 5)), Color::Hex(0xFFFFFF, 0));
+        p.FillSoftCircle(s, size * 3, Color::Hex(0xFFFFFF, 0.15f + 0.5f * twinkle * Hash01(i, 5)),
+                         Color::Hex(0xFFFFFF, 0));
     }
     // A distant skyline in the gap between the stands.
     const Color city = Color::Hex(0x3B2A55);
@@ -122,53 +128,113 @@ void DrawSky(const ArtContext& ctx) {
 // World height of the stands picture's bottom edge at the reference layout (1.15 above the ground).
 constexpr float kStandsBottom = -1.8f;
 
-const Color kShirts[] = {Color::Hex(0xE4572E), Color::Hex(0x2E86DE), Color::Hex(0xF3C623), Color::Hex(0xFFFFFF),
-                         Color::Hex(0x17A589), Color::Hex(0x8E44AD), Color::Hex(0xEB4D8A), Color::Hex(0x34495E),
-                         Color::Hex(0xF39C12), Color::Hex(0x5DADE2)};
-const Color kSkins[] = {Color::Hex(0xF1C8A5), Color::Hex(0xD9A27C), Color::Hex(0xA86F4C), Color::Hex(0x6E4630),
-                        Color::Hex(0xE8B896)};
+const Color kShirts[] = {Color::Hex(0xE4572E), Color::Hex(0x2E86DE), Color::Hex(0xF3C623),
+                         Color::Hex(0xFFFFFF), Color::Hex(0x17A589), Color::Hex(0x8E44AD),
+                         Color::Hex(0xEB4D8A), Color::Hex(0x34495E), Color::Hex(0xF39C12),
+                         Color::Hex(0x5DADE2)};
+const Color kSkins[] = {Color::Hex(0xF1C8A5), Color::Hex(0xD9A27C), Color::Hex(0xA86F4C),
+                        Color::Hex(0x6E4630), Color::Hex(0xE8B896)};
+
+/// One spectator, decided once per seat.
+struct Fan {
+    float x;    // seat centre
+    float row;  // terrace row from the bottom
+    float phase, speed;
+    float bodyW;
+    Color shirt, skin, hair;
+    bool hasHair, armsUp;
+};
+
+struct CrowdBlock {
+    std::vector<Fan> fans;  // back rows first, so nearer rows overlap them
+    int rows = 0;
+};
+
+/// The seats of a block: who sits where in which colours. Built once per block and dim level,
+/// since a frame only moves the fans up and down.
+const CrowdBlock& Seats(const Rect& block, float spacing, float dim, std::uint32_t salt) {
+    static std::vector<std::pair<std::uint32_t, std::unique_ptr<CrowdBlock>>> cache;
+    for (const auto& [key, b] : cache)
+        if (key == salt) return *b;
+    auto b = std::make_unique<CrowdBlock>();
+    const float rowH = spacing * 1.45f;
+    b->rows = std::max(1, static_cast<int>(block.h / rowH));
+    const int cols = std::max(1, static_cast<int>(block.w / spacing));
+    const Color haze = Color::Hex(0x1C1F45);
+    for (int r = b->rows - 1; r >= 0; --r)
+        for (int c = 0; c < cols; ++c) {
+            const std::uint32_t id = salt * 7919u + static_cast<std::uint32_t>(r * 1000 + c);
+            if (Hash01(id, 11) < 0.08f) continue;  // an empty seat now and then
+            Fan f;
+            f.x = block.x + spacing * (static_cast<float>(c) + 0.5f + 0.3f * (Hash01(id, 12) - 0.5f)) +
+                  (r % 2 ? spacing * 0.5f : 0.0f);
+            if (f.x > block.Right() - spacing * 0.3f) continue;
+            f.row = static_cast<float>(r);
+            f.phase = 6.2831f * Hash01(id, 13);
+            f.speed = 2.0f + 2.5f * Hash01(id, 14);
+            f.bodyW = spacing * (0.34f + 0.08f * Hash01(id, 17));
+            f.shirt = Mix(kShirts[static_cast<std::size_t>(Hash01(id, 15) * 9.99f)], haze, dim);
+            f.skin = Mix(kSkins[static_cast<std::size_t>(Hash01(id, 16) * 4.99f)], haze, dim);
+            f.hasHair = Hash01(id, 19) > 0.55f;
+            f.hair = Mix(Hash01(id, 20) > 0.7f ? kShirts[static_cast<std::size_t>(Hash01(id, 21) * 9.99f)]
+                                               : Color::Hex(0x2A1C14),
+                         haze, dim);
+            f.armsUp = Hash01(id, 18) > 0.86f;
+            b->fans.push_back(f);
+        }
+    cache.emplace_back(salt, std::move(b));
+    return *cache.back().second;
+}
 
 /// Rows of spectators filling a block of seats; `dim` sinks the far tiers into the evening.
 void DrawCrowd(Painter& p, Rect block, float spacing, float dim, double time, std::uint32_t salt) {
     const float rowH = spacing * 1.45f;
-    const int rows = std::max(1, static_cast<int>(block.h / rowH));
-    const int cols = std::max(1, static_cast<int>(block.w / spacing));
+    const CrowdBlock& seats = Seats(block, spacing, dim, salt);
     const Color haze = Color::Hex(0x1C1F45);
-    for (int r = rows - 1; r >= 0; --r) {
-        const float rowY = block.y + rowH * static_cast<float>(r);
-        // Seat row: a step of the terrace behind the people.
-        p.FillRect({block.x, rowY - rowH * 0.1f, block.w, rowH * 0.42f}, Mix(Color::Hex(0x3A3F63), haze, dim));
-        p.FillRect({block.x, rowY + rowH * 0.28f, block.w, rowH * 0.05f}, Mix(Color::Hex(0x555B85), haze, dim));
-        for (int c = 0; c < cols; ++c) {
-            const std::uint32_t id = salt * 7919u + static_cast<std::uint32_t>(r * 1000 + c);
-            if (Hash01(id, 11) < 0.08f) continue;  // an empty seat now and then
-            const float x = block.x + spacing * (static_cast<float>(c) + 0.5f + 0.3f * (Hash01(id, 12) - 0.5f)) +
-                            (r % 2 ? spacing * 0.5f : 0.0f);
-            if (x > block.Right() - spacing * 0.3f) continue;
-            const float phase = 6.2831f * Hash01(id, 13);
-            const float speed = 2.0f + 2.5f * Hash01(id, 14);
-            const float bob = spacing * 0.09f * std::max(0.0f, static_cast<float>(std::sin(time * speed + phase)));
-            const Color shirt = Mix(kShirts[static_cast<std::size_t>(Hash01(id, 15) * 9.99f)], haze, dim);
-            const Color skin = Mix(kSkins[static_cast<std::size_t>(Hash01(id, 16) * 4.99f)], haze, dim);
-            const float bodyW = spacing * (0.34f + 0.08f * Hash01(id, 17));
-            const float base = rowY + rowH * 0.05f + bob;
-            // Some fans have their arms up, waving in time.
-            if (Hash01(id, 18) > 0.86f) {
-                const float wave = static_cast<float>(std::sin(time * 5.0 + phase)) * 0.25f;
-                p.StrokeLine({x - bodyW * 0.7f, base + rowH * 0.45f}, {x - bodyW * (1.0f + wave), base + rowH * 0.95f},
-                             spacing * 0.1f, skin);
-                p.StrokeLine({x + bodyW * 0.7f, base + rowH * 0.45f}, {x + bodyW * (1.0f - wave), base + rowH * 0.95f},
-                             spacing * 0.1f, skin);
-            }
-            p.FillRoundRect({x - bodyW, base, bodyW * 2, rowH * 0.55f}, bodyW * 0.8f, shirt);
-            p.FillCircle({x, base + rowH * 0.68f}, spacing * 0.19f, skin);
-            if (Hash01(id, 19) > 0.55f)  // hair or a cap
-                p.FillEllipse({x, base + rowH * 0.76f}, {spacing * 0.19f, spacing * 0.1f},
-                              Mix(Hash01(id, 20) > 0.7f ? kShirts[static_cast<std::size_t>(Hash01(id, 21) * 9.99f)]
-                                                        : Color::Hex(0x2A1C14),
-                                  haze, dim));
+    const Color step = Mix(Color::Hex(0x3A3F63), haze, dim), edge = Mix(Color::Hex(0x555B85), haze, dim);
+    // Thousands of small shapes: only the heads get a feathered edge, where it shows.
+    p.Save();
+    p.SetAntialias(false);
+    int row = -1;
+    for (const Fan& f : seats.fans) {
+        const float rowY = block.y + rowH * f.row;
+        if (static_cast<int>(f.row) != row) {
+            // A new terrace step, drawn behind its row of people.
+            row = static_cast<int>(f.row);
+            p.FillRect({block.x, rowY - rowH * 0.1f, block.w, rowH * 0.42f}, step);
+            p.FillRect({block.x, rowY + rowH * 0.28f, block.w, rowH * 0.05f}, edge);
         }
+        const float bob =
+            spacing * 0.09f * std::max(0.0f, static_cast<float>(std::sin(time * f.speed + f.phase)));
+        const float base = rowY + rowH * 0.05f + bob;
+        const float w = f.bodyW, hh = rowH * 0.55f;
+        if (f.armsUp) {
+            const float wave = static_cast<float>(std::sin(time * 5.0 + f.phase)) * 0.25f;
+            const float arm = spacing * 0.05f;
+            const Vec2 l0{f.x - w * 0.7f, base + rowH * 0.45f},
+                l1{f.x - w * (1.0f + wave), base + rowH * 0.95f};
+            const Vec2 r0{f.x + w * 0.7f, base + rowH * 0.45f},
+                r1{f.x + w * (1.0f - wave), base + rowH * 0.95f};
+            const Vec2 left[] = {l0 - Vec2{arm, 0}, l0 + Vec2{arm, 0}, l1 + Vec2{arm, 0}, l1 - Vec2{arm, 0}};
+            const Vec2 right[] = {r0 - Vec2{arm, 0}, r0 + Vec2{arm, 0}, r1 + Vec2{arm, 0}, r1 - Vec2{arm, 0}};
+            p.FillPolygon(left, f.skin);
+            p.FillPolygon(right, f.skin);
+        }
+        const Vec2 body[] = {{f.x - w, base},
+                             {f.x + w, base},
+                             {f.x + w, base + hh * 0.55f},
+                             {f.x + w * 0.75f, base + hh * 0.9f},
+                             {f.x + w * 0.35f, base + hh},
+                             {f.x - w * 0.35f, base + hh},
+                             {f.x - w * 0.75f, base + hh * 0.9f},
+                             {f.x - w, base + hh * 0.55f}};
+        p.FillPolygon(body, f.shirt);
+        p.SetAntialias(true);
+        p.FillCircle({f.x, base + rowH * 0.68f}, spacing * 0.19f, f.skin);
+        p.SetAntialias(false);
+        if (f.hasHair) p.FillEllipse({f.x, base + rowH * 0.76f}, {spacing * 0.19f, spacing * 0.1f}, f.hair);
     }
+    p.Restore();
 }
 
 void DrawBanner(Painter& p, Rect r, Color bg, Color stripe, int pattern) {
@@ -176,7 +242,8 @@ void DrawBanner(Painter& p, Rect r, Color bg, Color stripe, int pattern) {
     if (pattern == 0) {
         for (int i = 0; i < 5; ++i) {
             const float x = r.x + r.w * (0.1f + 0.18f * static_cast<float>(i));
-            const Vec2 pts[] = {{x, r.y}, {x + r.h * 0.5f, r.y}, {x + r.h, r.Top()}, {x + r.h * 0.5f, r.Top()}};
+            const Vec2 pts[] = {
+                {x, r.y}, {x + r.h * 0.5f, r.y}, {x + r.h, r.Top()}, {x + r.h * 0.5f, r.Top()}};
             p.FillPolygon(pts, stripe);
         }
     } else if (pattern == 1) {
@@ -224,10 +291,10 @@ void DrawStands(const ArtContext& ctx) {
     for (float x : {-5.8f, 5.6f}) p.FillRect({x, 2.2f, 0.22f, 2.08f}, Color::Hex(0x4A4F78, 0.85f));
 
     // Banners hanging from the front of the stands.
-    const Color bannerBg[] = {Color::Hex(0xE23B3B), Color::Hex(0x1F6FD0), Color::Hex(0xF3C623), Color::Hex(0x17A589),
-                              Color::Hex(0x8E44AD), Color::Hex(0xF39C12)};
-    const Color bannerFg[] = {Color::Hex(0xFFFFFF), Color::Hex(0xFFD23F), Color::Hex(0x1A2033), Color::Hex(0xFFFFFF),
-                              Color::Hex(0xFFD23F), Color::Hex(0x1A2033)};
+    const Color bannerBg[] = {Color::Hex(0xE23B3B), Color::Hex(0x1F6FD0), Color::Hex(0xF3C623),
+                              Color::Hex(0x17A589), Color::Hex(0x8E44AD), Color::Hex(0xF39C12)};
+    const Color bannerFg[] = {Color::Hex(0xFFFFFF), Color::Hex(0xFFD23F), Color::Hex(0x1A2033),
+                              Color::Hex(0xFFFFFF), Color::Hex(0xFFD23F), Color::Hex(0x1A2033)};
     p.FillRect({-10.5f, 1.5f, 9.3f, 0.72f}, Color::Hex(0x15182F));
     p.FillRect({1.2f, 1.5f, 9.3f, 0.72f}, Color::Hex(0x15182F));
     // Six banners evenly along each stand's front.
@@ -235,8 +302,8 @@ void DrawStands(const ArtContext& ctx) {
     for (float side : {-1.0f, 1.0f}) {
         const float x0 = side < 0 ? -10.0f : 1.2f, span = 8.8f, slot = span / 6.0f;
         for (int i = 0; i < 6; ++i, ++k)
-            DrawBanner(p, {x0 + slot * static_cast<float>(i) + 0.06f, 1.58f, slot - 0.12f, 0.56f}, bannerBg[k % 6],
-                       bannerFg[k % 6], k % 3);
+            DrawBanner(p, {x0 + slot * static_cast<float>(i) + 0.06f, 1.58f, slot - 0.12f, 0.56f},
+                       bannerBg[k % 6], bannerFg[k % 6], k % 3);
     }
     // The lower tier, nearer the court and darker under the upper stand's shadow.
     p.FillRect({-10.5f, -2.5f, 21.0f, 4.05f}, Color::Hex(0x20234A));
@@ -280,13 +347,18 @@ void DrawGround(const ArtContext& ctx) {
         const Vec2 band[] = {{x, h}, {x + stripe, h}, {x + stripe - h * 0.6f, 0}, {x - h * 0.6f, 0}};
         p.FillPolygon(band, Color::Hex(0xFFFFFF, 0.06f));
     }
-    // Grains: a scatter of light and dark specks.
-    const std::uint32_t grains = static_cast<std::uint32_t>(std::min(1200.0f, w * h / 220.0f));
+    // Grains: a scatter of light and dark specks over the visible band, too small to need edges.
+    p.Save();
+    p.SetAntialias(false);
+    const float band = std::min(h, 320.0f);
+    const std::uint32_t grains = static_cast<std::uint32_t>(std::min(900.0f, w * band / 500.0f));
     for (std::uint32_t i = 0; i < grains; ++i) {
-        const Vec2 g{w * Hash01(i, 31), h * Hash01(i, 32)};
-        const bool dark = Hash01(i, 33) > 0.5f;
-        p.FillCircle(g, 1.4f + 1.6f * Hash01(i, 34), dark ? Color::Hex(0x8A5A30, 0.35f) : Color::Hex(0xFFF0D0, 0.35f));
+        const Vec2 g{w * Hash01(i, 31), h - band * Hash01(i, 32)};
+        const float r = 1.2f + 1.8f * Hash01(i, 34);
+        const Vec2 speck[] = {{g.x - r, g.y}, {g.x, g.y - r * 0.7f}, {g.x + r, g.y}, {g.x, g.y + r * 0.7f}};
+        p.FillPolygon(speck, Hash01(i, 33) > 0.5f ? Color::Hex(0x8A5A30, 0.4f) : Color::Hex(0xFFF0D0, 0.4f));
     }
+    p.Restore();
     // The surface edge: a bright rim with a soft shadow under it.
     p.FillRectGradient({0, h - 26, w, 26}, Color::Hex(0x8A5A30, 0.0f), Color::Hex(0x8A5A30, 0.25f));
     p.FillRect({0, h - 4, w, 4}, Color::Hex(0xFFE3B0));
@@ -299,7 +371,8 @@ void DrawGround(const ArtContext& ctx) {
     for (float end : {-920.0f, 920.0f}) {
         const float x = cx + end;
         if (x < 0 || x > w) continue;
-        const Vec2 mark[] = {{x - 4, h - 14}, {x + 4, h - 14}, {x + 4 + end * 0.012f, h - 90}, {x - 4 + end * 0.012f, h - 90}};
+        const Vec2 mark[] = {
+            {x - 4, h - 14}, {x + 4, h - 14}, {x + 4 + end * 0.012f, h - 90}, {x - 4 + end * 0.012f, h - 90}};
         p.FillPolygon(mark, Color::Hex(0xFFFFFF, 0.6f));
     }
 }
@@ -328,12 +401,14 @@ void DrawNet(const ArtContext& ctx) {
     const float tapeH = std::max(10.0f, h * 0.06f);
     const float meshBottom = h * 0.42f;
     // The far post, slightly behind and smaller.
-    p.FillCapsule({cx + meshW * 0.6f, 0}, postR * 0.75f, {cx + meshW * 0.6f, h + 4}, postR * 0.75f, Color::Hex(0x5B6380));
+    p.FillCapsule({cx + meshW * 0.6f, 0}, postR * 0.75f, {cx + meshW * 0.6f, h + 4}, postR * 0.75f,
+                  Color::Hex(0x5B6380));
     // Mesh: a grid of cords, bent by the bulge with its peak at mid-height.
     const Color cord = Color::Hex(0xF4F4F4, 0.75f);
     auto bent = [&](float u, float v) {
         const float y = meshBottom + (h - tapeH - meshBottom) * v;
-        const float shape = std::sin(3.14159f * v) * std::sin(3.14159f * std::clamp(u, 0.0f, 1.0f) * 0.5f + 0.8f);
+        const float shape =
+            std::sin(3.14159f * v) * std::sin(3.14159f * std::clamp(u, 0.0f, 1.0f) * 0.5f + 0.8f);
         return Vec2{cx - meshW * 0.5f + meshW * u + bulge * shape, y};
     };
     const Vec2 backdrop[] = {bent(0, 0), bent(1, 0), bent(1, 1), bent(0, 1)};
@@ -353,8 +428,10 @@ void DrawNet(const ArtContext& ctx) {
     // Bottom cord and the white top tape.
     p.StrokeLine(bent(0, 0), bent(1, 0), 3.0f, Color::Hex(0xE8E8E8));
     const Vec2 t0 = bent(0, 1), t1 = bent(1, 1);
-    p.FillRoundRect({std::min(t0.x, t1.x) - 3, h - tapeH, std::fabs(t1.x - t0.x) + 6, tapeH}, 3, Color::Hex(0xFAFAFA));
-    p.FillRect({std::min(t0.x, t1.x) - 3, h - tapeH, std::fabs(t1.x - t0.x) + 6, tapeH * 0.3f}, Color::Hex(0xD8DCE8));
+    p.FillRoundRect({std::min(t0.x, t1.x) - 3, h - tapeH, std::fabs(t1.x - t0.x) + 6, tapeH}, 3,
+                    Color::Hex(0xFAFAFA));
+    p.FillRect({std::min(t0.x, t1.x) - 3, h - tapeH, std::fabs(t1.x - t0.x) + 6, tapeH * 0.3f},
+               Color::Hex(0xD8DCE8));
     // The near post with a padded base and a cap.
     const Color post = Color::Hex(0xC9CEDD);
     p.FillCapsule({cx, 0}, postR + 2, {cx, h + 6}, postR + 2, Color::Hex(0x1A1626));
@@ -372,9 +449,11 @@ void DrawScoreboard(const ArtContext& ctx) {
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y;
     const float r = std::min(w, h) * 0.32f;
-    p.FillSoftEllipse({w * 0.5f, h * 0.45f}, {w * 0.58f, h * 0.75f}, Color::Hex(0x000000, 0.35f), Color::Hex(0x000000, 0));
+    p.FillSoftEllipse({w * 0.5f, h * 0.45f}, {w * 0.58f, h * 0.75f}, Color::Hex(0x000000, 0.35f),
+                      Color::Hex(0x000000, 0));
     p.FillRoundRect({0, 0, w, h}, r, Color::Hex(0x0C0F1E, 0.92f));
-    p.FillRoundRectGradient({3, 3, w - 6, h - 6}, r - 3, Color::Hex(0x161B33, 0.95f), Color::Hex(0x2A3260, 0.95f));
+    p.FillRoundRectGradient({3, 3, w - 6, h - 6}, r - 3, Color::Hex(0x161B33, 0.95f),
+                            Color::Hex(0x2A3260, 0.95f));
     p.StrokeRoundRect({3, 3, w - 6, h - 6}, r - 3, 2.0f, Color::Hex(0x6F7FD8, 0.7f));
     // A glossy sheen on the upper half and side accents in the two team colours.
     p.FillRoundRect({10, h * 0.55f, w - 20, h * 0.38f}, r * 0.7f, Color::Hex(0xFFFFFF, 0.06f));

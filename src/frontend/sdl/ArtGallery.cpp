@@ -52,7 +52,8 @@ public:
         : Component(owner), shadow_(shadow), dust_(dust) {}
     void Update() override {
         constexpr float kPeriod = 1.6f;
-        const float t = static_cast<float>(std::fmod(eng::Engine::Instance().Time().Time(), kPeriod)) / kPeriod;
+        const float t =
+            static_cast<float>(std::fmod(eng::Engine::Instance().Time().Time(), kPeriod)) / kPeriod;
         // From the left player's boot over the net to a landing on the right half.
         const float x = -420.0f + 750.0f * t;
         const float y = -259.0f + 1900.0f * t * (1.0f - t) * 0.62f;
@@ -74,7 +75,8 @@ std::shared_ptr<const eng::AnimatorController> GalleryController() {
     static const auto controller = [] {
         auto c = std::make_shared<eng::AnimatorController>();
         c->name = "GalleryFigure";
-        for (auto s : PosedStates()) c->states.push_back({std::string(s), kClipSeconds, IsLoopingState(s), 1.0f, {}});
+        for (auto s : PosedStates())
+            c->states.push_back({std::string(s), kClipSeconds, IsLoopingState(s), 1.0f, {}});
         c->defaultState = "Idle";
         return c;
     }();
@@ -83,12 +85,26 @@ std::shared_ptr<const eng::AnimatorController> GalleryController() {
 
 /// The moment of each one-shot that shows it best in a still picture.
 float ShowcaseTime(std::string_view state) {
-    static const std::map<std::string_view, float> t{
-        {"Throw", 0.5f},    {"Serve", 0.68f},         {"LightServe", 0.68f},      {"Kick", 0.42f},
-        {"LightKick", 0.5f}, {"KickLanding", 0.1f},   {"LightKickLanding", 0.1f}, {"JumpHead", 0.35f},
-        {"HeadKick", 0.5f}, {"HeadKickLanding", 0.1f}, {"JumpBicycleKick", 0.8f}, {"BicycleKick", 0.55f},
-        {"BicycleKickLanding", 0.2f}, {"JumpBlock", 0.8f}, {"Block", 0.5f},       {"BlockLanding", 0.1f},
-        {"MoveForward", 0.1f}, {"MoveBack", 0.6f},   {"Win", 0.25f},             {"Lose", 0.3f}};
+    static const std::map<std::string_view, float> t{{"Throw", 0.5f},
+                                                     {"Serve", 0.68f},
+                                                     {"LightServe", 0.68f},
+                                                     {"Kick", 0.42f},
+                                                     {"LightKick", 0.5f},
+                                                     {"KickLanding", 0.1f},
+                                                     {"LightKickLanding", 0.1f},
+                                                     {"JumpHead", 0.35f},
+                                                     {"HeadKick", 0.5f},
+                                                     {"HeadKickLanding", 0.1f},
+                                                     {"JumpBicycleKick", 0.8f},
+                                                     {"BicycleKick", 0.55f},
+                                                     {"BicycleKickLanding", 0.2f},
+                                                     {"JumpBlock", 0.8f},
+                                                     {"Block", 0.5f},
+                                                     {"BlockLanding", 0.1f},
+                                                     {"MoveForward", 0.1f},
+                                                     {"MoveBack", 0.6f},
+                                                     {"Win", 0.25f},
+                                                     {"Lose", 0.3f}};
     auto it = t.find(state);
     return it == t.end() ? 0.2f : it->second;
 }
@@ -98,12 +114,15 @@ struct Kit {
 };
 
 const Kit kKits[] = {
-    {Color::Hex(0xE9B48C), Color::Hex(0x3A2618), Color::Hex(0x2F6FE0), Color::Hex(0xFFFFFF), Color::Hex(0x1D2A4D),
-     Color::Hex(0xF2F2F2), Color::Hex(0x2E2E38), Color::Hex(0x262630), Color::Hex(0xFFFFFF)},
-    {Color::Hex(0xB97A56), Color::Hex(0x15100D), Color::Hex(0xE23B3B), Color::Hex(0xFFD23F), Color::Hex(0xF4F4F4),
-     Color::Hex(0xE23B3B), Color::Hex(0xFFD23F), Color::Hex(0xFFFFFF), Color::Hex(0xFFD23F)},
-    {Color::Hex(0x7A4A32), Color::Hex(0xD9A441), Color::Hex(0x23A36B), Color::Hex(0x0F3D2A), Color::Hex(0x0F3D2A),
-     Color::Hex(0x23A36B), Color::Hex(0xEDEDED), Color::Hex(0x1F6FD0), Color::Hex(0x23A36B)},
+    {Color::Hex(0xE9B48C), Color::Hex(0x3A2618), Color::Hex(0x2F6FE0), Color::Hex(0xFFFFFF),
+     Color::Hex(0x1D2A4D), Color::Hex(0xF2F2F2), Color::Hex(0x2E2E38), Color::Hex(0x262630),
+     Color::Hex(0xFFFFFF)},
+    {Color::Hex(0xB97A56), Color::Hex(0x15100D), Color::Hex(0xE23B3B), Color::Hex(0xFFD23F),
+     Color::Hex(0xF4F4F4), Color::Hex(0xE23B3B), Color::Hex(0xFFD23F), Color::Hex(0xFFFFFF),
+     Color::Hex(0xFFD23F)},
+    {Color::Hex(0x7A4A32), Color::Hex(0xD9A441), Color::Hex(0x23A36B), Color::Hex(0x0F3D2A),
+     Color::Hex(0x0F3D2A), Color::Hex(0x23A36B), Color::Hex(0xEDEDED), Color::Hex(0x1F6FD0),
+     Color::Hex(0x23A36B)},
 };
 
 class GalleryBuilder {
@@ -113,8 +132,9 @@ public:
         canvas_->AddComponent<eng::Canvas>();
     }
 
-    eng::SceneObject& Picture(const std::string& path, Vec2 pos, Vec2 size, const std::string& layer = "Default",
-                              int order = 0, Vec2 pivot = {0.5f, 0.5f}) {
+    eng::SceneObject& Picture(const std::string& path, Vec2 pos, Vec2 size,
+                              const std::string& layer = "Default", int order = 0,
+                              Vec2 pivot = {0.5f, 0.5f}) {
         eng::SceneObject& o = scene_.CreateObject(path, canvas_);
         o.SetLocalPosition(pos);
         o.sortingLayer = layer;
@@ -137,12 +157,14 @@ public:
     }
 
     void Backdrop(eng::Rect r) {
-        eng::SceneObject& o = Picture("UI/Common/Panel", {r.x + 0.5f * r.w, r.y + 0.5f * r.h}, {r.w, r.h}, "Default", 1);
+        eng::SceneObject& o =
+            Picture("UI/Common/Panel", {r.x + 0.5f * r.w, r.y + 0.5f * r.h}, {r.w, r.h}, "Default", 1);
         o.GetComponent<eng::Sprite>()->tint = Color::Hex(0x121826, 0.94f);
     }
 
-    eng::SceneObject& Figure(Vec2 feet, float scale, const std::string& state, const Kit& kit, int build, int head,
-                             bool facingLeft, float mouth = 0, int order = 10, const std::string& layer = "Default") {
+    eng::SceneObject& Figure(Vec2 feet, float scale, const std::string& state, const Kit& kit, int build,
+                             int head, bool facingLeft, float mouth = 0, int order = 10,
+                             const std::string& layer = "Default") {
         eng::SceneObject& o = scene_.CreateObject("Figure", canvas_);
         o.SetLocalPosition({feet.x, feet.y + 295.0f * scale});
         o.SetLocalScale({scale, scale});
@@ -231,14 +253,16 @@ public:
     void Interface() {
         const float top = 1400, bottom = 620;
         Backdrop({-960, bottom, 1920, top - bottom});
-        Label("<b>Skyrally art gallery</b>   every picture of the catalogue", {-930, top - 34}, 24, Color::White(), false,
-              eng::Text::Align::Left);
+        Label("<b>Skyrally art gallery</b>   every picture of the catalogue", {-930, top - 34}, 24,
+              Color::White(), false, eng::Text::Align::Left);
         std::vector<std::string> paths = ArtRegistry::Default().Paths();
         auto lower = [](std::string l) {
-            std::transform(l.begin(), l.end(), l.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            std::transform(l.begin(), l.end(), l.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
             return l;
         };
-        std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+        std::stable_sort(paths.begin(), paths.end(),
+                         [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
         constexpr float kCellW = 150, kRowH = 150, kLeft = -940, kRight = 940;
         float x = kLeft, y = top - 130;
         for (const std::string& path : paths) {
@@ -246,16 +270,26 @@ public:
             if (l == "character/figure" || l == "court/sky" || l == "court/stands") continue;
             Vec2 size{92, 92};
             float fill = 1.0f, param = 0.0f;
-            if (l.find("goal") != std::string::npos || l.find("matchisover") != std::string::npos) size = {230, 84};
-            else if (l.find("gate") != std::string::npos) size = {70, 96};
-            else if (l.find("bar") != std::string::npos) size = {116, 22};
-            else if (l.find("scoreboard") != std::string::npos) size = {180, 50};
-            else if (l.find("panel") != std::string::npos || l.find("button") != std::string::npos) size = {116, 52};
-            else if (l.find("ground") != std::string::npos) size = {116, 50};
-            else if (l.find("net") != std::string::npos) size = {22, 88};
-            else if (l.find("shadow") != std::string::npos || l.find("mark") != std::string::npos) size = {100, 24};
-            else if (l.find("dot") != std::string::npos) size = {20, 20};
-            else if (l.find("keyhint") != std::string::npos) size = {52, 52};
+            if (l.find("goal") != std::string::npos || l.find("matchisover") != std::string::npos)
+                size = {230, 84};
+            else if (l.find("gate") != std::string::npos)
+                size = {70, 96};
+            else if (l.find("bar") != std::string::npos)
+                size = {116, 22};
+            else if (l.find("scoreboard") != std::string::npos)
+                size = {180, 50};
+            else if (l.find("panel") != std::string::npos || l.find("button") != std::string::npos)
+                size = {116, 52};
+            else if (l.find("ground") != std::string::npos)
+                size = {116, 50};
+            else if (l.find("net") != std::string::npos)
+                size = {22, 88};
+            else if (l.find("shadow") != std::string::npos || l.find("mark") != std::string::npos)
+                size = {100, 24};
+            else if (l.find("dot") != std::string::npos)
+                size = {20, 20};
+            else if (l.find("keyhint") != std::string::npos)
+                size = {52, 52};
             if (l.find("fill") != std::string::npos) fill = 0.6f;
             if (l.find("servecountdown") != std::string::npos) param = 0.35f;
             const float w = std::max(kCellW, size.x + 18);
@@ -293,22 +327,27 @@ public:
         const float scale = 0.5f;
         for (std::size_t i = 0; i < states.size(); ++i) {
             const int col = static_cast<int>(i % 12), row = static_cast<int>(i / 12);
-            const Vec2 feet{-880.0f + 160.0f * static_cast<float>(col), top - 250.0f - 215.0f * static_cast<float>(row)};
+            const Vec2 feet{-880.0f + 160.0f * static_cast<float>(col),
+                            top - 250.0f - 215.0f * static_cast<float>(row)};
             const std::string st(states[i]);
-            const float mouth = (st == "Win" || st == "Kick" || st == "BicycleKick" || st == "HeadKick") ? 1.0f : 0.0f;
-            Figure(feet, scale, st, kKits[i % 3], 1 + static_cast<int>(i % 3), 1 + static_cast<int>(i % 20), false, mouth);
+            const float mouth =
+                (st == "Win" || st == "Kick" || st == "BicycleKick" || st == "HeadKick") ? 1.0f : 0.0f;
+            Figure(feet, scale, st, kKits[i % 3], 1 + static_cast<int>(i % 3), 1 + static_cast<int>(i % 20),
+                   false, mouth);
             Label(st, {feet.x, feet.y - 16}, 13);
         }
         // Builds and facings.
         const float y = -1310;
-        Label("<b>builds 1-3, both facings</b>", {-930, -1075}, 15, Color::Hex(0x8FB4FF), false, eng::Text::Align::Left);
+        Label("<b>builds 1-3, both facings</b>", {-930, -1075}, 15, Color::Hex(0x8FB4FF), false,
+              eng::Text::Align::Left);
         for (int b = 0; b < 3; ++b)
             for (int f = 0; f < 2; ++f) {
                 const float x = -880.0f + 160.0f * static_cast<float>(b * 2 + f);
                 Figure({x, y}, scale, "Idle", kKits[b], b + 1, 3 + b * 4, f == 1);
                 Label("type " + std::to_string(b + 1) + (f ? " left" : " right"), {x, y - 16}, 13);
             }
-        Label("<b>head styles 1-20</b>", {80, -1075}, 15, Color::Hex(0x8FB4FF), false, eng::Text::Align::Left);
+        Label("<b>head styles 1-20</b>", {80, -1075}, 15, Color::Hex(0x8FB4FF), false,
+              eng::Text::Align::Left);
         for (int h = 0; h < 20; ++h) {
             const int col = h % 10, row = h / 10;
             const float x = 120.0f + 84.0f * static_cast<float>(col);

@@ -19,7 +19,8 @@ const Color kEdge = Color::Hex(0x141226, 0.75f);
 std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points = 5, float rotation = 90) {
     std::vector<Vec2> pts;
     for (int i = 0; i < points * 2; ++i) {
-        const float a = (rotation + 180.0f * static_cast<float>(i) / static_cast<float>(points)) * eng::kDegToRad;
+        const float a =
+            (rotation + 180.0f * static_cast<float>(i) / static_cast<float>(points)) * eng::kDegToRad;
         const float r = i % 2 ? inner : outer;
         pts.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
     }
@@ -102,8 +103,10 @@ void DrawFans(const ArtContext& ctx) {
         std::vector<Vec2> h;
         for (int i = 0; i < 32; ++i) {
             const float t = 6.2831f * static_cast<float>(i) / 32.0f;
-            h.push_back({16 * std::pow(std::sin(t), 3.0f) * 0.55f,
-                         (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) * 0.55f + 36});
+            h.push_back(
+                {16 * std::pow(std::sin(t), 3.0f) * 0.55f,
+                 (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)) * 0.55f +
+                     36});
         }
         return h;
     }();
@@ -146,7 +149,8 @@ void DrawSettings(const ArtContext& ctx) {
     std::vector<Vec2> gear;
     const int teeth = 8;
     for (int i = 0; i < teeth * 4; ++i) {
-        const float a = (360.0f * static_cast<float>(i) / static_cast<float>(teeth * 4) + 11.25f) * eng::kDegToRad;
+        const float a =
+            (360.0f * static_cast<float>(i) / static_cast<float>(teeth * 4) + 11.25f) * eng::kDegToRad;
         const float r = (i % 4 == 0 || i % 4 == 1) ? 44.0f : 33.0f;
         gear.push_back({std::cos(a) * r, std::sin(a) * r});
     }
@@ -253,7 +257,8 @@ void KickPowerGlyph(Painter& p) {
     p.FillPolygon(Star({14, 10}, 22, 10, 8, 0), Color::Hex(0xFFE27A, 0.9f));
     p.Save();
     p.Rotate(-20);
-    const std::vector<Vec2> boot{{-26, -14}, {16, -14}, {22, -7}, {18, 0}, {4, 4}, {-6, 18}, {-20, 18}, {-26, 2}};
+    const std::vector<Vec2> boot{{-26, -14}, {16, -14}, {22, -7},  {18, 0},
+                                 {4, 4},     {-6, 18},  {-20, 18}, {-26, 2}};
     GlyphPoly(p, boot);
     p.Restore();
 }
@@ -288,10 +293,14 @@ void CharismaGlyph(Painter& p) {
 
 void RegisterIconArt(ArtRegistry& r) {
     r.Add("UI/Player/ic_speed", [](const ArtContext& c) { SkillBadge(c, Color::Hex(0x1FB5D6), SpeedGlyph); });
-    r.Add("UI/Player/ic_kick_power", [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xF2542D), KickPowerGlyph); });
-    r.Add("UI/Player/ic_jump_height", [](const ArtContext& c) { SkillBadge(c, Color::Hex(0x3DBE5B), JumpGlyph); });
-    r.Add("UI/Player/ic_energy", [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xF5B700), EnergyGlyph); });
-    r.Add("UI/Player/ic_charisma", [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xB455E0), CharismaGlyph); });
+    r.Add("UI/Player/ic_kick_power",
+          [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xF2542D), KickPowerGlyph); });
+    r.Add("UI/Player/ic_jump_height",
+          [](const ArtContext& c) { SkillBadge(c, Color::Hex(0x3DBE5B), JumpGlyph); });
+    r.Add("UI/Player/ic_energy",
+          [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xF5B700), EnergyGlyph); });
+    r.Add("UI/Player/ic_charisma",
+          [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xB455E0), CharismaGlyph); });
     r.Add("UI/Common/ic_coin", DrawCoin);
     r.Add("UI/Common/ic_crystall", DrawCrystal);
     r.Add("UI/Common/ic_exp", DrawExp);

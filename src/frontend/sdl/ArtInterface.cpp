@@ -17,7 +17,9 @@ namespace {
 
 const Color kInk = Color::Hex(0x141226);
 
-float Fill01(const ArtContext& ctx) { return eng::Clamp(ctx.fill, 0.0f, 1.0f); }
+float Fill01(const ArtContext& ctx) {
+    return eng::Clamp(ctx.fill, 0.0f, 1.0f);
+}
 
 // --- common ------------------------------------------------------------------------------------
 
@@ -64,8 +66,8 @@ void DrawBar(Painter& p, float w, float h, float fill, Color c0, Color c1) {
     const float k = std::min(1.0f, w * fill / h);
     const Rect bar{0, 0.5f * h * (1 - k), fw, h * k};
     p.FillRoundRectGradient(bar, r * k, c0, c1);
-    p.FillRoundRect({bar.x + r * 0.5f, bar.y + bar.h * 0.55f, std::max(0.0f, bar.w - r), bar.h * 0.25f}, bar.h * 0.12f,
-                    Color::Hex(0xFFFFFF, 0.35f));
+    p.FillRoundRect({bar.x + r * 0.5f, bar.y + bar.h * 0.55f, std::max(0.0f, bar.w - r), bar.h * 0.25f},
+                    bar.h * 0.12f, Color::Hex(0xFFFFFF, 0.35f));
 }
 
 void DrawBarBack(const ArtContext& ctx) {
@@ -90,7 +92,8 @@ void DrawEnergyBarBack(const ArtContext& ctx) {
     const float w = ctx.size.x, h = ctx.size.y;
     // Tick marks every tenth of the bar.
     for (int i = 1; i < 10; ++i)
-        p.FillRect({w * static_cast<float>(i) / 10.0f - 0.75f, h * 0.2f, 1.5f, h * 0.6f}, Color::Hex(0xFFFFFF, 0.08f));
+        p.FillRect({w * static_cast<float>(i) / 10.0f - 0.75f, h * 0.2f, 1.5f, h * 0.6f},
+                   Color::Hex(0xFFFFFF, 0.08f));
 }
 
 void DrawEnergyBarFill(const ArtContext& ctx) {
@@ -99,8 +102,10 @@ void DrawEnergyBarFill(const ArtContext& ctx) {
     const float f = Fill01(ctx);
     // Green while fresh, orange when tiring, red when nearly spent.
     Color c = Color::Hex(0x4CD964);
-    if (f < 0.25f) c = Color::Hex(0xFF3B30);
-    else if (f < 0.5f) c = Mix(Color::Hex(0xFF9500), Color::Hex(0x4CD964), (f - 0.25f) / 0.25f);
+    if (f < 0.25f)
+        c = Color::Hex(0xFF3B30);
+    else if (f < 0.5f)
+        c = Mix(Color::Hex(0xFF9500), Color::Hex(0x4CD964), (f - 0.25f) / 0.25f);
     float pulse = 1.0f;
     if (f < 0.25f) pulse = 0.8f + 0.2f * static_cast<float>(std::sin(ctx.realTime * 10.0));
     DrawBar(p, ctx.size.x, ctx.size.y, f, Shade(c, -0.2f).Scaled(pulse), Shade(c, 0.25f));
@@ -115,7 +120,8 @@ void DrawPowerBarFill(const ArtContext& ctx) {
     const float fw = std::max(h * 0.5f, w * f);
     const auto pts = Painter::RoundRectPoints({0, 0, fw, h}, 0.5f * std::min(h, fw), 6);
     p.FillPolygonGradient(pts, {0, 0}, Color::Hex(0x4CD964), {w, 0}, Color::Hex(0xFF3B30));
-    p.FillRoundRect({h * 0.3f, h * 0.58f, std::max(0.0f, fw - h * 0.6f), h * 0.22f}, h * 0.1f, Color::Hex(0xFFFFFF, 0.35f));
+    p.FillRoundRect({h * 0.3f, h * 0.58f, std::max(0.0f, fw - h * 0.6f), h * 0.22f}, h * 0.1f,
+                    Color::Hex(0xFFFFFF, 0.35f));
 }
 
 // --- banners and badges --------------------------------------------------------------------------
@@ -145,9 +151,14 @@ void DrawRibbon(const ArtContext& ctx, Color dark, Color light, Color edge, bool
     // Tails behind the band, folded under with a darker fold.
     for (float s : {-1.0f, 1.0f}) {
         const float x0 = s < 0 ? 0.0f : w, xi = s < 0 ? tail * 1.6f : w - tail * 1.6f;
-        const Vec2 notch[] = {{x0, h * 0.12f}, {xi, h * 0.12f}, {xi, h * 0.7f}, {x0, h * 0.7f}, {x0 + s * -tail * 0.6f, h * 0.41f}};
+        const Vec2 notch[] = {{x0, h * 0.12f},
+                              {xi, h * 0.12f},
+                              {xi, h * 0.7f},
+                              {x0, h * 0.7f},
+                              {x0 + s * -tail * 0.6f, h * 0.41f}};
         p.FillPolygon(notch, Shade(dark, -0.2f));
-        const Vec2 fold[] = {{xi, h * 0.12f}, {s < 0 ? tail * 2.2f : w - tail * 2.2f, h * 0.24f}, {xi, h * 0.24f}};
+        const Vec2 fold[] = {
+            {xi, h * 0.12f}, {s < 0 ? tail * 2.2f : w - tail * 2.2f, h * 0.24f}, {xi, h * 0.24f}};
         p.FillPolygon(fold, Shade(dark, -0.5f));
     }
     // The main band, slightly arched.
@@ -179,11 +190,12 @@ void DrawRibbon(const ArtContext& ctx, Color dark, Color light, Color edge, bool
     }
     p.FillPolygon(gloss, Color::Hex(0xFFFFFF, 0.16f));
     if (glory) {
-        const Color confetti[] = {Color::Hex(0xFF3B30), Color::Hex(0x4CD964), Color::Hex(0x3D7BF0), Color::Hex(0xFFCC00),
-                                  Color::Hex(0xFF2D95)};
+        const Color confetti[] = {Color::Hex(0xFF3B30), Color::Hex(0x4CD964), Color::Hex(0x3D7BF0),
+                                  Color::Hex(0xFFCC00), Color::Hex(0xFF2D95)};
         for (int i = 0; i < 18; ++i) {
             const float fx = std::fmod(0.137f * static_cast<float>(i * 7 + 3), 1.0f);
-            const float fall = static_cast<float>(std::fmod(ctx.realTime * (0.25 + 0.05 * (i % 4)) + 0.11 * i, 1.0));
+            const float fall =
+                static_cast<float>(std::fmod(ctx.realTime * (0.25 + 0.05 * (i % 4)) + 0.11 * i, 1.0));
             const Vec2 c{w * fx, h * (1.25f - 1.4f * fall)};
             p.Save();
             p.Translate(c);
@@ -206,15 +218,18 @@ void DrawMatchIsOver(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y;
-    p.FillSoftEllipse({0.5f * w, 0.5f * h}, {0.6f * w, 0.9f * h}, Color::Hex(0x6A5CFF, 0.35f), Color::Hex(0x6A5CFF, 0));
+    p.FillSoftEllipse({0.5f * w, 0.5f * h}, {0.6f * w, 0.9f * h}, Color::Hex(0x6A5CFF, 0.35f),
+                      Color::Hex(0x6A5CFF, 0));
     const float r = std::min(w, h) * 0.22f;
     p.FillRoundRect({0, 0, w, h}, r, Color::Hex(0xFFC93C));
-    p.FillRoundRectGradient({h * 0.05f, h * 0.05f, w - h * 0.1f, h * 0.9f}, r * 0.8f, Color::Hex(0x24185E), Color::Hex(0x5B3FC8));
+    p.FillRoundRectGradient({h * 0.05f, h * 0.05f, w - h * 0.1f, h * 0.9f}, r * 0.8f, Color::Hex(0x24185E),
+                            Color::Hex(0x5B3FC8));
     // Chevrons along the band and a gloss.
     for (int i = 0; i < 9; ++i) {
         const float x = w * (0.06f + 0.11f * static_cast<float>(i));
-        const Vec2 ch[] = {{x, h * 0.12f}, {x + h * 0.12f, h * 0.12f}, {x + h * 0.3f, h * 0.5f}, {x + h * 0.12f, h * 0.88f},
-                           {x, h * 0.88f}, {x + h * 0.18f, h * 0.5f}};
+        const Vec2 ch[] = {{x, h * 0.12f},           {x + h * 0.12f, h * 0.12f},
+                           {x + h * 0.3f, h * 0.5f}, {x + h * 0.12f, h * 0.88f},
+                           {x, h * 0.88f},           {x + h * 0.18f, h * 0.5f}};
         p.FillPolygon(ch, Color::Hex(0xFFFFFF, 0.05f));
     }
     p.FillRoundRect({h * 0.2f, h * 0.55f, w - h * 0.4f, h * 0.28f}, h * 0.12f, Color::Hex(0xFFFFFF, 0.12f));
@@ -227,6 +242,15 @@ void DrawCountdown(const ArtContext& ctx) {
     const float pulse = 1.0f + 0.03f * static_cast<float>(std::sin(ctx.realTime * 8.0));
     p.Scale({pulse, pulse});
     p.FillSoftCircle({0, 0}, 50, Color::Hex(0xFFB020, 0.55f), Color::Hex(0xFFB020, 0));
+    // A slow sunburst behind the badge.
+    const float spin = static_cast<float>(std::fmod(ctx.realTime * 30.0, 360.0));
+    for (int i = 0; i < 10; ++i) {
+        const float a = (spin + 36.0f * static_cast<float>(i)) * eng::kDegToRad;
+        const Vec2 ray[] = {{std::cos(a - 0.12f) * 40, std::sin(a - 0.12f) * 40},
+                            {std::cos(a) * 50, std::sin(a) * 50},
+                            {std::cos(a + 0.12f) * 40, std::sin(a + 0.12f) * 40}};
+        p.FillPolygon(ray, Color::Hex(0xFFE08A, 0.8f));
+    }
     p.FillCircle({0, 0}, 41, Color::Hex(0xFFFFFF));
     p.FillCircle({0, 0}, 37, Color::Hex(0xE8590C));
     const auto disc = Painter::EllipsePoints({0, 0}, {35, 35}, 64);
@@ -259,7 +283,8 @@ void DrawGate(const ArtContext& ctx, bool left) {
     for (float x = -h; x < w + h; x += step * 2) {
         const float a = left ? x : w - x;
         const float d = left ? h * 0.5f : -h * 0.5f;
-        const Vec2 s[] = {{a, 0}, {a + (left ? step : -step), 0}, {a + (left ? step : -step) + d, h}, {a + d, h}};
+        const Vec2 s[] = {
+            {a, 0}, {a + (left ? step : -step), 0}, {a + (left ? step : -step) + d, h}, {a + d, h}};
         p.FillPolygon(s, Color::Hex(0xFFFFFF, 0.035f));
     }
     const float edge = left ? w : 0.0f;
@@ -319,7 +344,8 @@ void DrawKickButton(const ArtContext& ctx) {
     p.Restore();
     for (int i = 0; i < 3; ++i)
         p.StrokeLine({-38.0f + 4.0f * static_cast<float>(i), 14.0f - 12.0f * static_cast<float>(i)},
-                     {-30.0f + 4.0f * static_cast<float>(i), 14.0f - 12.0f * static_cast<float>(i)}, 4, Color::White());
+                     {-30.0f + 4.0f * static_cast<float>(i), 14.0f - 12.0f * static_cast<float>(i)}, 4,
+                     Color::White());
 }
 
 void DrawJumpKickButton(const ArtContext& ctx) {
@@ -347,8 +373,10 @@ void DrawBlockButton(const ArtContext& ctx) {
         p.Rotate(s * -10);
         p.FillRoundRect({-10, -20, 20, 28}, 8, Color::White());
         for (int f = 0; f < 4; ++f)
-            p.FillCapsule({-7.5f + 5.0f * static_cast<float>(f), 4}, 2.6f, {-7.5f + 5.0f * static_cast<float>(f), 20 - std::fabs(1.5f - static_cast<float>(f)) * 3}, 2.6f,
-                          Color::White());
+            p.FillCapsule(
+                {-7.5f + 5.0f * static_cast<float>(f), 4}, 2.6f,
+                {-7.5f + 5.0f * static_cast<float>(f), 20 - std::fabs(1.5f - static_cast<float>(f)) * 3},
+                2.6f, Color::White());
         p.FillCapsule({s * -9, -6}, 3, {s * -16, 6}, 3, Color::White());
         p.Restore();
     }
@@ -369,7 +397,8 @@ void DrawKeyHint(const ArtContext& ctx) {
     const float w = ctx.size.x, h = ctx.size.y;
     const float r = std::min(w, h) * 0.2f;
     p.FillRoundRect({0, 0, w, h}, r, Color::Hex(0x8A90A6));
-    p.FillRoundRectGradient({w * 0.06f, h * 0.14f, w * 0.88f, h * 0.8f}, r * 0.8f, Color::Hex(0xE4E7EE), Color::Hex(0xFFFFFF));
+    p.FillRoundRectGradient({w * 0.06f, h * 0.14f, w * 0.88f, h * 0.8f}, r * 0.8f, Color::Hex(0xE4E7EE),
+                            Color::Hex(0xFFFFFF));
 }
 
 void DrawPhotoFlash(const ArtContext& ctx) {
@@ -382,7 +411,8 @@ void DrawPhotoFlash(const ArtContext& ctx) {
         const float outer = layer == 0 ? 30.0f : 48.0f, inner = layer == 0 ? 6.0f : 5.0f;
         std::vector<Vec2> star;
         for (int i = 0; i < points * 2; ++i) {
-            const float a = (45.0f * static_cast<float>(layer) + 180.0f * static_cast<float>(i) / static_cast<float>(points)) *
+            const float a = (45.0f * static_cast<float>(layer) +
+                             180.0f * static_cast<float>(i) / static_cast<float>(points)) *
                             eng::kDegToRad;
             const float r = i % 2 ? inner : outer;
             star.push_back({std::cos(a) * r, std::sin(a) * r});

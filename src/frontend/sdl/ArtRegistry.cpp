@@ -65,7 +65,9 @@ const ArtRegistry::Entry* ArtRegistry::Find(std::string_view path) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-bool ArtRegistry::Has(std::string_view path) const { return Find(path) != nullptr; }
+bool ArtRegistry::Has(std::string_view path) const {
+    return Find(path) != nullptr;
+}
 
 bool ArtRegistry::HandlesFill(std::string_view path) const {
     const Entry* e = Find(path);

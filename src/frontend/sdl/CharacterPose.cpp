@@ -16,9 +16,9 @@ constexpr std::size_t kChannels = 15;
 using Channels = std::array<float, kChannels>;
 
 Channels ToChannels(const Pose& p) {
-    return {p.pelvis.x,      p.pelvis.y,   p.torso,         p.head,          p.nearFoot.x,
-            p.nearFoot.y,    p.nearFootAngle, p.farFoot.x,  p.farFoot.y,     p.farFootAngle,
-            p.nearShoulder,  p.nearElbow,  p.farShoulder,   p.farElbow,      0.0f};
+    return {p.pelvis.x,     p.pelvis.y,      p.torso,       p.head,      p.nearFoot.x,
+            p.nearFoot.y,   p.nearFootAngle, p.farFoot.x,   p.farFoot.y, p.farFootAngle,
+            p.nearShoulder, p.nearElbow,     p.farShoulder, p.farElbow,  0.0f};
 }
 
 Pose FromChannels(const Channels& c) {
@@ -109,9 +109,10 @@ Pose Landing(float depth) {
 // --- the sequences -----------------------------------------------------------------------------
 
 Sequence Walk() {
-    auto key = [](float nearX, float nearY, float nearA, float farX, float farY, float farA, float bob, float arm) {
+    auto key = [](float nearX, float nearY, float nearA, float farX, float farY, float farA, float bob,
+                  float arm) {
         return With(Stance(), [=](Pose& p) {
-            p.torso = -9;
+            p.torso = -11;
             p.pelvis.y = bob;
             p.nearFoot = {nearX, nearY};
             p.nearFootAngle = nearA;
@@ -123,10 +124,12 @@ Sequence Walk() {
             p.farElbow = 35;
         });
     };
-    return {{{0.00f, key(36, 0, 12, -32, 6, -22, -5, -32)},
-             {0.25f, key(2, 0, 0, 6, 24, 4, 1, 0)},
-             {0.50f, key(-32, 6, -22, 36, 0, 12, -5, 32)},
-             {0.75f, key(6, 24, 4, 2, 0, 0, 1, 0)}},
+    // A running stride: the planted foot sweeps back under the body while the other swings
+    // through with its knee up.
+    return {{{0.00f, key(52, 0, 14, -46, 10, -28, -7, -38)},
+             {0.25f, key(2, 0, 0, 10, 34, 6, 2, 0)},
+             {0.50f, key(-46, 10, -28, 52, 0, 14, -7, 38)},
+             {0.75f, key(10, 34, 6, 2, 0, 0, 2, 0)}},
             true};
 }
 
@@ -134,39 +137,44 @@ std::map<std::string, Sequence, std::less<>> BuildSequences() {
     std::map<std::string, Sequence, std::less<>> s;
 
     s["Idle"] = {{{0.0f, ReadyCrouch(2)},
-                  {0.5f, With(ReadyCrouch(5), [](Pose& p) {
-                       p.nearShoulder = 15;
-                       p.farShoulder = -5;
-                       p.head = -2;
-                   })}},
+                  {0.5f, With(ReadyCrouch(5),
+                              [](Pose& p) {
+                                  p.nearShoulder = 15;
+                                  p.farShoulder = -5;
+                                  p.head = -2;
+                              })}},
                  true};
 
-    s["Waiting"] = {{{0.0f, With(Stance(), [](Pose& p) {
-                          p.pelvis.x = -3;
-                          p.torso = -1;
-                          p.nearShoulder = 4;
-                          p.nearElbow = 12;
-                          p.farShoulder = -4;
-                          p.farElbow = 12;
-                      })},
-                     {0.5f, With(Stance(), [](Pose& p) {
-                          p.pelvis = {3, -2};
-                          p.torso = -3;
-                          p.head = 4;
-                          p.nearShoulder = 8;
-                          p.nearElbow = 16;
-                          p.farShoulder = -8;
-                          p.farElbow = 14;
-                      })}},
+    s["Waiting"] = {{{0.0f, With(Stance(),
+                                 [](Pose& p) {
+                                     p.pelvis.x = -3;
+                                     p.torso = -1;
+                                     p.nearShoulder = 4;
+                                     p.nearElbow = 12;
+                                     p.farShoulder = -4;
+                                     p.farElbow = 12;
+                                 })},
+                     {0.5f, With(Stance(),
+                                 [](Pose& p) {
+                                     p.pelvis = {3, -2};
+                                     p.torso = -3;
+                                     p.head = 4;
+                                     p.nearShoulder = 8;
+                                     p.nearElbow = 16;
+                                     p.farShoulder = -8;
+                                     p.farElbow = 14;
+                                 })}},
                     true};
 
     s["MoveForward"] = Walk();
 
-    s["ServeIdle"] = {{{0.0f, ServeHold()}, {0.5f, With(ServeHold(), [](Pose& p) {
-                                                  p.pelvis.y = -3;
-                                                  p.nearShoulder = 68;
-                                                  p.farShoulder = 60;
-                                              })}},
+    s["ServeIdle"] = {{{0.0f, ServeHold()},
+                       {0.5f, With(ServeHold(),
+                                   [](Pose& p) {
+                                       p.pelvis.y = -3;
+                                       p.nearShoulder = 68;
+                                       p.farShoulder = 60;
+                                   })}},
                       true};
 
     const Pose tossUp = With(ServeHold(), [](Pose& p) {
@@ -181,11 +189,12 @@ std::map<std::string, Sequence, std::less<>> BuildSequences() {
         p.nearFootAngle = -10;
     });
     s["Throw"] = {{{0.0f, ServeHold()},
-                   {0.25f, With(ServeHold(), [](Pose& p) {
-                        p.pelvis.y = -9;
-                        p.nearShoulder = 50;
-                        p.farShoulder = 44;
-                    })},
+                   {0.25f, With(ServeHold(),
+                                [](Pose& p) {
+                                    p.pelvis.y = -9;
+                                    p.nearShoulder = 50;
+                                    p.farShoulder = 44;
+                                })},
                    {0.5f, tossUp},
                    {0.8f, With(tossUp, [](Pose& p) { p.head = 20; })},
                    {1.0f, With(Stance(), [](Pose& p) { p.head = 14; })}},
@@ -219,18 +228,20 @@ std::map<std::string, Sequence, std::less<>> BuildSequences() {
         // The toss comes first; the strike lands in the contact window, about two thirds in.
         return Sequence{{{0.0f, ServeHold()},
                          {0.1f, tossUp},
-                         {0.3f, With(tossUp, [](Pose& p) {
-                              p.head = 20;
-                              p.nearShoulder = 120;
-                              p.farShoulder = 110;
-                          })},
+                         {0.3f, With(tossUp,
+                                     [](Pose& p) {
+                                         p.head = 20;
+                                         p.nearShoulder = 120;
+                                         p.farShoulder = 110;
+                                     })},
                          {0.5f, windUp},
                          {0.68f, strike},
-                         {0.8f, With(strike, [&](Pose& p) {
-                              p.nearFoot = {52, height + 18};
-                              p.torso = lean + 6;
-                              p.nearFootAngle = 50;
-                          })},
+                         {0.8f, With(strike,
+                                     [&](Pose& p) {
+                                         p.nearFoot = {52, height + 18};
+                                         p.torso = lean + 6;
+                                         p.nearFootAngle = 50;
+                                     })},
                          {0.9f, Landing(14)},
                          {1.0f, Stance()}},
                         false};
@@ -269,7 +280,10 @@ std::map<std::string, Sequence, std::less<>> BuildSequences() {
                          {0.22f, windUp},
                          {0.42f, strike},
                          {0.6f, follow},
-                         {0.8f, With(Stance(), [](Pose& p) { p.nearFoot = {30, 8}; })},
+                         {0.8f, With(Stance(),
+                                     [](Pose& p) {
+                                         p.nearFoot = {30, 8};
+                                     })},
                          {1.0f, Stance()}},
                         false};
     };
@@ -326,14 +340,16 @@ std::map<std::string, Sequence, std::less<>> BuildSequences() {
         s["HeadKick"] = {{{0.0f, Airborne()},
                           {0.3f, cock},
                           {0.5f, nod},
-                          {0.75f, With(nod, [](Pose& p) {
-                               p.torso = -10;
-                               p.head = -8;
-                           })},
-                          {1.0f, With(Airborne(), [](Pose& p) {
-                               p.nearFoot = {6, 14};
-                               p.farFoot = {-10, 10};
-                           })}},
+                          {0.75f, With(nod,
+                                       [](Pose& p) {
+                                           p.torso = -10;
+                                           p.head = -8;
+                                       })},
+                          {1.0f, With(Airborne(),
+                                      [](Pose& p) {
+                                          p.nearFoot = {6, 14};
+                                          p.farFoot = {-10, 10};
+                                      })}},
                          false};
     }
     s["HeadKickLanding"] = {{{0.0f, Landing(24)}, {0.5f, Landing(10)}, {1.0f, Stance()}}, false};
@@ -377,22 +393,25 @@ std::map<std::string, Sequence, std::less<>> BuildSequences() {
         s["BicycleKick"] = {{{0.0f, tilted},
                              {0.35f, scissor},
                              {0.55f, strike},
-                             {0.8f, With(strike, [](Pose& p) {
-                                  p.torso = 72;
-                                  p.nearFoot = {-56, 226};
-                                  p.farFoot = {-18, 60};
-                              })},
-                             {1.0f, With(tilted, [](Pose& p) {
-                                  p.torso = 54;
-                                  p.nearFoot = {0, 60};
-                                  p.farFoot = {-14, 30};
-                              })}},
+                             {0.8f, With(strike,
+                                         [](Pose& p) {
+                                             p.torso = 72;
+                                             p.nearFoot = {-56, 226};
+                                             p.farFoot = {-18, 60};
+                                         })},
+                             {1.0f, With(tilted,
+                                         [](Pose& p) {
+                                             p.torso = 54;
+                                             p.nearFoot = {0, 60};
+                                             p.farFoot = {-14, 30};
+                                         })}},
                             false};
-        s["BicycleKickLanding"] = {{{0.0f, With(Landing(10), [](Pose& p) {
-                                        p.torso = 44;
-                                        p.nearShoulder = -30;
-                                        p.farShoulder = -40;
-                                    })},
+        s["BicycleKickLanding"] = {{{0.0f, With(Landing(10),
+                                                [](Pose& p) {
+                                                    p.torso = 44;
+                                                    p.nearShoulder = -30;
+                                                    p.farShoulder = -40;
+                                                })},
                                     {0.4f, With(Landing(20), [](Pose& p) { p.torso = 6; })},
                                     {1.0f, Stance()}},
                                    false};
@@ -417,18 +436,20 @@ std::map<std::string, Sequence, std::less<>> BuildSequences() {
         s["JumpBlock"] = {{{0.0f, Stance()}, {0.4f, crouch}, {0.75f, extend}, {1.0f, block}}, false};
     }
     s["Block"] = {{{0.0f, block},
-                   {0.5f, With(block, [](Pose& p) {
-                        p.nearShoulder = 150;
-                        p.farShoulder = 142;
-                        p.nearFoot = {14, 12};
-                    })},
+                   {0.5f, With(block,
+                               [](Pose& p) {
+                                   p.nearShoulder = 150;
+                                   p.farShoulder = 142;
+                                   p.nearFoot = {14, 12};
+                               })},
                    {1.0f, block}},
                   false};
-    s["BlockLanding"] = {{{0.0f, With(Landing(22), [](Pose& p) {
-                              p.nearShoulder = 120;
-                              p.farShoulder = 110;
-                              p.nearElbow = 20;
-                          })},
+    s["BlockLanding"] = {{{0.0f, With(Landing(22),
+                                      [](Pose& p) {
+                                          p.nearShoulder = 120;
+                                          p.farShoulder = 110;
+                                          p.nearElbow = 20;
+                                      })},
                           {0.5f, With(Landing(8), [](Pose& p) { p.nearShoulder = 40; })},
                           {1.0f, Stance()}},
                          false};
@@ -449,8 +470,9 @@ std::map<std::string, Sequence, std::less<>> BuildSequences() {
             p.farElbow = 12;
         });
     };
-    s["Win"] = {{{0.0f, cheer(0, 128)}, {0.25f, cheer(28, 146)}, {0.5f, cheer(-10, 120)}, {0.75f, cheer(0, 138)}},
-                true};
+    s["Win"] = {
+        {{0.0f, cheer(0, 128)}, {0.25f, cheer(28, 146)}, {0.5f, cheer(-10, 120)}, {0.75f, cheer(0, 138)}},
+        true};
 
     auto slump = [](float depth) {
         return With(Stance(), [=](Pose& p) {
@@ -476,7 +498,8 @@ const std::map<std::string, Sequence, std::less<>>& Sequences() {
 
 float CatmullRom(float p0, float p1, float p2, float p3, float u) {
     const float u2 = u * u, u3 = u2 * u;
-    return 0.5f * ((2 * p1) + (-p0 + p2) * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u2 + (-p0 + 3 * p1 - 3 * p2 + p3) * u3);
+    return 0.5f * ((2 * p1) + (-p0 + p2) * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u2 +
+                   (-p0 + 3 * p1 - 3 * p2 + p3) * u3);
 }
 
 Pose Sample(const Sequence& seq, float t) {
@@ -508,8 +531,10 @@ Pose Sample(const Sequence& seq, float t) {
 
     auto at = [&](std::ptrdiff_t idx) -> const Pose& {
         const auto sn = static_cast<std::ptrdiff_t>(n);
-        if (seq.loop) idx = ((idx % sn) + sn) % sn;
-        else idx = std::clamp<std::ptrdiff_t>(idx, 0, sn - 1);
+        if (seq.loop)
+            idx = ((idx % sn) + sn) % sn;
+        else
+            idx = std::clamp<std::ptrdiff_t>(idx, 0, sn - 1);
         return k[static_cast<std::size_t>(idx)].pose;
     };
     const auto si = static_cast<std::ptrdiff_t>(i);
@@ -539,8 +564,8 @@ Pose PoseFor(std::string_view state, float t) {
 Expression ExpressionFor(std::string_view state) {
     if (state == "Win") return Expression::Happy;
     if (state == "Lose") return Expression::Sad;
-    static const std::vector<std::string_view> focused{"Serve",  "LightServe",      "Kick",     "LightKick",
-                                                       "HeadKick", "BicycleKick",   "Block",    "JumpBlock",
+    static const std::vector<std::string_view> focused{"Serve",    "LightServe",      "Kick",  "LightKick",
+                                                       "HeadKick", "BicycleKick",     "Block", "JumpBlock",
                                                        "JumpHead", "JumpBicycleKick", "Throw"};
     for (auto s : focused)
         if (s == state) return Expression::Focused;
@@ -555,12 +580,29 @@ bool IsLoopingState(std::string_view state) {
 }
 
 const std::vector<std::string_view>& PosedStates() {
-    static const std::vector<std::string_view> states{
-        "Idle",       "Waiting",          "MoveForward",       "MoveBack",         "ServeIdle",
-        "Throw",      "Serve",            "LightServe",        "Kick",             "LightKick",
-        "KickLanding", "LightKickLanding", "JumpHead",         "HeadKick",         "HeadKickLanding",
-        "JumpBicycleKick", "BicycleKick", "BicycleKickLanding", "JumpBlock",       "Block",
-        "BlockLanding", "Win",            "Lose"};
+    static const std::vector<std::string_view> states{"Idle",
+                                                      "Waiting",
+                                                      "MoveForward",
+                                                      "MoveBack",
+                                                      "ServeIdle",
+                                                      "Throw",
+                                                      "Serve",
+                                                      "LightServe",
+                                                      "Kick",
+                                                      "LightKick",
+                                                      "KickLanding",
+                                                      "LightKickLanding",
+                                                      "JumpHead",
+                                                      "HeadKick",
+                                                      "HeadKickLanding",
+                                                      "JumpBicycleKick",
+                                                      "BicycleKick",
+                                                      "BicycleKickLanding",
+                                                      "JumpBlock",
+                                                      "Block",
+                                                      "BlockLanding",
+                                                      "Win",
+                                                      "Lose"};
     return states;
 }
 
@@ -575,7 +617,8 @@ Vec2 SolveTwoBone(Vec2 root, Vec2 target, float upper, float lower) {
     }
     const Vec2 dir = d / d.Length();
     dist = eng::Clamp(dist, minReach, maxReach);
-    const float cosA = eng::Clamp((upper * upper + dist * dist - lower * lower) / (2 * upper * dist), -1.0f, 1.0f);
+    const float cosA =
+        eng::Clamp((upper * upper + dist * dist - lower * lower) / (2 * upper * dist), -1.0f, 1.0f);
     const float a = std::acos(cosA);
     const float ca = std::cos(a), sa = std::sin(a);
     // Rotate the root->target direction counter-clockwise by the hip angle.

@@ -15,15 +15,15 @@
 namespace sky::sdl {
 
 struct Pose {
-    eng::Vec2 pelvis{};          ///< offset of the pelvis from the standing stance
-    float torso = 0;             ///< lean in degrees, counter-clockwise (+ leans back)
-    float head = 0;              ///< head tilt relative to the torso (+ looks up)
-    eng::Vec2 nearFoot{16, 0};   ///< sole of the near foot (drawn in front)
-    float nearFootAngle = 0;     ///< shoe angle from horizontal, + toe up
+    eng::Vec2 pelvis{};         ///< offset of the pelvis from the standing stance
+    float torso = 0;            ///< lean in degrees, counter-clockwise (+ leans back)
+    float head = 0;             ///< head tilt relative to the torso (+ looks up)
+    eng::Vec2 nearFoot{16, 0};  ///< sole of the near foot (drawn in front)
+    float nearFootAngle = 0;    ///< shoe angle from horizontal, + toe up
     eng::Vec2 farFoot{-14, 0};
     float farFootAngle = 0;
-    float nearShoulder = 10;     ///< upper arm from hanging down, + swings forwards (torso frame)
-    float nearElbow = 25;        ///< forearm bend, + forwards
+    float nearShoulder = 10;  ///< upper arm from hanging down, + swings forwards (torso frame)
+    float nearElbow = 25;     ///< forearm bend, + forwards
     float farShoulder = -10;
     float farElbow = 25;
 };

@@ -14,8 +14,12 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Past this a miter would shoot far out of a sharp corner; clamping keeps spikes bounded.
 constexpr float kMaxMiter = 4.0f;
 
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 Vec2 Normalized(Vec2 v) {
     const float len = v.Length();
     return len > 1e-6f ? v / len : Vec2{0, 0};
@@ -35,8 +39,10 @@ bool IsConvex(std::span<const Vec2> p) {
         const float c = Cross(p[(i + 1) % n] - p[i], p[(i + 2) % n] - p[(i + 1) % n]);
         if (std::fabs(c) < 1e-6f) continue;
         const int s = c > 0 ? 1 : -1;
-        if (sign == 0) sign = s;
-        else if (s != sign) return false;
+        if (sign == 0)
+            sign = s;
+        else if (s != sign)
+            return false;
     }
     return true;
 }
@@ -82,8 +88,10 @@ void Triangulate(std::span<const Vec2> p, std::vector<int>& work, std::vector<in
 Vec2 Miter(Vec2 n0, Vec2 n1) {
     Vec2 dm = (n0 + n1) * 0.5f;
     const float d2 = Dot(dm, dm);
-    if (d2 > 1e-6f) dm *= std::min(1.0f / d2, kMaxMiter);
-    else dm = n0;
+    if (d2 > 1e-6f)
+        dm *= std::min(1.0f / d2, kMaxMiter);
+    else
+        dm = n0;
     return dm;
 }
 }  // namespace
@@ -101,7 +109,9 @@ Color Shade(Color c, float k) {
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-void Painter::Save() { saved_.push_back({transform_, tint_, antialias_}); }
+void Painter::Save() {
+    saved_.push_back({transform_, tint_, antialias_});
+}
 
 void Painter::Restore() {
     if (saved_.empty()) return;
@@ -121,7 +131,9 @@ void Painter::FillOne(bool convex, Color color) {
     FillPixels(px_, one, convex);
 }
 
-float Painter::PixelScale() const { return std::sqrt(std::fabs(transform_.Determinant())); }
+float Painter::PixelScale() const {
+    return std::sqrt(std::fabs(transform_.Determinant()));
+}
 
 int Painter::SegmentsFor(float pixelRadius) {
     const float r = std::max(pixelRadius, 0.5f);
@@ -131,7 +143,7 @@ int Painter::SegmentsFor(float pixelRadius) {
 }
 
 SDL_Color Painter::ToSdl(Color c) const {
-    auto to8 = [](float v) { return static_cast<Uint8>(std::lround(eng::Clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto to8 = [](float v) { return static_cast<Uint8>(eng::Clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {to8(c.r * tint_.r), to8(c.g * tint_.g), to8(c.b * tint_.b), to8(c.a * tint_.a)};
 }
 
@@ -197,7 +209,8 @@ void Painter::FillPixels(std::span<const Vec2> input, std::span<const Color> inp
         normals_[i] = {e.y, -e.x};  // outward for counter-clockwise points
     }
     // The core sits half a pixel inside the outline, the rim fades out half a pixel beyond it.
-    for (std::size_t i = 0; i < n; ++i) AddVertex(p[i] - Miter(normals_[(i + n - 1) % n], normals_[i]) * 0.5f, col[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        AddVertex(p[i] - Miter(normals_[(i + n - 1) % n], normals_[i]) * 0.5f, col[i]);
     for (std::size_t i = 0; i < n; ++i)
         AddVertex(p[i] + Miter(normals_[(i + n - 1) % n], normals_[i]) * 0.5f, col[i].WithAlpha(0));
     interior();
@@ -241,10 +254,14 @@ void Painter::StripPixels(std::span<const Vec2> input, std::span<const float> ha
     const int perPoint = antialias_ ? 4 : 2;
     for (std::size_t i = 0; i < n; ++i) {
         Vec2 nm;
-        if (closed) nm = Miter(normals_[(i + n - 1) % n], normals_[i]);
-        else if (i == 0) nm = normals_[0];
-        else if (i == n - 1) nm = normals_[segs - 1];
-        else nm = Miter(normals_[i - 1], normals_[i]);
+        if (closed)
+            nm = Miter(normals_[(i + n - 1) % n], normals_[i]);
+        else if (i == 0)
+            nm = normals_[0];
+        else if (i == n - 1)
+            nm = normals_[segs - 1];
+        else
+            nm = Miter(normals_[i - 1], normals_[i]);
         float h = hw[i];
         Color c = col[i];
         if (!antialias_) {
@@ -291,13 +308,15 @@ void Painter::FillPolygonGradient(std::span<const Vec2> points, Vec2 p0, Color c
 }
 
 void Painter::FillRect(const eng::Rect& r, Color color) {
-    const Vec2 pts[] = {{r.Left(), r.Bottom()}, {r.Right(), r.Bottom()}, {r.Right(), r.Top()}, {r.Left(), r.Top()}};
+    const Vec2 pts[] = {
+        {r.Left(), r.Bottom()}, {r.Right(), r.Bottom()}, {r.Right(), r.Top()}, {r.Left(), r.Top()}};
     ToPixels(pts);
     FillOne(true, color);
 }
 
 void Painter::FillRectGradient(const eng::Rect& r, Color bottom, Color top) {
-    const Vec2 pts[] = {{r.Left(), r.Bottom()}, {r.Right(), r.Bottom()}, {r.Right(), r.Top()}, {r.Left(), r.Top()}};
+    const Vec2 pts[] = {
+        {r.Left(), r.Bottom()}, {r.Right(), r.Bottom()}, {r.Right(), r.Top()}, {r.Left(), r.Top()}};
     FillPolygonGradient(pts, {r.x, r.Bottom()}, bottom, {r.x, r.Top()}, top);
 }
 
@@ -322,7 +341,9 @@ void AppendEllipse(std::vector<Vec2>& out, Vec2 c, Vec2 radii, int segments, flo
 void AppendRoundRect(std::vector<Vec2>& out, const eng::Rect& r, float radius, int cornerSegments) {
     const float rad = eng::Clamp(radius, 0.0f, 0.5f * std::min(r.w, r.h));
     if (rad <= 0.0f) {
-        out.insert(out.end(), {{r.Left(), r.Bottom()}, {r.Right(), r.Bottom()}, {r.Right(), r.Top()}, {r.Left(), r.Top()}});
+        out.insert(
+            out.end(),
+            {{r.Left(), r.Bottom()}, {r.Right(), r.Bottom()}, {r.Right(), r.Top()}, {r.Left(), r.Top()}});
         return;
     }
     const Vec2 centres[] = {{r.Right() - rad, r.Bottom() + rad},
@@ -365,7 +386,9 @@ void Painter::FillRoundRectGradient(const eng::Rect& r, float radius, Color bott
     FillPolygonGradient(shape_, {r.x, r.Bottom()}, bottom, {r.x, r.Top()}, top);
 }
 
-void Painter::FillCircle(Vec2 centre, float radius, Color color) { FillEllipse(centre, {radius, radius}, color); }
+void Painter::FillCircle(Vec2 centre, float radius, Color color) {
+    FillEllipse(centre, {radius, radius}, color);
+}
 
 void Painter::FillEllipse(Vec2 centre, Vec2 radii, Color color, float rotationDegrees) {
     shape_.clear();
@@ -381,7 +404,8 @@ void Painter::FillPie(Vec2 centre, float radius, float a0, float a1, Color color
         FillCircle(centre, radius, color);
         return;
     }
-    const int segs = std::max(2, static_cast<int>(static_cast<float>(SegmentsForRadius(radius)) * std::fabs(span) / 360.0f));
+    const int segs = std::max(
+        2, static_cast<int>(static_cast<float>(SegmentsForRadius(radius)) * std::fabs(span) / 360.0f));
     shape_.clear();
     shape_.push_back(centre);
     for (int i = 0; i <= segs; ++i) {
@@ -396,8 +420,10 @@ void Painter::FillCapsule(Vec2 a, float ra, Vec2 b, float rb, Color color) {
     const Vec2 d = b - a;
     const float len = d.Length();
     if (len <= std::fabs(ra - rb) + 1e-4f) {
-        if (ra >= rb) FillCircle(a, ra, color);
-        else FillCircle(b, rb, color);
+        if (ra >= rb)
+            FillCircle(a, ra, color);
+        else
+            FillCircle(b, rb, color);
         return;
     }
     const float phi = std::atan2(d.y, d.x);
@@ -413,7 +439,8 @@ void Painter::FillCapsule(Vec2 a, float ra, Vec2 b, float rb, Color color) {
         shape_.push_back({b.x + std::cos(t) * rb, b.y + std::sin(t) * rb});
     }
     for (int i = 0; i <= segA; ++i) {
-        const float t = phi + theta + (2 * kPi - 2 * theta) * static_cast<float>(i) / static_cast<float>(segA);
+        const float t =
+            phi + theta + (2 * kPi - 2 * theta) * static_cast<float>(i) / static_cast<float>(segA);
         shape_.push_back({a.x + std::cos(t) * ra, a.y + std::sin(t) * ra});
     }
     ToPixels(shape_);
@@ -467,7 +494,8 @@ void Painter::StrokeArc(Vec2 centre, float radius, float a0, float a1, float wid
         StrokeCircle(centre, radius, width, color);
         return;
     }
-    const int segs = std::max(2, static_cast<int>(static_cast<float>(SegmentsForRadius(radius)) * std::fabs(span) / 360.0f));
+    const int segs = std::max(
+        2, static_cast<int>(static_cast<float>(SegmentsForRadius(radius)) * std::fabs(span) / 360.0f));
     shape_.clear();
     for (int i = 0; i <= segs; ++i) {
         const float a = (a0 + span * static_cast<float>(i) / static_cast<float>(segs)) * eng::kDegToRad;
@@ -488,7 +516,8 @@ void Painter::StrokeRoundRect(const eng::Rect& r, float radius, float width, Col
     StripPixels(px_, hw, one, true);
 }
 
-void Painter::StrokeStrip(std::span<const Vec2> points, std::span<const float> widths, std::span<const Color> colors) {
+void Painter::StrokeStrip(std::span<const Vec2> points, std::span<const float> widths,
+                          std::span<const Color> colors) {
     if (points.size() < 2 || widths.size() != points.size() || colors.size() != points.size()) return;
     ToPixels(points);
     pxWidths_.resize(points.size());
@@ -501,8 +530,8 @@ void Painter::StrokeStrip(std::span<const Vec2> points, std::span<const float> w
 
 void Painter::Flush() {
     if (renderer_ && !indices_.empty())
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
     vertices_.clear();
     indices_.clear();
 }

@@ -73,7 +73,8 @@ public:
 
     // --- strokes (width in picture units) ------------------------------------------------------
     void StrokeLine(eng::Vec2 a, eng::Vec2 b, float width, eng::Color color, bool roundCaps = true);
-    void StrokePolyline(std::span<const eng::Vec2> points, float width, eng::Color color, bool closed = false);
+    void StrokePolyline(std::span<const eng::Vec2> points, float width, eng::Color color,
+                        bool closed = false);
     void StrokeCircle(eng::Vec2 centre, float radius, float width, eng::Color color);
     void StrokeEllipse(eng::Vec2 centre, eng::Vec2 radii, float width, eng::Color color);
     void StrokeArc(eng::Vec2 centre, float radius, float a0, float a1, float width, eng::Color color);

@@ -40,7 +40,9 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 }  // namespace
 
@@ -58,8 +60,8 @@ void SceneRenderer::Draw(eng::Engine& engine, const Viewport& viewport, Vec2 sha
     text_.EndFrame();
 }
 
-void SceneRenderer::DrawScenes(eng::Engine& engine, const std::vector<eng::Scene*>& scenes, const Viewport& viewport,
-                               Vec2 shake) {
+void SceneRenderer::DrawScenes(eng::Engine& engine, const std::vector<eng::Scene*>& scenes,
+                               const Viewport& viewport, Vec2 shake) {
     if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     spritesDrawn_ = 0;
     clipCache_.clear();
@@ -100,8 +102,8 @@ std::optional<SDL_Rect> SceneRenderer::ClipFor(const eng::SceneObject& o, const 
     return clip;
 }
 
-void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& worldToPixels, const Viewport& viewport,
-                               double time, double realTime) {
+void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& worldToPixels,
+                               const Viewport& viewport, double time, double realTime) {
     const eng::Affine objectToPixels = worldToPixels * o.WorldMatrix();
     for (const auto& component : o.Components()) {
         if (!component->enabled) continue;
@@ -123,8 +125,9 @@ void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& wor
                 const float f = eng::Clamp(sprite->fillAmount, 0.0f, 1.0f);
                 if (f <= 0.0f) continue;
                 const eng::Rect part = sprite->fill == eng::Sprite::Fill::Horizontal ? eng::Rect{0, 0, f, 1}
-                                                                                      : eng::Rect{0, 0, 1, f};
-                const SDL_Rect box = Intersect(currentClip_ ? *currentClip_ : viewportRect_, PixelBox(picture, part));
+                                                                                     : eng::Rect{0, 0, 1, f};
+                const SDL_Rect box =
+                    Intersect(currentClip_ ? *currentClip_ : viewportRect_, PixelBox(picture, part));
                 painter_.SetClip(&box);
                 fillClipped = true;
             }
@@ -156,8 +159,8 @@ void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& wor
             where.pixelsPerUnit = objectToPixels.ScaleY();
             if (const auto* rect = o.GetComponent<eng::UiRect>()) {
                 const SDL_Rect box = PixelBox(objectToPixels, rect->LocalRect());
-                where.box = eng::Rect{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
-                                      static_cast<float>(box.h)};
+                where.box = eng::Rect{static_cast<float>(box.x), static_cast<float>(box.y),
+                                      static_cast<float>(box.w), static_cast<float>(box.h)};
             }
             text_.Draw(*text, where);
         } else if (const auto* trail = dynamic_cast<const eng::Trail*>(component.get())) {
@@ -168,7 +171,8 @@ void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& wor
             std::vector<Color> colors;
             for (const auto& p : pts) {
                 // Young points are wide and opaque; the tail thins and fades out.
-                const float k = eng::Clamp(1.0f - static_cast<float>(time - p.time) / trail->lifetime, 0.0f, 1.0f);
+                const float k =
+                    eng::Clamp(1.0f - static_cast<float>(time - p.time) / trail->lifetime, 0.0f, 1.0f);
                 positions.push_back(p.world);
                 widths.push_back(trail->width * (0.15f + 0.85f * k));
                 colors.push_back(trail->color.WithAlpha(trail->color.a * k));
@@ -183,7 +187,8 @@ void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& wor
                 const float radius = p.size * (0.7f + 0.8f * life);
                 const Color c = particles->color;
                 painter_.FillSoftCircle(p.position, radius, c.WithAlpha(c.a * 0.75f * fade), c.WithAlpha(0));
-                painter_.FillSoftCircle(p.position, radius * 0.5f, c.WithAlpha(c.a * 0.45f * fade), c.WithAlpha(0));
+                painter_.FillSoftCircle(p.position, radius * 0.5f, c.WithAlpha(c.a * 0.45f * fade),
+                                        c.WithAlpha(0));
             }
         }
     }

@@ -13,7 +13,9 @@ namespace sky::sdl {
 namespace {
 constexpr int kChannels = 32;
 
-int MixVolume(float v) { return static_cast<int>(std::lround(eng::Clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(eng::Clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 }  // namespace
 
 SdlAudio::SdlAudio() {

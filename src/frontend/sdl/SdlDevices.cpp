@@ -11,40 +11,66 @@ using eng::Key;
 
 std::optional<Key> KeyFromSdl(SDL_Keycode key) {
     switch (key) {
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_a: return Key::A;
-        case SDLK_d: return Key::D;
-        case SDLK_w: return Key::W;
-        case SDLK_s: return Key::S;
-        case SDLK_j: return Key::J;
-        case SDLK_k: return Key::K;
-        case SDLK_l: return Key::L;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_j:
+            return Key::J;
+        case SDLK_k:
+            return Key::K;
+        case SDLK_l:
+            return Key::L;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_F1: return Key::F1;
-        default: return std::nullopt;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_F1:
+            return Key::F1;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<Key> KeyFromGamepadButton(SDL_GameControllerButton button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return Key::J;
-        case SDL_CONTROLLER_BUTTON_B: return Key::K;
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::J;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::K;
         case SDL_CONTROLLER_BUTTON_X:
-        case SDL_CONTROLLER_BUTTON_Y: return Key::L;
-        case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return Key::L;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::Right;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -59,7 +85,8 @@ void ViewShake::Start(std::uint64_t nowMs, int durationMs, float amplitudePx) {
 }
 
 float ViewShake::Envelope(std::uint64_t nowMs) const {
-    if (duration_ <= 0 || nowMs < start_ || nowMs >= start_ + static_cast<std::uint64_t>(duration_)) return 0.0f;
+    if (duration_ <= 0 || nowMs < start_ || nowMs >= start_ + static_cast<std::uint64_t>(duration_))
+        return 0.0f;
     const float k = 1.0f - static_cast<float>(nowMs - start_) / static_cast<float>(duration_);
     return amplitude_ * k * k;
 }
@@ -85,7 +112,8 @@ void Gamepads::Open(int deviceIndex) {
             SDL_GameControllerClose(pad);
             return;
         }
-    spdlog::info("input: gamepad '{}' connected", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
+    spdlog::info("input: gamepad '{}' connected",
+                 SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
     pads_.push_back(pad);
 }
 
@@ -124,8 +152,8 @@ void InputBridge::SetView(int windowW, int windowH, int drawableW, int drawableH
 }
 
 eng::Vec2 InputBridge::MouseToScreen(int x, int y) const {
-    return WindowToScreen({static_cast<float>(x), static_cast<float>(y)}, windowW_, windowH_, drawableW_, drawableH_,
-                          viewport_);
+    return WindowToScreen({static_cast<float>(x), static_cast<float>(y)}, windowW_, windowH_, drawableW_,
+                          drawableH_, viewport_);
 }
 
 void InputBridge::PadKey(Key key, bool down) {
@@ -156,7 +184,8 @@ bool InputBridge::Handle(const SDL_Event& e) {
             input_.FeedFingerMove(0, MouseToScreen(e.motion.x, e.motion.y));
             return true;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_ || e.button.which == SDL_TOUCH_MOUSEID) return false;
+            if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_ || e.button.which == SDL_TOUCH_MOUSEID)
+                return false;
             mouseDown_ = false;
             input_.FeedFingerUp(0, MouseToScreen(e.button.x, e.button.y));
             return true;
@@ -190,9 +219,12 @@ bool InputBridge::Handle(const SDL_Event& e) {
             // Hysteresis keeps a stick resting near the threshold from chattering.
             const int v = e.caxis.value;
             int dir = stickDir_;
-            if (v < -16000) dir = -1;
-            else if (v > 16000) dir = 1;
-            else if (std::abs(v) < 8000) dir = 0;
+            if (v < -16000)
+                dir = -1;
+            else if (v > 16000)
+                dir = 1;
+            else if (std::abs(v) < 8000)
+                dir = 0;
             if (dir != stickDir_) {
                 if (stickDir_ < 0) PadKey(Key::Left, false);
                 if (stickDir_ > 0) PadKey(Key::Right, false);

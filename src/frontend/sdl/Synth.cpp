@@ -67,7 +67,9 @@ private:
     float y_ = 0;
 };
 
-std::size_t Samples(float seconds) { return static_cast<std::size_t>(seconds * kRate); }
+std::size_t Samples(float seconds) {
+    return static_cast<std::size_t>(seconds * kRate);
+}
 
 /// Attack-release envelope: linear attack, exponential decay.
 float Env(float t, float attack, float decayRate) {
@@ -93,7 +95,9 @@ void FadeEnds(std::vector<float>& s, float seconds = 0.004f) {
     }
 }
 
-float MidiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float MidiHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 // --- clips -------------------------------------------------------------------------------------
 
@@ -156,9 +160,9 @@ void CrowdLayer(std::vector<float>& s, Noise& noise, float gain, float vowelLow,
     std::vector<Voice> vs;
     const float total = static_cast<float>(s.size()) / kRate;
     for (int v = 0; v < voices; ++v)
-        vs.push_back({noise.Uniform(0, kTwoPi), noise.Uniform(vowelLow, vowelHigh), noise.Uniform(-0.25f, 0.35f),
-                      noise.Uniform(4.0f, 7.0f), noise.Uniform(0.3f, 1.0f), noise.Uniform(0.0f, total * 0.6f),
-                      noise.Uniform(0.5f, total * 0.8f)});
+        vs.push_back({noise.Uniform(0, kTwoPi), noise.Uniform(vowelLow, vowelHigh),
+                      noise.Uniform(-0.25f, 0.35f), noise.Uniform(4.0f, 7.0f), noise.Uniform(0.3f, 1.0f),
+                      noise.Uniform(0.0f, total * 0.6f), noise.Uniform(0.5f, total * 0.8f)});
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
         const float n = noise.Next();
@@ -169,10 +173,12 @@ void CrowdLayer(std::vector<float>& s, Noise& noise, float gain, float vowelLow,
             const float local = t - v.start;
             if (local < 0 || local > v.dur) continue;
             const float shape = std::sin(std::numbers::pi_v<float> * local / v.dur);
-            const float f = v.pitch * (1.0f + v.glide * local / v.dur) * (1.0f + 0.02f * std::sin(kTwoPi * v.vib * t));
+            const float f =
+                v.pitch * (1.0f + v.glide * local / v.dur) * (1.0f + 0.02f * std::sin(kTwoPi * v.vib * t));
             v.phase += kTwoPi * f / kRate;
             // A soft, slightly buzzy vowel: fundamental plus a few harmonics.
-            woo += (std::sin(v.phase) + 0.45f * std::sin(2 * v.phase) + 0.2f * std::sin(3 * v.phase)) * shape * v.amp;
+            woo += (std::sin(v.phase) + 0.45f * std::sin(2 * v.phase) + 0.2f * std::sin(3 * v.phase)) *
+                   shape * v.amp;
         }
         s[i] += (hiss * 0.8f + woo * 0.05f) * gain * envelope[i];
     }
@@ -264,9 +270,12 @@ std::vector<float> MenuMusic() {
             phase += hz / kRate;
             phase -= std::floor(phase);
             float v;
-            if (wave == 0) v = phase < 0.25f ? 1.0f : -1.0f;                        // 25% pulse
-            else if (wave == 1) v = phase < 0.5f ? 1.0f : -1.0f;                    // square
-            else v = 4.0f * std::fabs(phase - 0.5f) - 1.0f;                         // triangle
+            if (wave == 0)
+                v = phase < 0.25f ? 1.0f : -1.0f;  // 25% pulse
+            else if (wave == 1)
+                v = phase < 0.5f ? 1.0f : -1.0f;  // square
+            else
+                v = 4.0f * std::fabs(phase - 0.5f) - 1.0f;  // triangle
             float env = std::min(1.0f, t / 0.004f) * std::exp(-t * decay);
             if (t > durSec) env *= std::max(0.0f, 1.0f - (t - durSec) / 0.03f);
             s[(start + k) % total] += v * env * gain;
@@ -301,11 +310,12 @@ std::vector<float> MenuMusic() {
             if (note >= 0) {
                 int holds = 0;
                 for (int k = e + 1; k < 8 && lead[bar][k] == -2; ++k) ++holds;
-                addNote(t, eighth * (0.85f + static_cast<float>(holds)), MidiHz(static_cast<float>(note)), 0.16f, 0,
-                        holds > 0 ? 1.6f : 3.0f);
+                addNote(t, eighth * (0.85f + static_cast<float>(holds)), MidiHz(static_cast<float>(note)),
+                        0.16f, 0, holds > 0 ? 1.6f : 3.0f);
             }
             // Octave-bouncing bass on eighths.
-            addNote(t, eighth * 0.7f, MidiHz(static_cast<float>(roots[bar] + (e % 2 ? 12 : 0))), 0.22f, 2, 4.0f);
+            addNote(t, eighth * 0.7f, MidiHz(static_cast<float>(roots[bar] + (e % 2 ? 12 : 0))), 0.22f, 2,
+                    4.0f);
             // A quiet arpeggio on sixteenths.
             for (int h = 0; h < 2; ++h) {
                 const int step = (e * 2 + h) % 4;
@@ -328,8 +338,8 @@ std::vector<float> MenuMusic() {
 }  // namespace
 
 const std::vector<std::string>& SynthClipPaths() {
-    static const std::vector<std::string> paths{"Audio/kick2",  "Audio/light_kick", "Audio/whistle_middle",
-                                                "Audio/cheer",  "Audio/crowd",      "Audio/click",
+    static const std::vector<std::string> paths{"Audio/kick2",     "Audio/light_kick", "Audio/whistle_middle",
+                                                "Audio/cheer",     "Audio/crowd",      "Audio/click",
                                                 "Audio/menu_music"};
     return paths;
 }

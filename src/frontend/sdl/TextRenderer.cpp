@@ -22,8 +22,8 @@ std::filesystem::path TextRenderer::FindFont(bool bold) {
     if (std::filesystem::exists(kDejaVuDir / file, ec)) return kDejaVuDir / file;
     // Other distributions put the family elsewhere under the system font tree.
     for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
-        std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied,
-                                                         ec);
+        std::filesystem::recursive_directory_iterator it(
+            root, std::filesystem::directory_options::skip_permission_denied, ec);
         if (ec) continue;
         for (const auto& entry : it)
             if (entry.path().filename() == file) return entry.path();
@@ -40,7 +40,8 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     regularPath_ = FindFont(false);
     boldPath_ = FindFont(true);
     if (boldPath_.empty()) boldPath_ = regularPath_;
-    if (regularPath_.empty()) spdlog::error("text: DejaVu Sans not found (install fonts-dejavu-core); labels are not drawn");
+    if (regularPath_.empty())
+        spdlog::error("text: DejaVu Sans not found (install fonts-dejavu-core); labels are not drawn");
 }
 
 TextRenderer::~TextRenderer() {
@@ -59,8 +60,10 @@ TTF_Font* TextRenderer::Font(int px, bool bold) {
     TTF_Font* f = nullptr;
     if (Ready()) {
         f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), px);
-        if (!f) spdlog::warn("text: cannot open font at {} px: {}", px, TTF_GetError());
-        else TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (!f)
+            spdlog::warn("text: cannot open font at {} px: {}", px, TTF_GetError());
+        else
+            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     }
     fonts_[key] = f;
     return f;
@@ -74,15 +77,18 @@ eng::Vec2 TextRenderer::Measure(const std::string& utf8, float pixelSize, bool b
     return {static_cast<float>(w), static_cast<float>(TTF_FontHeight(f))};
 }
 
-const TextRenderer::Layout& TextRenderer::LayoutFor(const eng::Text& text, float pixelsPerUnit, float wrapPx) {
+const TextRenderer::Layout& TextRenderer::LayoutFor(const eng::Text& text, float pixelsPerUnit,
+                                                    float wrapPx) {
     // Everything the layout depends on, in one key.
     std::string key = text.text;
     key += '\x1f';
-    key += std::to_string(std::lround(pixelsPerUnit * 1000.0f)) + ':' + std::to_string(std::lround(text.fontSize * 10)) +
-           ':' + std::to_string(std::lround(wrapPx)) + ':' + (text.bold ? 'b' : '-') + (text.uppercase ? 'u' : '-') +
-           (text.richText ? 'r' : '-');
-    key += ':' + std::to_string(std::lround(text.color.r * 255)) + ',' + std::to_string(std::lround(text.color.g * 255)) +
-           ',' + std::to_string(std::lround(text.color.b * 255)) + ',' + std::to_string(std::lround(text.color.a * 255));
+    key += std::to_string(std::lround(pixelsPerUnit * 1000.0f)) + ':' +
+           std::to_string(std::lround(text.fontSize * 10)) + ':' + std::to_string(std::lround(wrapPx)) + ':' +
+           (text.bold ? 'b' : '-') + (text.uppercase ? 'u' : '-') + (text.richText ? 'r' : '-');
+    key += ':' + std::to_string(std::lround(text.color.r * 255)) + ',' +
+           std::to_string(std::lround(text.color.g * 255)) + ',' +
+           std::to_string(std::lround(text.color.b * 255)) + ',' +
+           std::to_string(std::lround(text.color.a * 255));
     auto found = layouts_.find(key);
     if (found != layouts_.end()) {
         found->second.lastUsed = frame_;
@@ -142,7 +148,8 @@ const TextRenderer::Layout& TextRenderer::LayoutFor(const eng::Text& text, float
             while (!bare.empty() && bare.back() == ' ') bare.pop_back();
             int bw = 0;
             if (!bare.empty()) TTF_SizeUTF8(font, bare.c_str(), &bw, &wh);
-            if (wrapPx > 0 && !line.segments.empty() && line.width + static_cast<float>(bw) > wrapPx) endLine(font);
+            if (wrapPx > 0 && !line.segments.empty() && line.width + static_cast<float>(bw) > wrapPx)
+                endLine(font);
             line.ascent = std::max(line.ascent, ascent);
             line.height = std::max(line.height, skip);
             Segment* last = line.segments.empty() ? nullptr : &line.segments.back();
@@ -152,7 +159,8 @@ const TextRenderer::Layout& TextRenderer::LayoutFor(const eng::Text& text, float
                 TTF_SizeUTF8(font, last->text.c_str(), &w, &h);
                 last->width = static_cast<float>(w);
             } else {
-                line.segments.push_back({word, px, run.bold, run.color, line.width, ascent, static_cast<float>(ww)});
+                line.segments.push_back(
+                    {word, px, run.bold, run.color, line.width, ascent, static_cast<float>(ww)});
             }
             line.width = line.segments.back().x + line.segments.back().width;
         }
@@ -194,11 +202,16 @@ void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
     float anchorX = where.anchor.x, centreY = where.anchor.y;
     if (where.box) {
         centreY = where.box->y + 0.5f * where.box->h;
-        if (text.align == eng::Text::Align::Left) anchorX = where.box->x;
-        else if (text.align == eng::Text::Align::Right) anchorX = where.box->x + where.box->w;
-        else anchorX = where.box->x + 0.5f * where.box->w;
+        if (text.align == eng::Text::Align::Left)
+            anchorX = where.box->x;
+        else if (text.align == eng::Text::Align::Right)
+            anchorX = where.box->x + where.box->w;
+        else
+            anchorX = where.box->x + 0.5f * where.box->w;
     }
-    const float alignK = text.align == eng::Text::Align::Left ? 0.0f : text.align == eng::Text::Align::Right ? 1.0f : 0.5f;
+    const float alignK = text.align == eng::Text::Align::Left    ? 0.0f
+                         : text.align == eng::Text::Align::Right ? 1.0f
+                                                                 : 0.5f;
 
     // Collect first so the shadow pass can go under every line.
     struct Blit {
@@ -214,8 +227,9 @@ void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
             Strip* strip = StripFor(s);
             if (!strip) continue;
             const float top = y + (line.ascent - s.ascent);
-            blits.push_back({strip, {std::round(x0 + s.x), std::round(top), static_cast<float>(strip->w),
-                                     static_cast<float>(strip->h)},
+            blits.push_back({strip,
+                             {std::round(x0 + s.x), std::round(top), static_cast<float>(strip->w),
+                              static_cast<float>(strip->h)},
                              s.color});
         }
         y += line.height;
@@ -227,12 +241,16 @@ void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
             d.x += off;
             d.y += off;
             SDL_SetTextureColorMod(b.strip->texture, 0, 0, 0);
-            SDL_SetTextureAlphaMod(b.strip->texture, static_cast<Uint8>(eng::Clamp(where.alpha * b.color.a * 0.55f, 0.0f, 1.0f) * 255));
+            SDL_SetTextureAlphaMod(
+                b.strip->texture,
+                static_cast<Uint8>(eng::Clamp(where.alpha * b.color.a * 0.55f, 0.0f, 1.0f) * 255));
             SDL_RenderCopyF(renderer_, b.strip->texture, nullptr, &d);
         }
     }
     for (const Blit& b : blits) {
-        auto to8 = [](float v) { return static_cast<Uint8>(std::lround(eng::Clamp(v, 0.0f, 1.0f) * 255.0f)); };
+        auto to8 = [](float v) {
+            return static_cast<Uint8>(std::lround(eng::Clamp(v, 0.0f, 1.0f) * 255.0f));
+        };
         SDL_SetTextureColorMod(b.strip->texture, to8(b.color.r), to8(b.color.g), to8(b.color.b));
         SDL_SetTextureAlphaMod(b.strip->texture, to8(b.color.a * where.alpha));
         SDL_RenderCopyF(renderer_, b.strip->texture, nullptr, &b.dst);

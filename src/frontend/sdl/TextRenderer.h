@@ -23,10 +23,10 @@ namespace sky::sdl {
 
 /// Where a label goes, in drawable pixels (y down).
 struct TextPlacement {
-    eng::Vec2 anchor;               ///< the object's origin
-    std::optional<eng::Rect> box;   ///< its UiRect as a pixel box (x, y = top-left), when it has one
-    float pixelsPerUnit = 1;        ///< local units to pixels (world scale times the camera)
-    float alpha = 1;                ///< extra opacity (fades)
+    eng::Vec2 anchor;              ///< the object's origin
+    std::optional<eng::Rect> box;  ///< its UiRect as a pixel box (x, y = top-left), when it has one
+    float pixelsPerUnit = 1;       ///< local units to pixels (world scale times the camera)
+    float alpha = 1;               ///< extra opacity (fades)
 };
 
 class TextRenderer {

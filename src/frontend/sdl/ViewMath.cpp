@@ -19,8 +19,10 @@ Viewport ComputeViewport(int drawableWidth, int drawableHeight) {
 
 eng::Vec2 WindowToScreen(eng::Vec2 windowPoint, int windowWidth, int windowHeight, int drawableWidth,
                          int drawableHeight, const Viewport& viewport) {
-    const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
-    const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1.0f;
+    const float sx =
+        windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
+    const float sy =
+        windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1.0f;
     const float px = windowPoint.x * sx - static_cast<float>(viewport.x);
     const float py = windowPoint.y * sy - static_cast<float>(viewport.y);
     const float w = static_cast<float>(viewport.w);
@@ -34,7 +36,11 @@ eng::Affine ScreenToPixels(const Viewport& viewport) {
 
 eng::Affine WorldToPixels(const eng::Screen& screen, const Viewport& viewport) {
     const float ppu = screen.PixelsPerUnit();
-    const eng::Affine worldToScreen{ppu, 0, 0, ppu, 0.5f * static_cast<float>(screen.Width()),
+    const eng::Affine worldToScreen{ppu,
+                                    0,
+                                    0,
+                                    ppu,
+                                    0.5f * static_cast<float>(screen.Width()),
                                     0.5f * static_cast<float>(screen.Height())};
     return ScreenToPixels(viewport) * worldToScreen;
 }
