@@ -10,6 +10,16 @@
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/store/DataDir.h"
+#include "frontend/headless/Autopilot.h"
+#include "frontend/headless/MatchDriver.h"
+#include "frontend/headless/Replay.h"
+#include "game/bot/BotLevelManager.h"
+#include "game/control/CharacterControlType.h"
+#include "game/match/Gameplay.h"
+#include "game/match/GameplayScene.h"
+#include "game/match/MatchIsOverScreen.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Screen.h"
 #if SKYRALLY_WITH_SDL
 #include "frontend/sdl/SdlApp.h"
 #endif
@@ -41,6 +51,10 @@ struct Options {
     std::string logLevel = "warn";
 };
 
+#if SKYRALLY_WITH_SDL
+int RunInWindow(const Options& o);
+#endif
+
 sky::GameOptions GameOptionsFrom(const Options& o) {
     sky::GameOptions g;
     if (!o.noData) g.services.dataDir = o.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(o.dataDir);
@@ -60,6 +74,133 @@ eng::EngineConfig EngineConfigFor(const Options& o, bool simulatedClock, int wid
     c.screenHeight = height;
     return c;
 }
+
+/// The demo's autopilot plays with the control scheme the game has in use.
+sky::headless::Autopilot::Config DemoConfig(const Options& o) {
+    const bool swipe = sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE;
+    return {o.autopilotSkill, swipe ? sky::headless::Autopilot::Scheme::Swipe : sky::headless::Autopilot::Scheme::Buttons,
+            o.seedGiven ? o.seed : 1};
+}
+
+#if SKYRALLY_WITH_SDL
+int ReportWindow(const sky::sdl::WindowResult& result) {
+    if (result.noDisplay) {
+        std::fprintf(stderr,
+                     "skyrally: no display found (%s).\n"
+                     "Run headless instead, for example:\n"
+                     "  skyrally --headless --matches 3 --seed 7\n"
+                     "  skyrally --headless --screenshot court.png\n",
+                     result.error.c_str());
+        return 3;
+    }
+    if (!result.ok) {
+        std::fprintf(stderr, "skyrally: %s\n", result.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+/// In the demo the result screen moves on by itself after a few seconds.
+void PlayAgainWhenIdle(int& idleFrames) {
+    sky::Gameplay* game = sky::FindGameplay(eng::Engine::Instance().Scenes().Active());
+    auto* screen = game ? dynamic_cast<sky::PlainMatchIsOver*>(game->matchIsOver) : nullptr;
+    if (!screen || !screen->IsShown()) {
+        idleFrames = 0;
+        return;
+    }
+    if (++idleFrames == 4 * eng::GameTime::kFramesPerSecond) screen->OnClickStartNewGame();
+}
+
+/// Watching a recording in the window, checked state by state as it plays.
+int ReplayInWindow(const Options& o) {
+    std::string error;
+    auto data = sky::headless::ReadReplay(o.replay, error);
+    std::optional<sky::headless::MatchSetup> setup;
+    if (data) setup = sky::headless::MatchSetup::FromHeader(data->header, error);
+    if (!data || !setup) {
+        std::fprintf(stderr, "skyrally: %s%s\n", data ? (o.replay + ": ").c_str() : "", error.c_str());
+        return 2;
+    }
+    sky::headless::NewMatchEngine(setup->seed, nullptr, o.width, o.width * 9 / 16);
+    sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
+    sky::RegisterGame();
+    if (!sky::StartGame(sky::headless::PrepareReplay(*setup, GameOptionsFrom(o)))) return 2;
+    sky::headless::MatchDriver driver(*data);
+    sky::sdl::WindowOptions w;
+    w.title = "Skyrally - replay " + o.replay;
+    w.exact16by9 = true;
+    w.beforeFrame = [&] { driver.BeforeFrame(); };
+    // A replay that ends well stays on screen (the result); one that diverges closes at once.
+    w.afterFrame = [&] { return driver.AfterFrame() || !driver.Diverged(); };
+    const auto result = sky::sdl::RunWindow(w);
+    eng::Engine::Shutdown();
+    if (const int code = ReportWindow(result); code != 0) return code;
+    if (driver.Diverged() || (!driver.Error().empty() && driver.Done())) {
+        std::fprintf(stderr, "skyrally: %s: %s\n", o.replay.c_str(), driver.Error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunInWindow(const Options& o) {
+    if (!o.replay.empty()) return ReplayInWindow(o);
+    const bool recording = !o.record.empty();
+    // A recorded match must read the same device clock in a replay: one frame of time per frame.
+    eng::Engine::Reset(EngineConfigFor(o, recording, o.width, o.height));
+    sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
+    sky::RegisterGame();
+    sky::GameOptions g = GameOptionsFrom(o);
+    if (!sky::StartGame(g)) return 2;
+
+    sky::sdl::WindowOptions w;
+    std::optional<sky::headless::Autopilot> autopilot;
+    std::optional<sky::headless::MatchDriver> recorder;
+    sky::headless::ReplayData recordingData;
+    sky::headless::MatchSetup setup;
+    int idleFrames = 0;
+    bool written = false;
+    if (o.demo) {
+        w.title = "Skyrally - demo";
+        autopilot.emplace(DemoConfig(o));
+        w.beforeFrame = [&] { autopilot->Tick(); };
+        w.afterFrame = [&] {
+            PlayAgainWhenIdle(idleFrames);
+            return true;
+        };
+    } else if (recording) {
+        auto& store = eng::Engine::Instance().Store();
+        setup.seed = o.seedGiven ? o.seed : 1;
+        setup.control = sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE
+                            ? "swipe"
+                            : "buttons";
+        setup.botLevelIndex = sky::BotLevelManager::ReadStoredIndex();
+        setup.profile = store.GetString("PROFILE", "");
+        setup.screenWidth = eng::Engine::Instance().ScreenInfo().Width();
+        setup.screenHeight = eng::Engine::Instance().ScreenInfo().Height();
+        w.title = "Skyrally - recording " + o.record;
+        w.exact16by9 = true;
+        recorder.emplace(setup, &recordingData, false);
+        w.beforeFrame = [&] { recorder->BeforeFrame(); };
+        w.afterFrame = [&] {
+            if (!recorder->AfterFrame() && !written) {
+                written = true;
+                setup.screenWidth = eng::Engine::Instance().ScreenInfo().Width();
+                setup.screenHeight = eng::Engine::Instance().ScreenInfo().Height();
+                recordingData.header = setup.ToHeader();
+                std::string error;
+                if (sky::headless::WriteReplay(o.record, recordingData, error))
+                    std::fprintf(stderr, "skyrally: the match is recorded in %s\n", o.record.c_str());
+                else
+                    std::fprintf(stderr, "skyrally: %s\n", error.c_str());
+            }
+            return true;
+        };
+    }
+    const auto result = sky::sdl::RunWindow(w);
+    eng::Engine::Shutdown();
+    return ReportWindow(result);
+}
+#endif
 
 }  // namespace
 
@@ -98,7 +239,7 @@ int main(int argc, char** argv) {
     spdlog::set_level(spdlog::level::from_str(o.logLevel));
 
     // Headless matches and replays.
-    if (o.matches > 0 || !o.replay.empty() || (o.headless && !o.record.empty())) {
+    if (o.matches > 0 || (o.headless && (!o.replay.empty() || !o.record.empty()))) {
         sky::headless::HeadlessOptions h;
         h.game = GameOptionsFrom(o);
         h.matches = o.matches > 0 ? o.matches : 1;
@@ -115,10 +256,17 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty()) {
 #if SKYRALLY_WITH_SDL
         eng::Engine::Reset(EngineConfigFor(o, true, o.width, o.height));
+        sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
         sky::RegisterGame();
         sky::GameOptions g = GameOptionsFrom(o);
         if (!sky::StartGame(g)) return 2;
-        eng::FrameLoop::RunSeconds(o.at);
+        std::optional<sky::headless::Autopilot> autopilot;
+        if (o.demo) autopilot.emplace(DemoConfig(o));
+        const int frames = static_cast<int>(o.at * eng::GameTime::kFramesPerSecond + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            if (autopilot) autopilot->Tick();
+            eng::FrameLoop::RunFrame();
+        }
         const bool ok = sky::sdl::WriteScreenshot(o.screenshot, o.width, o.height);
         eng::Engine::Shutdown();
         if (!ok) {
@@ -139,27 +287,7 @@ int main(int argc, char** argv) {
     }
 
 #if SKYRALLY_WITH_SDL
-    eng::Engine::Reset(EngineConfigFor(o, false, o.width, o.height));
-    sky::RegisterGame();
-    sky::GameOptions g = GameOptionsFrom(o);
-    if (!sky::StartGame(g)) return 2;
-    sky::sdl::WindowOptions w;
-    const auto result = sky::sdl::RunWindow(w);
-    eng::Engine::Shutdown();
-    if (result.noDisplay) {
-        std::fprintf(stderr,
-                     "skyrally: no display found (%s).\n"
-                     "Run headless instead, for example:\n"
-                     "  skyrally --headless --matches 3 --seed 7\n"
-                     "  skyrally --headless --screenshot court.png\n",
-                     result.error.c_str());
-        return 3;
-    }
-    if (!result.ok) {
-        std::fprintf(stderr, "skyrally: %s\n", result.error.c_str());
-        return 1;
-    }
-    return 0;
+    return RunInWindow(o);
 #else
     std::fprintf(stderr, "skyrally: built without a window front-end; use --headless\n");
     return 2;

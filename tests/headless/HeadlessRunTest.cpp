@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -123,9 +122,10 @@ TEST_F(HeadlessRunTest, ARecordedMatchReplaysToTheSameResultAndATamperedOneStops
 
     // Change the hash of second 12.
     std::string text = ReadFile(file);
-    const std::regex h12("\nh 12 [0-9]+\n");
-    ASSERT_TRUE(std::regex_search(text, h12));
-    text = std::regex_replace(text, h12, "\nh 12 1\n");
+    const auto at12 = text.find("\nh 12 ");
+    ASSERT_NE(at12, std::string::npos);
+    const auto end12 = text.find('\n', at12 + 1);
+    text.replace(at12, end12 - at12, "\nh 12 1");
     const auto tampered = dir_.Path() / "t.rep";
     std::ofstream(tampered, std::ios::binary) << text;
     rep.replayFile = tampered.string();
@@ -135,18 +135,18 @@ TEST_F(HeadlessRunTest, ARecordedMatchReplaysToTheSameResultAndATamperedOneStops
 
     // A changed input also shows, at the first second after it.
     std::string inputs = ReadFile(file);
-    const std::regex firstDown("\ni ([0-9]+) down 0 ([0-9.]+) ([0-9.]+)\n");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(inputs, m, firstDown));
-    const long frame = std::stol(m[1]);
-    inputs = std::regex_replace(inputs, firstDown, "\ni $1 down 0 1 1\n", std::regex_constants::format_first_only);
+    const auto down = inputs.find(" down 0 ");
+    ASSERT_NE(down, std::string::npos);
+    const auto lineStart = inputs.rfind('\n', down) + 1;
+    const long frame = std::stol(inputs.substr(lineStart + 2, down - lineStart - 2));
+    const auto lineEnd = inputs.find('\n', down);
+    inputs.replace(down, lineEnd - down, " down 0 1 1");
     std::ofstream(tampered, std::ios::binary | std::ios::trunc) << inputs;
     const RunResult moved = Play(rep);
     EXPECT_EQ(moved.code, 1);
-    const std::regex at("diverges at second ([0-9]+)");
-    std::smatch s;
-    ASSERT_TRUE(std::regex_search(moved.err, s, at)) << moved.err;
-    EXPECT_GE(std::stol(s[1]) * 60, frame);
+    const auto said = moved.err.find("diverges at second ");
+    ASSERT_NE(said, std::string::npos) << moved.err;
+    EXPECT_GE(std::stol(moved.err.substr(said + 19)) * 60, frame);
 }
 
 struct BadFile {
@@ -154,6 +154,8 @@ struct BadFile {
     const char* text;
     const char* message;
 };
+
+std::string BadFileName(const ::testing::TestParamInfo<BadFile>& p) { return p.param.name; }
 
 class BadReplayTest : public HeadlessRunTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -175,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"Truncated", "skyrally-replay 1\nheader {\"seed\":1}\ni 5 down 0 1 1\n", "truncated"},
                       BadFile{"Garbled", "skyrally-replay 1\nheader {\"seed\":1}\ni x y\nend 3\n", "malformed"},
                       BadFile{"NoHeaderFields", "skyrally-replay 1\nheader {\"seed\":1}\nend 3\n", "incomplete"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    BadFileName);
 
 TEST_F(HeadlessRunTest, TheAutopilotFindsTheLowestBotLevelEasierThanTheHighest) {
     auto rallyShare = [&](const char* level) {

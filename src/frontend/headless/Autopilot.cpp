@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "game/ball/Ball.h"
 #include "game/ball/BallPrediction.h"
 #include "game/character/Character.h"
 #include "game/character/CharacterPhysics.h"
+#include "game/control/ControlUtils.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "platform/core/Engine.h"
@@ -102,10 +102,21 @@ void Autopilot::AimAt(const Character& me, Vec2 contact, float speedBonus, Plan&
     const float scale = me.ball->physics.ScaleFactorForVelocity();
     const float maxVelocity = me.GetMaxVelocity();
 
-    // A strong player aims deep and away; a clumsy one anywhere on the other half.
-    const float targetX = skill > 0.5f ? rng_.Range(420.0f, 780.0f) : rng_.Range(200.0f, 820.0f);
+    // A strong player plays away from the bot: short when it stands back, deep when it comes to the
+    // net; a clumsy one puts the ball anywhere on the other half.
+    float targetX = rng_.Range(200.0f, 820.0f);
+    if (rng_.Value() < skill) {
+        const Gameplay* game = FindGame();
+        const float botX = game && game->botCharacter ? game->botCharacter->X() : 600.0f;
+        targetX = botX > 480.0f ? rng_.Range(230.0f, 360.0f) : rng_.Range(680.0f, 840.0f);
+    }
+    // The button scheme takes its angle from where the character stands; a swipe chooses one.
+    const bool buttons = config_.scheme == Scheme::Buttons;
     float angle = contact.x < -520.0f ? 45.0f : (contact.x < -260.0f ? 55.0f : 65.0f);
-    angle += rng_.Range(-12.0f, 12.0f) * (1.0f - skill);
+    if (buttons)
+        angle = ControlUtils::GetAngle(plan.standX, CharacterAction::BASE_KICK);
+    else
+        angle += rng_.Range(-12.0f, 12.0f) * (1.0f - skill);
 
     const float dx = (targetX - contact.x) / 100.0f;
     const float dy = (kGroundY + kBallRadius - contact.y) / 100.0f;
@@ -119,7 +130,7 @@ void Autopilot::AimAt(const Character& me, Vec2 contact, float speedBonus, Plan&
         const float x0 = -contact.x / 100.0f;
         const float t0 = x0 / std::max(speed * c, 0.1f);
         const float y0 = contact.y / 100.0f + speed * std::sin(th) * t0 - 0.5f * g * t0 * t0;
-        if (y0 * 100.0f > kNetTopY + kBallRadius + 25.0f || angle >= 75.0f) break;
+        if (buttons || y0 * 100.0f > kNetTopY + kBallRadius + 25.0f || angle >= 75.0f) break;
         angle = std::min(angle + 5.0f, 75.0f);
     }
     // The kick adds its own bonus for low balls and multiplies by the screen factor.
@@ -138,7 +149,11 @@ void Autopilot::PlanReception(const Character& me, const Ball& ball) {
     if (points.empty()) return;
 
     const float skill = config_.skill;
-    const float strikeY = -165.0f + rng_.Range(-35.0f, 35.0f) * (1.0f - skill);
+    // Where the ball meets the foot: a swipe's fixed power does not care when in the window the
+    // contact comes, so it aims at the middle of the hop; a charged button wants the ball to meet
+    // the zone's top edge, the moment the contact really happens.
+    const float meetY = config_.scheme == Scheme::Buttons ? -85.0f : -165.0f;
+    const float strikeY = meetY + rng_.Range(-35.0f, 35.0f) * (1.0f - skill);
     const float speed = std::max(me.GetResultMoveForwardSpeed(), 1.0f) * eng::kCourtUnitsPerWorldUnit;
     const float x = me.X();
 
@@ -166,9 +181,6 @@ void Autopilot::PlanReception(const Character& me, const Ball& ball) {
     const auto& p = points[*chosen];
     const float placeError = rng_.Range(-70.0f, 70.0f) * (1.0f - skill) * (1.0f - skill);
     plan.standX = std::clamp(p.positon.x - kKickZoneAhead + placeError, kBackX, kNearNetX);
-    const int timingError = static_cast<int>(std::lround(rng_.Range(-5.0f, 5.0f) * (1.0f - skill)));
-    plan.orderFrame = frame_ + static_cast<std::int64_t>(*chosen) + 1 - kOrderToContactFrames + timingError;
-    plan.orderFrame = std::max(plan.orderFrame, frame_ + 2);
     plan.action = CharacterAction::BASE_KICK;
     // A low ball is kicked a little harder by the character itself (up to 20 %).
     const float a = p.positon.y - 10.0f;
@@ -176,6 +188,14 @@ void Autopilot::PlanReception(const Character& me, const Ball& ball) {
     float bonus = 1.0f;
     if (a < 0.0f && a > 1.05f * b) bonus = 1.0f + std::abs(a * 20.0f / (10.0f - b)) / 100.0f;
     AimAt(me, p.positon, bonus, plan);
+    // A charged button kicks with the power held until the foot meets the ball (10 per 100 ms),
+    // so it is pressed earlier for a harder kick; the contact window spans frames 3..8 after it.
+    int toContact = kOrderToContactFrames;
+    if (config_.scheme == Scheme::Buttons)
+        toContact = std::clamp(static_cast<int>(std::ceil(plan.power * 10.0f / 1000.0f / kFrame)), 3, 7);
+    const int timingError = static_cast<int>(std::lround(rng_.Range(-5.0f, 5.0f) * (1.0f - skill)));
+    plan.orderFrame = frame_ + static_cast<std::int64_t>(*chosen) + 1 - toContact + timingError;
+    plan.orderFrame = std::max(plan.orderFrame, frame_ + 2);
     plan.reachable = true;
     plan_ = plan;
 }
@@ -184,8 +204,9 @@ void Autopilot::StartStrike(const Character& me, const Plan& plan) {
     ++strikes_;
     const std::int64_t order = std::max(plan.orderFrame, frame_ + 1);
     if (config_.scheme == Scheme::Buttons) {
-        // Press the kick key in the order frame; hold it for the charge the power needs.
-        const int holdFrames = std::max(1, static_cast<int>(std::ceil(plan.power * 10.0f / 1000.0f / kFrame)));
+        // Press the kick key in the order frame and keep it held past the contact: the power grows
+        // while it is held.
+        const int holdFrames = 10;
         Schedule(order, {InputEvent::Kind::KeyDown, static_cast<int>(eng::Key::J), {}, {}});
         Schedule(order + holdFrames, {InputEvent::Kind::KeyUp, static_cast<int>(eng::Key::J), {}, {}});
         busyUntil_ = order + holdFrames + 1;

@@ -89,7 +89,7 @@ WindowResult RunWindow(const WindowOptions& options) {
             int ww = 1, wh = 1, dw = 1, dh = 1;
             SDL_GetWindowSize(session.window, &ww, &wh);
             SDL_GetRendererOutputSize(session.renderer, &dw, &dh);
-            const Viewport viewport = ComputeViewport(dw, dh);
+            const Viewport viewport = ComputeViewport(dw, dh, options.exact16by9);
             SyncScreen(viewport);
             input.SetView(ww, wh, dw, dh, viewport);
 
@@ -102,7 +102,11 @@ WindowResult RunWindow(const WindowOptions& options) {
             const Uint64 now = SDL_GetPerformanceCounter();
             const int steps = clock.Advance(static_cast<double>(now - last) / static_cast<double>(frequency));
             last = now;
-            for (int i = 0; i < steps; ++i) eng::FrameLoop::RunFrame();
+            for (int i = 0; i < steps && running; ++i) {
+                if (options.beforeFrame) options.beforeFrame();
+                eng::FrameLoop::RunFrame();
+                if (options.afterFrame && !options.afterFrame()) running = false;
+            }
 
             renderer.Draw(eng::Engine::Instance(), viewport, shake->Offset(SDL_GetTicks64()));
             SDL_RenderPresent(session.renderer);

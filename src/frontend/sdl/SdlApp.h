@@ -23,6 +23,13 @@ struct WindowOptions {
     bool vsync = true;
     /// Asked once per displayed frame; true closes the window (scripted runs, tests).
     std::function<bool()> quit;
+    /// Called before each game frame (a demo's autopilot or a replay feeds its input here).
+    std::function<void()> beforeFrame;
+    /// Called after each game frame; false closes the window (a replay that has ended or diverged).
+    std::function<bool()> afterFrame;
+    /// Keep the game view exactly 16:9 (letter-box a taller window too), so the game sees the same
+    /// screen shape whatever the window: recordings and replays need it.
+    bool exact16by9 = false;
     /// Play sound (false: a silent backend, for runs where nobody listens).
     bool audio = true;
 };

@@ -6,13 +6,17 @@
 
 namespace sky::sdl {
 
-Viewport ComputeViewport(int drawableWidth, int drawableHeight) {
+Viewport ComputeViewport(int drawableWidth, int drawableHeight, bool exact16by9) {
     const int w = drawableWidth > 0 ? drawableWidth : 1;
     const int h = drawableHeight > 0 ? drawableHeight : 1;
     // Integer comparison avoids a float rounding the exact 16:9 case into a 1-pixel box.
     if (static_cast<long long>(w) * 9 > static_cast<long long>(h) * 16) {
         const int boxed = static_cast<int>(std::lround(static_cast<double>(h) * 16.0 / 9.0));
         return {(w - boxed) / 2, 0, boxed, h};
+    }
+    if (exact16by9 && static_cast<long long>(w) * 9 < static_cast<long long>(h) * 16) {
+        const int boxed = static_cast<int>(std::lround(static_cast<double>(w) * 9.0 / 16.0));
+        return {0, (h - boxed) / 2, w, boxed};
     }
     return {0, 0, w, h};
 }

@@ -26,7 +26,9 @@ struct Viewport {
 
 /// A window wider than 16:9 is pillar-boxed to 16:9 (centred); a taller one uses its full size,
 /// since the camera always shows the full court width and simply shows more sky.
-Viewport ComputeViewport(int drawableWidth, int drawableHeight);
+/// The 16:9 game view inside the drawable: pillar-boxed when wider; when taller it uses the full
+/// size, unless `exact16by9` asks for letter-boxing too (replays keep the recorded shape).
+Viewport ComputeViewport(int drawableWidth, int drawableHeight, bool exact16by9 = false);
 
 /// A mouse position in window coordinates (points, top-left origin) to engine screen pixels
 /// (bottom-left origin of the viewport, y up), clamped into the viewport. The window and drawable

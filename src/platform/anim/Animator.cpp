@@ -21,13 +21,51 @@ const AnimParam* AnimatorController::FindParameter(const std::string& paramName)
 
 Animator::Animator(SceneObject& owner, std::shared_ptr<const AnimatorController> controller)
     : Component(owner), controller_(std::move(controller)) {
-    for (const auto& p : controller_->parameters) values_[p.name] = p.defaultValue;
-    current_ = controller_->defaultState;
-    currentState_ = controller_->FindState(current_);
+    Compile();
+    current_ = StateIndex(controller_->defaultState);
+    currentName_ = controller_->defaultState;
     owner.GetScene().AddAnimator(*this);
 }
 
 Animator::~Animator() { gameObject().GetScene().RemoveAnimator(*this); }
+
+void Animator::Compile() {
+    const auto& c = *controller_;
+    values_.resize(c.parameters.size());
+    for (std::size_t i = 0; i < c.parameters.size(); ++i) {
+        parameterIndex_[c.parameters[i].name] = static_cast<int>(i);
+        values_[i] = c.parameters[i].defaultValue;
+    }
+    byState_.assign(c.states.size(), {});
+    handlers_.resize(c.states.size());
+    for (const auto& t : c.transitions) {
+        Transition compiled{StateIndex(t.to), {}, t.hasExitTime, t.exitTime, t.canTransitionToSelf};
+        if (compiled.to < 0) {
+            spdlog::warn("Animator '{}': transition to unknown state '{}'", c.name, t.to);
+            continue;
+        }
+        for (const auto& cond : t.conditions) {
+            auto it = parameterIndex_.find(cond.parameter);
+            const int index = it == parameterIndex_.end() ? -1 : it->second;
+            const bool trigger = index >= 0 && c.parameters[static_cast<std::size_t>(index)].type == AnimParamType::Trigger;
+            compiled.conditions.push_back({index, cond.op, cond.threshold, trigger});
+        }
+        if (t.from == AnimTransition::kAnyState) {
+            anyState_.push_back(std::move(compiled));
+        } else if (const int from = StateIndex(t.from); from >= 0) {
+            byState_[static_cast<std::size_t>(from)].push_back(std::move(compiled));
+        } else {
+            spdlog::warn("Animator '{}': transition from unknown state '{}'", c.name, t.from);
+        }
+    }
+}
+
+int Animator::StateIndex(const std::string& name) const {
+    const auto& states = controller_->states;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
 
 namespace {
 void Unknown(const AnimatorController& c, const std::string& name) {
@@ -36,14 +74,14 @@ void Unknown(const AnimatorController& c, const std::string& name) {
 }  // namespace
 
 void Animator::SetBool(const std::string& name, bool value) {
-    auto it = values_.find(name);
-    if (it == values_.end()) return Unknown(*controller_, name);
-    it->second = value ? 1.0f : 0.0f;
+    auto it = parameterIndex_.find(name);
+    if (it == parameterIndex_.end()) return Unknown(*controller_, name);
+    values_[static_cast<std::size_t>(it->second)] = value ? 1.0f : 0.0f;
 }
 
 bool Animator::GetBool(const std::string& name) const {
-    auto it = values_.find(name);
-    return it != values_.end() && it->second != 0.0f;
+    auto it = parameterIndex_.find(name);
+    return it != parameterIndex_.end() && values_[static_cast<std::size_t>(it->second)] != 0.0f;
 }
 
 void Animator::SetTrigger(const std::string& name) { SetBool(name, true); }
@@ -51,59 +89,65 @@ void Animator::ResetTrigger(const std::string& name) { SetBool(name, false); }
 bool Animator::GetTrigger(const std::string& name) const { return GetBool(name); }
 
 void Animator::SetFloat(const std::string& name, float value) {
-    auto it = values_.find(name);
-    if (it == values_.end()) return Unknown(*controller_, name);
-    it->second = value;
+    auto it = parameterIndex_.find(name);
+    if (it == parameterIndex_.end()) return Unknown(*controller_, name);
+    values_[static_cast<std::size_t>(it->second)] = value;
 }
 
 float Animator::GetFloat(const std::string& name) const {
-    auto it = values_.find(name);
-    return it == values_.end() ? 0.0f : it->second;
+    auto it = parameterIndex_.find(name);
+    return it == parameterIndex_.end() ? 0.0f : values_[static_cast<std::size_t>(it->second)];
 }
 
-bool Animator::HasParameter(const std::string& name) const { return values_.count(name) != 0; }
+bool Animator::HasParameter(const std::string& name) const { return parameterIndex_.count(name) != 0; }
 
 float Animator::NormalizedTime() const {
-    const float len = currentState_ ? currentState_->length : 1.0f;
+    const float len = current_ >= 0 ? controller_->states[static_cast<std::size_t>(current_)].length : 1.0f;
     return len > 0.0f ? stateTime_ / len : 1.0f;
 }
 
 void Animator::AddHandler(const std::string& stateName, std::unique_ptr<StateHandler> handler) {
-    handlers_[stateName].push_back(std::move(handler));
+    const int index = StateIndex(stateName);
+    if (index < 0) {
+        spdlog::warn("Animator '{}': handler for unknown state '{}'", controller_->name, stateName);
+        return;
+    }
+    handlers_[static_cast<std::size_t>(index)].push_back(std::move(handler));
 }
 
-void Animator::CallHandlers(const std::string& state, int which) {
-    auto it = handlers_.find(state);
-    if (it == handlers_.end()) return;
-    for (auto& h : it->second) {
-        if (which == 0) h->OnStateEnter(*this);
-        else if (which == 1) h->OnStateUpdate(*this);
-        else h->OnStateExit(*this);
+void Animator::CallHandlers(int state, int which) {
+    if (state < 0) return;
+    auto& list = handlers_[static_cast<std::size_t>(state)];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        StateHandler& h = *list[i];
+        if (which == 0) h.OnStateEnter(*this);
+        else if (which == 1) h.OnStateUpdate(*this);
+        else h.OnStateExit(*this);
     }
 }
 
-void Animator::Enter(const std::string& stateName) {
-    const std::string old = current_;
-    if (entered_) CallHandlers(old, 2);
-    current_ = stateName;
-    currentState_ = controller_->FindState(stateName);
+void Animator::Enter(int state) {
+    if (entered_) CallHandlers(current_, 2);
+    current_ = state;
+    currentName_ = state >= 0 ? controller_->states[static_cast<std::size_t>(state)].name : std::string();
     stateTime_ = 0.0f;
     entered_ = true;
     CallHandlers(current_, 0);
 }
 
 void Animator::Play(const std::string& stateName) {
-    if (!controller_->FindState(stateName)) {
+    const int index = StateIndex(stateName);
+    if (index < 0) {
         spdlog::warn("Animator '{}': no state '{}'", controller_->name, stateName);
         return;
     }
-    Enter(stateName);
+    Enter(index);
 }
 
-bool Animator::Passes(const AnimTransition& t) const {
+bool Animator::Passes(const Transition& t) const {
     if (t.hasExitTime && NormalizedTime() + 1e-6f < t.exitTime) return false;
     for (const auto& c : t.conditions) {
-        const float v = GetFloat(c.parameter);
+        const float v = c.parameter >= 0 ? values_[static_cast<std::size_t>(c.parameter)] : 0.0f;
         switch (c.op) {
             case AnimCondition::Op::If:
                 if (v == 0.0f) return false;
@@ -129,24 +173,23 @@ void Animator::Advance(float dt) {
     }
     if (speed == 0.0f) return;
     float stateSpeed = speed;
-    if (currentState_) {
-        stateSpeed *= currentState_->speed;
-        if (!currentState_->speedParameter.empty()) stateSpeed *= GetFloat(currentState_->speedParameter);
+    if (current_ >= 0) {
+        const AnimState& s = controller_->states[static_cast<std::size_t>(current_)];
+        stateSpeed *= s.speed;
+        if (!s.speedParameter.empty()) stateSpeed *= GetFloat(s.speedParameter);
     }
     stateTime_ += dt * stateSpeed;
 
-    const AnimTransition* taken = nullptr;
-    for (const auto& t : controller_->transitions) {
-        if (t.from != AnimTransition::kAnyState) continue;
+    const Transition* taken = nullptr;
+    for (const auto& t : anyState_) {
         if (t.to == current_ && !t.canTransitionToSelf) continue;
         if (Passes(t)) {
             taken = &t;
             break;
         }
     }
-    if (!taken) {
-        for (const auto& t : controller_->transitions) {
-            if (t.from != current_) continue;
+    if (!taken && current_ >= 0) {
+        for (const auto& t : byState_[static_cast<std::size_t>(current_)]) {
             if (Passes(t)) {
                 taken = &t;
                 break;
@@ -154,10 +197,8 @@ void Animator::Advance(float dt) {
         }
     }
     if (taken) {
-        for (const auto& c : taken->conditions) {
-            const AnimParam* p = controller_->FindParameter(c.parameter);
-            if (p && p->type == AnimParamType::Trigger) values_[c.parameter] = 0.0f;
-        }
+        for (const auto& c : taken->conditions)
+            if (c.trigger) values_[static_cast<std::size_t>(c.parameter)] = 0.0f;
         Enter(taken->to);
     }
     CallHandlers(current_, 1);

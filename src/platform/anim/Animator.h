@@ -97,7 +97,7 @@ public:
     bool HasParameter(const std::string& name) const;
 
     /// Name of the current state.
-    const std::string& CurrentState() const { return current_; }
+    const std::string& CurrentState() const { return currentName_; }
     /// Seconds spent in the current state (scaled by its speed).
     float StateTime() const { return stateTime_; }
     /// Time in the state over the clip length; keeps growing past 1 for looping and held states.
@@ -115,15 +115,34 @@ public:
     void Advance(float dt);
 
 private:
-    void Enter(const std::string& stateName);
-    bool Passes(const AnimTransition& t) const;
-    void CallHandlers(const std::string& state, int which);
+    // The controller's table with names resolved to indices, so a frame compares numbers only.
+    struct Condition {
+        int parameter;  // -1: unknown name (never passes for If/Greater/Less)
+        AnimCondition::Op op;
+        float threshold;
+        bool trigger;
+    };
+    struct Transition {
+        int to;
+        std::vector<Condition> conditions;
+        bool hasExitTime;
+        float exitTime;
+        bool canTransitionToSelf;
+    };
+    void Compile();
+    void Enter(int state);
+    bool Passes(const Transition& t) const;
+    void CallHandlers(int state, int which);
+    int StateIndex(const std::string& name) const;
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::unordered_map<std::string, float> values_;
-    std::unordered_map<std::string, std::vector<std::unique_ptr<StateHandler>>> handlers_;
-    std::string current_;
-    const AnimState* currentState_ = nullptr;
+    std::unordered_map<std::string, int> parameterIndex_;
+    std::vector<float> values_;
+    std::vector<Transition> anyState_;
+    std::vector<std::vector<Transition>> byState_;
+    std::vector<std::vector<std::unique_ptr<StateHandler>>> handlers_;
+    int current_ = -1;
+    std::string currentName_;
     float stateTime_ = 0.0f;
     bool entered_ = false;
 };

@@ -75,6 +75,7 @@ void Collider::Build() {
         body_->Native()->DestroyFixture(fixture_);
         fixture_ = nullptr;
     }
+    placedVersion_ = PlacementVersion();
     const Affine rel = BodyFrame(*body_).Inverse() * gameObject().WorldMatrix();
     lastRelative_[0] = rel.a;
     lastRelative_[1] = rel.b;
@@ -94,8 +95,21 @@ void Collider::Build() {
     }
 }
 
+std::uint64_t Collider::PlacementVersion() const {
+    // The shape's place on its body depends on every object from the collider's up to (not
+    // including) the body's, and on the scale, rotation and facing of the body's object and above.
+    std::uint64_t v = 0;
+    const SceneObject* bodyObject = &body_->gameObject();
+    for (const SceneObject* o = &gameObject(); o && o != bodyObject; o = o->Parent())
+        v = std::max(v, o->TransformVersion());
+    return std::max(v, bodyObject->ChainShapeVersion());
+}
+
 void Collider::SyncShape() {
     if (!body_ || !body_->Native()) return;
+    const std::uint64_t version = PlacementVersion();
+    if (version == placedVersion_) return;
+    placedVersion_ = version;
     const Affine rel = BodyFrame(*body_).Inverse() * gameObject().WorldMatrix();
     const float now[6] = {rel.a, rel.b, rel.c, rel.d, rel.tx, rel.ty};
     for (int i = 0; i < 6; ++i) {

@@ -59,6 +59,7 @@ public:
 protected:
     Collider(SceneObject& owner, Shape shape);
     void Build();
+    std::uint64_t PlacementVersion() const;
     virtual void MakeShape(b2Fixture*& fixture, const struct ColliderPlacement& place) = 0;
     Shape shape_;
     Vec2 offset_{};
@@ -74,6 +75,7 @@ private:
     b2Fixture* fixture_ = nullptr;
     std::uint64_t id_;
     float lastRelative_[6] = {};
+    std::uint64_t placedVersion_ = 0;
 };
 
 /// Placement of a collider's shape in its body's frame.

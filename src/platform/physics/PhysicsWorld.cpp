@@ -105,10 +105,11 @@ void Notify(Collider& self, Collider& other, const Vec2& point, const Vec2& norm
     SceneObject* bodyObj = self.Body() ? &self.Body()->gameObject() : nullptr;
     Collision col{&self, &other, &other.gameObject(), point, normal, relVel};
     auto call = [&](SceneObject& target) {
-        std::vector<Component*> comps;
-        comps.reserve(target.Components().size());
-        for (const auto& c : target.Components()) comps.push_back(c.get());
-        for (Component* c : comps) {
+        // By index: a handler may add components to the object (they are not called this time).
+        const auto& list = target.Components();
+        const std::size_t count = list.size();
+        for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+            Component* c = list[i].get();
             if (!c->IsActiveAndEnabled()) continue;
             if (sensor) {
                 if (hook == Hook::Enter) c->OnTriggerEnter(other);

@@ -77,6 +77,9 @@ void RigidBody::SyncFromObject() {
         body_->SetEnabled(active);
         lastActive_ = active;
     }
+    const std::uint64_t version = o.ChainVersion();
+    if (version == syncedVersion_) return;  // nothing above or at the body moved
+    syncedVersion_ = version;
     const Vec2 p = o.WorldPosition();
     const float angle = o.WorldRotation();
     if (std::abs(p.x - lastPosition_.x) > kSyncEpsilon || std::abs(p.y - lastPosition_.y) > kSyncEpsilon ||
@@ -100,6 +103,7 @@ void RigidBody::SyncToObject() {
     }
     lastPosition_ = o.WorldPosition();
     lastAngle_ = o.WorldRotation();
+    syncedVersion_ = o.ChainVersion();
 }
 
 }  // namespace eng

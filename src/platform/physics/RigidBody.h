@@ -7,6 +7,8 @@
 // Units are world units (court units / 100) and seconds; angles of the object are in degrees,
 // angular velocity in degrees per second (the engine converts to and from Box2D's radians).
 
+#include <cstdint>
+
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
@@ -68,6 +70,7 @@ private:
     Vec2 lastPosition_;
     float lastAngle_ = 0.0f;
     bool lastActive_ = true;
+    std::uint64_t syncedVersion_ = 0;  // chain version of the object when last synced
 };
 
 }  // namespace eng

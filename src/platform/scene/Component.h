@@ -42,8 +42,10 @@ public:
     bool IsActiveAndEnabled() const;
 
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    /// Components that do not override Update or LateUpdate are left out of those passes after
+    /// the first frame (the base versions mark them), so idle components cost nothing per frame.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     /// Called before the component is destroyed, while its object still exists.
     virtual void OnDestroy() {}
 
@@ -62,6 +64,8 @@ private:
     SceneObject* owner_;
     std::uint64_t creationIndex_;
     bool started_ = false;
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
 };
 
 }  // namespace eng

@@ -22,6 +22,7 @@ SceneObject& Scene::CreateObject(std::string objectName, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(*this, std::move(objectName));
     SceneObject& ref = *obj;
     ref.parent_ = parent;
+    ref.activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(obj));
     return ref;
 }
@@ -53,6 +54,7 @@ void Scene::DestroyNow(SceneObject& object) {
     CallOnDestroy(object);
     MarkDestroyed(object, pendingDestroy_);
     object.destroyed_ = true;
+    object.RefreshActiveInHierarchy();
     SceneObject* parent = object.parent_;
     if (!parent) return;
     auto& siblings = parent->children_;
@@ -69,10 +71,7 @@ void Scene::FlushDestroyed() {
         pendingDestroy_.pop_back();
         DestroyNow(*o);
     }
-    if (!iterating_) {
-        std::erase(components_, nullptr);
-        std::erase(animators_, nullptr);
-    }
+    if (!iterating_) Compact();
 }
 
 namespace {
@@ -111,7 +110,17 @@ void Scene::Register(Component& c) { components_.push_back(&c); }
 
 void Scene::Unregister(Component& c) {
     auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) *it = nullptr;
+    if (it != components_.end()) {
+        *it = nullptr;
+        holes_ = true;
+    }
+}
+
+void Scene::Compact() {
+    if (!holes_) return;
+    std::erase(components_, nullptr);
+    std::erase(animators_, nullptr);
+    holes_ = false;
 }
 
 void Scene::ForEachComponent(const std::function<void(Component&)>& fn) {
@@ -120,7 +129,7 @@ void Scene::ForEachComponent(const std::function<void(Component&)>& fn) {
     for (std::size_t i = 0; i < components_.size(); ++i)
         if (Component* c = components_[i]) fn(*c);
     iterating_ = outer;
-    if (!iterating_) std::erase(components_, nullptr);
+    if (!iterating_) Compact();
 }
 
 void Scene::RunStartAndUpdate() {
@@ -130,7 +139,7 @@ void Scene::RunStartAndUpdate() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (!c || (c->started_ && c->noUpdate_) || !c->IsActiveAndEnabled()) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
@@ -139,7 +148,7 @@ void Scene::RunStartAndUpdate() {
         c->Update();
     }
     iterating_ = outer;
-    if (!iterating_) std::erase(components_, nullptr);
+    if (!iterating_) Compact();
 }
 
 void Scene::RunLateUpdate() {
@@ -148,18 +157,21 @@ void Scene::RunLateUpdate() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started_ && !c->noLateUpdate_ && c->IsActiveAndEnabled()) c->LateUpdate();
     }
     iterating_ = outer;
-    if (!iterating_) std::erase(components_, nullptr);
+    if (!iterating_) Compact();
 }
 
 void Scene::AddAnimator(Animator& a) { animators_.push_back(&a); }
 
 void Scene::RemoveAnimator(Animator& a) {
     auto it = std::find(animators_.begin(), animators_.end(), &a);
-    if (it != animators_.end()) *it = nullptr;
-    if (!iterating_) std::erase(animators_, nullptr);
+    if (it != animators_.end()) {
+        *it = nullptr;
+        holes_ = true;
+    }
+    if (!iterating_) Compact();
 }
 
 void Scene::RunAnimators(float dt) {
@@ -169,7 +181,7 @@ void Scene::RunAnimators(float dt) {
     for (std::size_t i = 0; i < count; ++i)
         if (Animator* a = animators_[i]; a && a->IsActiveAndEnabled()) a->Advance(dt);
     iterating_ = outer;
-    if (!iterating_) std::erase(animators_, nullptr);
+    if (!iterating_) Compact();
 }
 
 void Scene::Adopt(SceneObject& object, Scene& from) {
@@ -180,7 +192,9 @@ void Scene::Adopt(SceneObject& object, Scene& from) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     owned->parent_ = root_.get();
+    SceneObject& adopted = *owned;
     root_->children_.push_back(std::move(owned));
+    adopted.RefreshActiveInHierarchy();
 
     // Move the component registrations, keeping creation order within this scene.
     std::vector<Component*> moved;

@@ -63,6 +63,8 @@ private:
     void Register(Component& c);
     void Unregister(Component& c);
     void DestroyNow(SceneObject& object);
+    /// Drops the null entries left by destroyed components (only when there are some).
+    void Compact();
     /// Takes over an object subtree that SceneManager has moved here from `from`.
     void Adopt(SceneObject& object, Scene& from);
     friend class SceneManager;
@@ -74,6 +76,7 @@ private:
     std::vector<Animator*> animators_;     // creation order; null entries are compacted
     std::vector<SceneObject*> pendingDestroy_;
     bool iterating_ = false;
+    bool holes_ = false;
 };
 
 }  // namespace eng

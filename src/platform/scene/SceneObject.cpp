@@ -18,7 +18,34 @@ SceneObject::~SceneObject() {
 
 void SceneObject::OnComponentAdded(Component&) {}
 
-void SceneObject::Touch() { ++version_; }
+namespace {
+// One count for the whole engine: a stamp is never reused, so comparing the latest stamp of a
+// chain tells whether anything in it changed.
+std::uint64_t g_transformStamp = 0;
+}  // namespace
+
+void SceneObject::Touch(bool shape) {
+    version_ = ++g_transformStamp;
+    if (shape) shapeVersion_ = version_;
+}
+
+std::uint64_t SceneObject::ChainVersion() const {
+    std::uint64_t v = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) v = std::max(v, o->version_);
+    return v;
+}
+
+std::uint64_t SceneObject::ChainShapeVersion() const {
+    std::uint64_t v = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) v = std::max(v, o->shapeVersion_);
+    return v;
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+    const bool now = active_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy_);
+    activeInHierarchy_ = now;
+    for (const auto& ch : children_) ch->RefreshActiveInHierarchy();
+}
 
 void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     if (!newParent) newParent = &scene_->Root();
@@ -44,7 +71,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
         if (facingBack_) rotation_ = Affine{-local.a, local.b, -local.c, local.d, 0, 0}.AngleDegrees();
         scale_ = {local.ScaleX(), local.ScaleY()};
     }
-    Touch();
+    RefreshActiveInHierarchy();
+    Touch(true);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
@@ -67,36 +95,34 @@ bool SceneObject::IsDescendantOf(const SceneObject& other) const {
     return false;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return !destroyed_;
-}
-
 void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    Touch();
+    RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetLocalPosition(Vec2 p) {
+    if (p == position_) return;
     position_ = p;
-    Touch();
+    Touch(false);
 }
 
 void SceneObject::SetLocalRotation(float degrees) {
+    if (degrees == rotation_) return;
     rotation_ = degrees;
-    Touch();
+    Touch(true);
 }
 
 void SceneObject::SetLocalScale(Vec2 s) {
+    if (s == scale_) return;
     scale_ = s;
-    Touch();
+    Touch(true);
 }
 
 void SceneObject::SetFacingBack(bool back) {
+    if (back == facingBack_) return;
     facingBack_ = back;
-    Touch();
+    Touch(true);
 }
 
 void SceneObject::Translate(Vec2 delta) {

@@ -51,7 +51,8 @@ public:
 
     // --- activity ----------------------------------------------------------------------------
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    /// Active itself and every ancestor (kept up to date, so asking is cheap).
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
 
@@ -82,8 +83,14 @@ public:
     Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
     /// World direction of the object's +x axis (mirrored when facing back).
     Vec2 Right() const;
-    /// Increased on every transform change of this object; physics uses it to resync bodies.
+    /// Stamp of the last transform change of this object (from one engine-wide increasing count).
     std::uint64_t TransformVersion() const { return version_; }
+    /// The latest transform stamp of this object and its ancestors: it changes whenever the world
+    /// transform may have changed. Physics resyncs bodies and shapes only then.
+    std::uint64_t ChainVersion() const;
+    /// The latest stamp of a change other than a move (rotation, scale, facing, parent) of this
+    /// object and its ancestors: what a collider's shape depends on besides its body's place.
+    std::uint64_t ChainShapeVersion() const;
 
     // --- components --------------------------------------------------------------------------
     template <typename T, typename... Args>
@@ -124,7 +131,9 @@ public:
 private:
     friend class Scene;
     void OnComponentAdded(Component& c);
-    void Touch();
+    /// Stamps a transform change; `shape` for changes other than a move.
+    void Touch(bool shape);
+    void RefreshActiveInHierarchy();
 
     Scene* scene_;
     SceneObject* parent_ = nullptr;
@@ -137,8 +146,10 @@ private:
     Vec2 scale_{1.0f, 1.0f};
     bool facingBack_ = false;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     std::uint64_t version_ = 0;
+    std::uint64_t shapeVersion_ = 0;
 };
 
 }  // namespace eng
