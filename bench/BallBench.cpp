@@ -2,6 +2,7 @@
 // the frame that asks for it at every kick and bot query), and one live frame of the court with
 // the ball in flight.
 #include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
 
 #include "game/ball/Ball.h"
 #include "game/ball/BallPrediction.h"
@@ -14,10 +15,12 @@
 namespace {
 
 sky::Ball& MatchCourtWithBall() {
+    spdlog::set_level(spdlog::level::warn);  // the kicks' analytics lines would drown the figures
     eng::Engine::Reset({});
     eng::Scene& scene = eng::Engine::Instance().Scenes().Active();
     sky::BuildCourt(scene);
-    auto* ball = eng::Engine::Instance().Res().Instantiate(sky::Ball::PREFAB, scene)->GetComponent<sky::Ball>();
+    auto* ball =
+        eng::Engine::Instance().Res().Instantiate(sky::Ball::PREFAB, scene)->GetComponent<sky::Ball>();
     eng::FrameLoop::RunFrames(2);  // the court adapts and the prediction world is built
     return *ball;
 }
@@ -25,7 +28,8 @@ sky::Ball& MatchCourtWithBall() {
 void Serve(sky::Ball& ball) {
     ball.UpdateState(sky::Ball::State::ACTIVE);
     ball.gameObject().SetLocalPosition({-600.0f, -85.0f});
-    ball.KickWithVelocity(13.0f, 55.0f, sky::Side::LEFT, false, sky::CharacterAction::BASE_KICK, std::nullopt);
+    ball.KickWithVelocity(13.0f, 55.0f, sky::Side::LEFT, false, sky::CharacterAction::BASE_KICK,
+                          std::nullopt);
 }
 
 void BM_BallPrediction500Steps(benchmark::State& state) {
@@ -33,7 +37,8 @@ void BM_BallPrediction500Steps(benchmark::State& state) {
     sky::BallPredictionManager& prediction = *ball.Prediction();
     const eng::Vec2 velocity = ball.GetVectorVelocity(13.0f, 55.0f, sky::Side::LEFT);
     for (auto _ : state) {
-        auto points = prediction.GetTrajectoryPoints(ball.physics.GetGravityScale(), {-600.0f, -85.0f}, velocity);
+        auto points =
+            prediction.GetTrajectoryPoints(ball.physics.GetGravityScale(), {-600.0f, -85.0f}, velocity);
         benchmark::DoNotOptimize(points.data());
     }
     eng::Engine::Shutdown();

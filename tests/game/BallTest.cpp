@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,8 @@ protected:
         if (width != 1920 || height != 1080) ResetEngine(7, width, height);
         court = sky::BuildCourt(ActiveScene());
         ball = Engine().Res().Instantiate(Ball::PREFAB, ActiveScene())->GetComponent<Ball>();
-        ball->delegateScoring = [this](Side side, float x, std::optional<float> netFail, CharacterAction action,
-                                       std::optional<bool> powerful) {
+        ball->delegateScoring = [this](Side side, float x, std::optional<float> netFail,
+                                       CharacterAction action, std::optional<bool> powerful) {
             scorings.push_back({side, x, netFail, action, powerful});
         };
         Frames(2);
@@ -77,7 +78,8 @@ protected:
 
     /// The ball in play at `position`, struck by `side`.
     void Kick(eng::Vec2 position, float speed, float angle, Side side,
-              CharacterAction action = CharacterAction::BASE_KICK, std::optional<bool> powerful = std::nullopt) {
+              CharacterAction action = CharacterAction::BASE_KICK,
+              std::optional<bool> powerful = std::nullopt) {
         ball->UpdateState(Ball::State::ACTIVE);
         ball->gameObject().SetLocalPosition(position);
         ball->KickWithVelocity(speed, angle, side, false, action, powerful);
@@ -103,6 +105,9 @@ struct KickCase {
     float angle;
     Side side;
     eng::Vec2 expected;  // for speed 10
+    friend void PrintTo(const KickCase& c, std::ostream* os) {
+        *os << c.angle << " deg " << sky::ToString(c.side);
+    }
 };
 
 class BallKickVectorTest : public BallTest, public ::testing::WithParamInterface<KickCase> {};
@@ -172,6 +177,9 @@ struct SideScoreCase {
     Side lastTouch;
     float x;
     Side winner;
+    friend void PrintTo(const SideScoreCase& c, std::ostream* os) {
+        *os << sky::ToString(c.lastTouch) << " kicks, lands at " << c.x;
+    }
 };
 
 class BallSideScoreTest : public BallTest, public ::testing::WithParamInterface<SideScoreCase> {};
@@ -189,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BallSideScoreTest,
                                            SideScoreCase{Side::LEFT, 0.0f, Side::RIGHT},     // under the net
                                            SideScoreCase{Side::LEFT, 1.0f, Side::LEFT},
                                            SideScoreCase{Side::LEFT, 500.0f, Side::LEFT},
-                                           SideScoreCase{Side::LEFT, 920.0f, Side::LEFT},  // on the end line
+                                           SideScoreCase{Side::LEFT, 920.0f, Side::LEFT},   // on the end line
                                            SideScoreCase{Side::LEFT, 930.0f, Side::RIGHT},  // out
                                            SideScoreCase{Side::RIGHT, 300.0f, Side::LEFT},
                                            SideScoreCase{Side::RIGHT, 0.0f, Side::LEFT},
@@ -320,6 +328,9 @@ TEST_F(BallTest, ANetContactAboveTheTopReportsNoDepth) {
 struct PowerCase {
     int width, height;
     float startX, targetX, angle, maxVelocity;
+    friend void PrintTo(const PowerCase& c, std::ostream* os) {
+        *os << c.width << "x" << c.height << " from " << c.startX << " to " << c.targetX << " at " << c.angle;
+    }
 };
 
 class BallPowerTest : public BallTest, public ::testing::WithParamInterface<PowerCase> {};
@@ -437,6 +448,9 @@ struct EventCase {
     Side kicker;
     float landingX;
     std::vector<std::string> expected;
+    friend void PrintTo(const EventCase& c, std::ostream* os) {
+        *os << (c.adaptive ? "adaptive " : "") << sky::ToString(c.kicker) << " lands at " << c.landingX;
+    }
 };
 
 class BallAnalyticsTest : public BallTest, public ::testing::WithParamInterface<EventCase> {};
@@ -477,9 +491,8 @@ TEST_F(BallTest, ABallWithoutCourtPiecesStillPlaysAndScores) {
     sky::RegisterBallTemplate();
     ball = Engine().Res().Instantiate(Ball::PREFAB, ActiveScene())->GetComponent<Ball>();
     std::vector<Side> winners;
-    ball->delegateScoring = [&](Side side, float, std::optional<float>, CharacterAction, std::optional<bool>) {
-        winners.push_back(side);
-    };
+    ball->delegateScoring = [&](Side side, float, std::optional<float>, CharacterAction,
+                                std::optional<bool>) { winners.push_back(side); };
     Frames(1);
     EXPECT_EQ(ball->Mark(), nullptr);
     EXPECT_EQ(ball->Trajectory(), nullptr);

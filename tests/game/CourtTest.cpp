@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ struct ScreenCase {
     int width, height;
     float offset;          // the downward shift of every adapted object
     float velocityFactor;  // speeds, tosses and the ball's gravity follow it
+    friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 };
 
 class CourtAdaptationTest : public CourtTest, public ::testing::WithParamInterface<ScreenCase> {};
@@ -111,14 +113,16 @@ TEST_P(CourtAdaptationTest, EveryHeightMovesDownByAQuarterOfTheExtraCanvasHeight
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CourtAdaptationTest,
-                         ::testing::Values(ScreenCase{1920, 1080, 0.0f, 1.0f},   // the reference shape
-                                           ScreenCase{1280, 720, 0.0f, 1.0f},    // smaller, same shape
-                                           ScreenCase{1920, 1280, 50.0f, 0.5625f / 0.66667f},  // 200 extra units
-                                           ScreenCase{1920, 1440, 90.0f, 0.75f}));             // 4:3
+                         ::testing::Values(ScreenCase{1920, 1080, 0.0f, 1.0f},  // the reference shape
+                                           ScreenCase{1280, 720, 0.0f, 1.0f},   // smaller, same shape
+                                           ScreenCase{1920, 1280, 50.0f,
+                                                      0.5625f / 0.66667f},          // 200 extra units
+                                           ScreenCase{1920, 1440, 90.0f, 0.75f}));  // 4:3
 
 struct RatioCase {
     int width, height;
     float expected;
+    friend void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 };
 
 class VelocityFactorTest : public test::EngineFixture, public ::testing::WithParamInterface<RatioCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/ball/BallPrediction.h"
 #include "game/match/Court.h"
 #include "game/match/CourtLayout.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -54,6 +56,7 @@ struct FlightCase {
     float speed, angle;
     Side side;
     int screenHeight;
+    friend void PrintTo(const FlightCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PredictionFlightTest : public PredictionTest, public ::testing::WithParamInterface<FlightCase> {};
@@ -75,8 +78,8 @@ TEST_P(PredictionFlightTest, ThePredictedFlightIsTheLiveFlightPointByPoint) {
             .SetFilter({sky::court::CATEGORY_KICK_ZONE, sky::court::MASK_KICK_ZONE, 0});
     }
     Kick(c.start, c.speed, c.angle, c.side);
-    const std::vector<TrajectoryPoint> predicted =
-        prediction->GetTrajectoryPoints(ball->physics.GetGravityScale(), ball->LocalPosition(), ball->Velocity());
+    const std::vector<TrajectoryPoint> predicted = prediction->GetTrajectoryPoints(
+        ball->physics.GetGravityScale(), ball->LocalPosition(), ball->Velocity());
     ASSERT_EQ(predicted.size(), static_cast<std::size_t>(BallPredictionManager::ITERATION_COUNT));
     EXPECT_FLOAT_EQ(predicted[0].time, 0.0f);
     EXPECT_NEAR(predicted[60].time, 1.0f, 1e-4f);
@@ -98,19 +101,43 @@ TEST_P(PredictionFlightTest, ThePredictedFlightIsTheLiveFlightPointByPoint) {
     EXPECT_GT(reversals, 0) << c.name << ": no bounce off a wall or the net";
 }
 
-INSTANTIATE_TEST_SUITE_P(Flights, PredictionFlightTest,
-                         ::testing::Values(FlightCase{"top wall", {-700.0f, -150.0f}, 18.0f, 82.0f, Side::LEFT, 1080},
-                                           FlightCase{"side wall", {300.0f, -100.0f}, 17.0f, 25.0f, Side::LEFT, 1080},
-                                           FlightCase{"left wall", {-300.0f, -100.0f}, 17.0f, 25.0f, Side::RIGHT, 1080},
-                                           FlightCase{"net", {-300.0f, -150.0f}, 9.0f, 15.0f, Side::LEFT, 1080},
-                                           FlightCase{"net top", {-400.0f, -200.0f}, 11.1f, 40.0f, Side::LEFT, 1080},
-                                           FlightCase{"taller screen", {-700.0f, -150.0f}, 18.0f, 82.0f, Side::LEFT,
-                                                      1440}));
+INSTANTIATE_TEST_SUITE_P(
+    Flights, PredictionFlightTest,
+    ::testing::Values(FlightCase{"top wall", {-700.0f, -150.0f}, 18.0f, 82.0f, Side::LEFT, 1080},
+                      FlightCase{"side wall", {300.0f, -100.0f}, 17.0f, 25.0f, Side::LEFT, 1080},
+                      FlightCase{"left wall", {-300.0f, -100.0f}, 17.0f, 25.0f, Side::RIGHT, 1080},
+                      FlightCase{"net", {-300.0f, -150.0f}, 9.0f, 15.0f, Side::LEFT, 1080},
+                      FlightCase{"net top", {-400.0f, -200.0f}, 11.1f, 40.0f, Side::LEFT, 1080},
+                      FlightCase{"taller screen", {-700.0f, -150.0f}, 18.0f, 82.0f, Side::LEFT, 1440}));
+
+TEST_F(PredictionTest, KicksFromAllOverTheCourtArePredictedAsTheyFly) {
+    // Flights that end in every corner of the court, rolling against the net and the walls:
+    // the prediction takes shortcuts through the open air and along the ground, and must still
+    // be the world's own flight.
+    eng::Random rng(2024);
+    for (int kick = 0; kick < 24; ++kick) {
+        SCOPED_TRACE(kick);
+        ResetEngine();
+        Build();
+        const Side side = rng.Range(0.0f, 1.0f) < 0.5f ? Side::LEFT : Side::RIGHT;
+        const float sign = side == Side::LEFT ? -1.0f : 1.0f;
+        Kick({sign * rng.Range(100.0f, 900.0f), rng.Range(-250.0f, 300.0f)}, rng.Range(4.0f, 18.0f),
+             rng.Range(5.0f, 120.0f), side);
+        const auto predicted = prediction->GetTrajectoryPoints(ball->physics.GetGravityScale(),
+                                                               ball->LocalPosition(), ball->Velocity());
+        for (int i = 0; i < BallPredictionManager::ITERATION_COUNT; ++i) {
+            Frames(1);
+            ASSERT_NEAR(ball->LocalPosition().x, predicted[i].positon.x, 0.05f) << "frame " << i;
+            ASSERT_NEAR(ball->LocalPosition().y, predicted[i].positon.y, 0.05f) << "frame " << i;
+        }
+    }
+}
 
 struct FilterCase {
     const char* name;
     std::vector<float> heights;  // above the ground line
     std::size_t kept;
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PredictionFilterTest : public PredictionTest, public ::testing::WithParamInterface<FilterCase> {};
@@ -133,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"comes down", {300, 200, 100, 80, 60}, 3},
                       FilterCase{"a bounce low down", {200, 81, 60, 90, 150}, 2},
                       // The first point stands whatever its height; a rise is kept, a fall is not.
-                      FilterCase{"starts low", {50, 60, 55}, 2},
-                      FilterCase{"level low", {40, 40}, 1}));
+                      FilterCase{"starts low", {50, 60, 55}, 2}, FilterCase{"level low", {40, 40}, 1}));
 
 TEST_F(PredictionTest, TheKickKeepsTheFilteredFlightAndTheFullOneEndsOnTheGround) {
     Build();
@@ -142,8 +168,8 @@ TEST_F(PredictionTest, TheKickKeepsTheFilteredFlightAndTheFullOneEndsOnTheGround
     const auto& kept = ball->GetTrajectoryPoints();
     ASSERT_FALSE(kept.empty());
     EXPECT_LT(kept.size(), 500u);
-    EXPECT_NEAR(kept.front().positon.x, -600.0f + 12.0f * std::cos(55.0f * 3.14159265f / 180.0f) * 100.0f / 60.0f,
-                0.5f);
+    EXPECT_NEAR(kept.front().positon.x,
+                -600.0f + 12.0f * std::cos(55.0f * 3.14159265f / 180.0f) * 100.0f / 60.0f, 0.5f);
     // It stops on the way down at 80 above the ground, beyond the net.
     EXPECT_GT(kept.back().positon.x, 0.0f);
     EXPECT_GT(kept.back().positon.y, prediction->GroundY() + 80.0f);
@@ -168,7 +194,8 @@ TEST_F(PredictionTest, AHeightQueryFindsTheFirstPointBeyondTheNetOrNone) {
         EXPECT_LE(std::abs(hit->positon.y - targetY), 15.0f);
         for (const TrajectoryPoint& p : all) {
             if (p.time >= hit->time) break;
-            EXPECT_FALSE(p.positon.x * sign > 0.0f && std::abs(p.positon.y - targetY) <= 15.0f) << "not the first";
+            EXPECT_FALSE(p.positon.x * sign > 0.0f && std::abs(p.positon.y - targetY) <= 15.0f)
+                << "not the first";
         }
         // The ball's own query asks the same about its last kick, from the ground up.
         const auto target = ball->GetTargetPoint(300.0f);
@@ -255,7 +282,8 @@ TEST_F(PredictionTest, PredictionsLeaveNothingBehindInThePredictionWorld) {
     // A new match scene brings its own prediction world; the old one goes with its scene.
     Engine().Scenes().LoadSceneNow("Other");
     int left = 0;
-    for (eng::Scene* s : Engine().Scenes().All()) left += s->Name() == BallPredictionManager::PREDICTION_SCENE_NAME;
+    for (eng::Scene* s : Engine().Scenes().All())
+        left += s->Name() == BallPredictionManager::PREDICTION_SCENE_NAME;
     EXPECT_EQ(left, 0);
 }
 

@@ -44,11 +44,17 @@ constexpr eng::Vec2 SHADOW_SIZE{88.0f, 22.0f};
 /// Height above the ground (court units) at which the shadow has shrunk and faded the most.
 constexpr float SHADOW_FADE_HEIGHT = 700.0f;
 
-bool SoundSettingOn() { return PlayerPrefExtension::GetBool(KEY_SETTINGS_SOUND, true); }
+bool SoundSettingOn() {
+    return PlayerPrefExtension::GetBool(KEY_SETTINGS_SOUND, true);
+}
 
-bool AdaptivePowerEnabled() { return RemoteConfigManger::Instance().IsAdaptivePowerEnabled(); }
+bool AdaptivePowerEnabled() {
+    return RemoteConfigManger::Instance().IsAdaptivePowerEnabled();
+}
 
-void SendEvent(const char* name) { Analytics::Instance().Event(name); }
+void SendEvent(const char* name) {
+    Analytics::Instance().Event(name);
+}
 
 /// Keeps the ball's soft shadow on the ground line under it: the shadow is a child of the ball,
 /// so it cancels the ball's spin and height, and shrinks and fades as the ball climbs.
@@ -159,10 +165,17 @@ void Ball::SetUp() {
         mark_ = &markObject.AddComponent<BallMark>();
         mark_->Hide();
     }
+    if (!net_ || !prediction_ || !trajectory_ || !mark_) {
+        spdlog::debug("Ball: playing without{}{}{}{}", net_ ? "" : " the net",
+                      prediction_ ? "" : " the prediction", trajectory_ ? "" : " the trajectory display",
+                      mark_ ? "" : " the ground mark");
+    }
     isInPlay = true;
 }
 
-void Ball::Start() { SetUp(); }
+void Ball::Start() {
+    SetUp();
+}
 
 void Ball::OnDestroy() {
     // Explicit destruction only (a scene torn down as a whole destroys everything together).
@@ -182,9 +195,13 @@ void Ball::OnDestroy() {
 
 // --- state ---------------------------------------------------------------------------------------
 
-void Ball::SetShown(bool shown) { gameObject().SetActive(shown); }
+void Ball::SetShown(bool shown) {
+    gameObject().SetActive(shown);
+}
 
-bool Ball::IsShown() const { return gameObject().ActiveSelf(); }
+bool Ball::IsShown() const {
+    return gameObject().ActiveSelf();
+}
 
 void Ball::UpdateState(State newState) {
     state = newState;
@@ -241,8 +258,8 @@ eng::Vec2 Ball::GetVectorVelocity(float velocity, float angle, Side side) const 
     return BallPhysics::VelocityInVector(velocity, angle, side);
 }
 
-void Ball::KickWithVelocity(float velocity, float angle, Side side, bool showTrajecory, CharacterAction action,
-                            std::optional<bool> isPowerfullKick) {
+void Ball::KickWithVelocity(float velocity, float angle, Side side, bool showTrajecory,
+                            CharacterAction action, std::optional<bool> isPowerfullKick) {
     if (state == State::UNPLAYABLE) return;
     PlayKickSound();
     VibratorController::Vibrate(VibratorController::KICK_MILLISECONDS);
@@ -274,14 +291,18 @@ void Ball::KickWithVelocity(float velocity, float angle, Side side, bool showTra
     if (delegateKick) delegateKick(side, angle);
 }
 
-void Ball::Throw(float force) { body_->SetVelocity({0.0f, force * physics.ScaleFactorForVelocity()}); }
+void Ball::Throw(float force) {
+    body_->SetVelocity({0.0f, force * physics.ScaleFactorForVelocity()});
+}
 
 void Ball::MoveToStartRoundPosition(Side side, float position) {
     const float x = side == Side::LEFT ? 80.0f - position : position - 80.0f;
     gameObject().SetLocalPosition({x, resolution_->GetAdaptedValueY(startPositionY)});
 }
 
-Side Ball::GetLastTouch() const { return moveState ? moveState->LastTouch : Side::UNKNOWN; }
+Side Ball::GetLastTouch() const {
+    return moveState ? moveState->LastTouch : Side::UNKNOWN;
+}
 
 float Ball::GetPower(float targetX, float angle, float maxVelocity) const {
     // The flight's length in court units, measured as world units on the ball's canvas.
@@ -393,19 +414,29 @@ void Ball::EnableSound(bool enable) {
     if (kickSound_) kickSound_->enabled = enable;
 }
 
-void Ball::SetGravity() { body_->SetGravityScale(physics.GetGravityScale()); }
+void Ball::SetGravity() {
+    body_->SetGravityScale(physics.GetGravityScale());
+}
 
 void Ball::PlayKickSound() {
     if (kickSound_) kickSound_->Play();
 }
 
-eng::Vec2 Ball::LocalPosition() const { return gameObject().LocalPosition(); }
+eng::Vec2 Ball::LocalPosition() const {
+    return gameObject().LocalPosition();
+}
 
-eng::Vec2 Ball::WorldPosition() const { return gameObject().WorldPosition(); }
+eng::Vec2 Ball::WorldPosition() const {
+    return gameObject().WorldPosition();
+}
 
-eng::Vec2 Ball::Velocity() const { return body_->Velocity(); }
+eng::Vec2 Ball::Velocity() const {
+    return body_->Velocity();
+}
 
-float Ball::GroundY() const { return resolution_ ? resolution_->GetGroundPositionY() : court::GROUND_Y; }
+float Ball::GroundY() const {
+    return resolution_ ? resolution_->GetGroundPositionY() : court::GROUND_Y;
+}
 
 // --- template ------------------------------------------------------------------------------------
 

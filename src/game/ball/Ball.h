@@ -103,7 +103,9 @@ public:
     /// Gravity from BallPhysics (menu screens bounce a ball).
     void SetGravity();
 
-    /// The fall check; runs only while shown, ACTIVE or RESUME, with a kick.
+    /// The fall check; runs only while shown, ACTIVE or RESUME, with a kick. The flight is over
+    /// (UNPLAYABLE, no kick) before the scoring event is raised, so it scores once whatever the
+    /// handlers do.
     void HandleBallFall(float positionX);
 
     // --- access for the match, the characters, the bot and tests ----------------------------
@@ -113,6 +115,8 @@ public:
     eng::Vec2 WorldPosition() const;
     /// Current velocity (world units per second).
     eng::Vec2 Velocity() const;
+    /// Shown means the ball's object is active: a hidden ball neither moves, collides nor sounds.
+    /// The states show and hide it (INVISIBLE hides, VISIBLE and ACTIVE show).
     bool IsShown() const;
     BallTrajectory* Trajectory() const { return trajectory_; }
     BallPredictionManager* Prediction() const { return prediction_; }

@@ -1,7 +1,6 @@
 #include "game/ball/BallPrediction.h"
 
 #include <box2d/box2d.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +23,6 @@
 #include "platform/scene/SceneObject.h"
 
 namespace sky {
-
 namespace {
 
 /// A point this close to the ground (court units) on the way down ends the filtered flight.
@@ -40,7 +38,8 @@ constexpr int DOT_EVERY = 3;
 // --- prediction ------------------------------------------------------------------------------------
 
 /// Steps the prediction's ball copy through its world, one fixed step at a time, and gives the
-/// motion a plain world step would give.
+/// motion a plain world step would give: the same bits, but for rare rolls into a corner that may
+/// end a ten-thousandth of a court unit apart.
 ///
 /// A world step costs about a microsecond even for a single ball, and a prediction takes 500.
 /// Most of them need no world at all:
@@ -50,9 +49,12 @@ constexpr int DOT_EVERY = 3;
 ///   itself (the same velocity, spin, height and contact impulses, step after step). On the level
 ///   ground none of that depends on where along the ground the ball is, so from then on only x
 ///   and the angle move.
+/// - Still: at rest against the ground and the net or a wall, the whole state repeats itself;
+///   from then on nothing moves.
 /// Everywhere else the world steps: near a solid, while the state still changes, and in the
-/// corners (near two solid bodies at once, the ground and the net or a wall), where the solver
-/// takes two contacts in the order the world made them and that order must be the world's own.
+/// corners (near two solid shapes at once: the ground and the net or a wall, the net's post and
+/// its cap), where the solver takes two contacts in the order the world made them, and that
+/// order must be the world's own.
 ///
 /// Going back to the world hands it the motion exactly. A free flight starts without touching
 /// contacts and drops the untouched ones the ball still has; a stepped world drops them too once
@@ -81,6 +83,7 @@ public:
     void Step(float h) {
         if (mode_ == Mode::Free && TryFree(h)) return;
         if (mode_ == Mode::Steady && TrySteady(h)) return;
+        if (mode_ == Mode::Still) return;  // nothing will ever move it again
         if (mode_ != Mode::World) HandBack();
         if (touching_ == 0 && TryFree(h)) {
             mode_ = Mode::Free;
@@ -88,6 +91,10 @@ public:
                 ball_.SetEnabled(false);  // destroys its contacts
                 ball_.SetEnabled(true);
             }
+            return;
+        }
+        if (still_) {
+            mode_ = Mode::Still;
             return;
         }
         if (settled_ && TrySteady(h)) {
@@ -104,7 +111,7 @@ public:
     b2Vec2 Velocity() const { return m_.v; }
 
 private:
-    enum class Mode { World, Free, Steady };
+    enum class Mode { World, Free, Steady, Still };
 
     struct Motion {
         b2Vec2 c;
@@ -113,14 +120,29 @@ private:
         float w;
     };
 
-    /// What a settled ground contact is made of, compared from one world step to the next.
-    struct Rest {
-        b2Vec2 v;
-        float w = 0.0f, y = 0.0f, normalImpulse = 0.0f, tangentImpulse = 0.0f;
-        const b2Contact* contact = nullptr;
-        bool operator==(const Rest& o) const {
-            return contact && contact == o.contact && v.x == o.v.x && v.y == o.v.y && w == o.w && y == o.y &&
-                   normalImpulse == o.normalImpulse && tangentImpulse == o.tangentImpulse;
+    /// What the ball's contacts look like after a world step, to compare with the step before.
+    struct Snapshot {
+        Motion m{};
+        int count = 0;  // touching solid contacts, at most two recorded
+        const b2Contact* contacts[2] = {nullptr, nullptr};
+        float normalImpulses[2] = {0.0f, 0.0f};
+        bool groundOnly = false;  // one touching contact with one point, on the ground
+
+        bool SameContacts(const Snapshot& o) const {
+            if (count != o.count || count > 2) return false;
+            for (int i = 0; i < count; ++i)
+                if (contacts[i] != o.contacts[i] || normalImpulses[i] != o.normalImpulses[i]) return false;
+            return true;
+        }
+        /// Rolling (or lying) on the ground in the same way as the step before, wherever along it.
+        bool Rolls(const Snapshot& o) const {
+            return groundOnly && o.groundOnly && SameContacts(o) && m.v.x == o.m.v.x && m.v.y == o.m.v.y &&
+                   m.w == o.m.w && m.c.y == o.m.c.y;
+        }
+        /// At rest against whatever holds it, exactly as the step before.
+        bool Still(const Snapshot& o) const {
+            return count > 0 && SameContacts(o) && m.c.x == o.m.c.x && m.c.y == o.m.c.y && m.a == o.m.a &&
+                   m.v.x == o.m.v.x && m.v.y == o.m.v.y && m.w == o.m.w;
         }
     };
 
@@ -154,23 +176,16 @@ private:
             room_ -= travel;
             return true;
         }
-        float nearest = std::numeric_limits<float>::max();
-        // The two nearest bodies (a body's shapes count once: the net's post and its cap).
-        const b2Body* firstBody = nullptr;
-        float first = std::numeric_limits<float>::max(), second = first;
+        // The nearest two shapes: each makes its own contact.
+        float nearest = std::numeric_limits<float>::max(), second = nearest;
         for (const Solid& s : solids_) {
             if (s.fixture == except) continue;
             const float dx = std::max({s.bounds.Left() - m_.c.x, 0.0f, m_.c.x - s.bounds.Right()});
             const float dy = std::max({s.bounds.Bottom() - m_.c.y, 0.0f, m_.c.y - s.bounds.Top()});
             const float d = std::sqrt(dx * dx + dy * dy);
-            nearest = std::min(nearest, d);
-            const b2Body* body = s.fixture->GetBody();
-            if (body == firstBody) {
-                first = std::min(first, d);
-            } else if (d < first) {
-                second = first;
-                first = d;
-                firstBody = body;
+            if (d < nearest) {
+                second = nearest;
+                nearest = d;
             } else {
                 second = std::min(second, d);
             }
@@ -219,23 +234,27 @@ private:
         return true;
     }
 
-    /// After a world step: is the ball settled on the ground, in the same state as after the
-    /// step before?
+    /// After a world step: has the ball settled, into a steady roll or at rest?
     void Settle() {
-        Rest now;
-        if (touching_ == 1) {
-            for (const b2ContactEdge* e = ball_.GetContactList(); e; e = e->next) {
-                const b2Contact* c = e->contact;
-                if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor() || !c->IsTouching()) continue;
-                const b2Manifold* manifold = c->GetManifold();
-                const bool onGround = c->GetFixtureA() == ground_ || c->GetFixtureB() == ground_;
-                if (onGround && manifold->pointCount == 1) {
-                    now = {m_.v, m_.w, m_.c.y, manifold->points[0].normalImpulse, manifold->points[0].tangentImpulse,
-                           c};
-                }
+        Snapshot now;
+        now.m = m_;
+        bool onePointOnGround = false;
+        for (const b2ContactEdge* e = ball_.GetContactList(); e; e = e->next) {
+            const b2Contact* c = e->contact;
+            if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor() || !c->IsTouching()) continue;
+            if (now.count < 2) {
+                now.contacts[now.count] = c;
+                now.normalImpulses[now.count] = c->GetManifold()->points[0].normalImpulse;
             }
+            ++now.count;
+            onePointOnGround = (c->GetFixtureA() == ground_ || c->GetFixtureB() == ground_) &&
+                               c->GetManifold()->pointCount == 1;
         }
-        settled_ = now == last_;
+        now.groundOnly = now.count == 1 && onePointOnGround;
+        // The friction impulse that warm-starts the next step is left out: in a steady roll it
+        // flickers in its last digits without ever moving the ball.
+        still_ = now.Still(last_);
+        settled_ = !still_ && now.Rolls(last_);
         last_ = now;
     }
 
@@ -243,7 +262,7 @@ private:
     /// keep from every solid copy's bounds (which include Box2D's skin around polygons) for a
     /// step to skip the world. Box2D only touches or collides inside the skin.
     static constexpr float CLEARANCE = 0.02f;
-    /// Within this distance (world units) of two solid bodies the world steps.
+    /// Within this distance (world units) of two solid shapes the world steps.
     static constexpr float CORNER_DISTANCE = 1.5f;
 
     b2World& world_;
@@ -257,11 +276,11 @@ private:
     Motion m_{};
     Mode mode_ = Mode::World;
     int touching_ = 0;
-    Rest last_;
+    Snapshot last_;
     bool settled_ = false;
+    bool still_ = false;
     float room_ = 0.0f;  // distance the ball may still travel before Clear measures again
 };
-
 
 BallPredictionManager::BallPredictionManager(eng::SceneObject& owner) : eng::Component(owner) {}
 
@@ -270,7 +289,9 @@ BallPredictionManager::~BallPredictionManager() {
     if (scene_ && eng::Engine::Exists()) eng::Engine::Instance().Scenes().DestroyScene(*scene_);
 }
 
-void BallPredictionManager::Start() { EnsureSetUp(); }
+void BallPredictionManager::Start() {
+    EnsureSetUp();
+}
 
 bool BallPredictionManager::EnsureSetUp() {
     if (!scene_) SetUp();
@@ -320,8 +341,9 @@ void BallPredictionManager::SetUp() {
     scene_ = &scene;
 }
 
-std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
-                                                                         eng::Vec2 velocity) {
+std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(float gravityScale,
+                                                                        eng::Vec2 startPosition,
+                                                                        eng::Vec2 velocity) {
     std::vector<TrajectoryPoint> points;
     if (!EnsureSetUp()) return points;
     points.reserve(ITERATION_COUNT);
@@ -343,7 +365,8 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(float gr
     b2Body& nativeBody = *body.Native();
     constexpr float dt = eng::GameTime::kFrameSeconds;
 
-    CopyFlight flight(native, nativeBody, solids_, groundFixture_, live.velocityIterations, live.positionIterations);
+    CopyFlight flight(native, nativeBody, solids_, groundFixture_, live.velocityIterations,
+                      live.positionIterations);
     for (int k = 0; k < ITERATION_COUNT; ++k) {
         flight.Step(dt);
         const b2Vec2 p = flight.Position();
@@ -371,13 +394,14 @@ std::vector<TrajectoryPoint> BallPredictionManager::FilterPoints(const std::vect
 
 std::vector<TrajectoryPoint> BallPredictionManager::GetFilteredTrajectoryPoints(float gravityScale,
                                                                                 eng::Vec2 startPosition,
-                                                                                eng::Vec2 velocity, Side side) {
+                                                                                eng::Vec2 velocity,
+                                                                                Side side) {
     return FilterPoints(GetTrajectoryPoints(gravityScale, startPosition, velocity), side);
 }
 
 std::optional<TrajectoryPoint> BallPredictionManager::GetPositionByY(Side lastTouchSide, float gravityScale,
-                                                                    eng::Vec2 startPosition, eng::Vec2 velocity,
-                                                                    float targetY) {
+                                                                     eng::Vec2 startPosition,
+                                                                     eng::Vec2 velocity, float targetY) {
     for (const TrajectoryPoint& p : GetTrajectoryPoints(gravityScale, startPosition, velocity)) {
         const bool beyondNet = lastTouchSide == Side::LEFT ? p.positon.x > 0.0f : p.positon.x < 0.0f;
         if (beyondNet && std::abs(p.positon.y - targetY) <= HEIGHT_QUERY_TOLERANCE) return p;
@@ -398,8 +422,8 @@ void BallTrajectory::Init(Ball* ball, BallPredictionManager* predictionManager) 
 
 std::vector<TrajectoryPoint> BallTrajectory::GetFilteredTrajectoryPoints(Side side) {
     if (!ball_ || !predictionManager_) return {};
-    return predictionManager_->GetFilteredTrajectoryPoints(ball_->physics.GetGravityScale(), ball_->LocalPosition(),
-                                                           ball_->Velocity(), side);
+    return predictionManager_->GetFilteredTrajectoryPoints(ball_->physics.GetGravityScale(),
+                                                           ball_->LocalPosition(), ball_->Velocity(), side);
 }
 
 eng::SceneObject& BallTrajectory::Dot(std::size_t index) {
@@ -419,13 +443,15 @@ void BallTrajectory::Show() {
     // The points are court positions on the ball's canvas; the dots go to the same world spot.
     const eng::SceneObject* space = ball_ ? ball_->gameObject().Parent() : nullptr;
     if (!space) {
-        if (const auto* canvas = gameObject().GetComponentInParent<eng::Canvas>()) space = &canvas->gameObject();
+        if (const auto* canvas = gameObject().GetComponentInParent<eng::Canvas>())
+            space = &canvas->gameObject();
     }
     const std::size_t count = (trajectoryPoints.size() + DOT_EVERY - 1) / DOT_EVERY;
     for (std::size_t i = 0; i < count; ++i) {
         const eng::Vec2 p = trajectoryPoints[i * DOT_EVERY].positon;
         eng::SceneObject& dot = Dot(i);
-        dot.SetWorldPosition(space ? space->TransformPoint(p) : eng::Vec2{eng::CourtToWorld(p.x), eng::CourtToWorld(p.y)});
+        dot.SetWorldPosition(space ? space->TransformPoint(p)
+                                   : eng::Vec2{eng::CourtToWorld(p.x), eng::CourtToWorld(p.y)});
         // The path thins out toward its end, so the eye follows it forward.
         const float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
         auto* sprite = dot.GetComponent<eng::Sprite>();
@@ -447,6 +473,8 @@ eng::RoutineHandle BallTrajectory::Hide(float delay) {
     return eng::Sched().After(this, delay, [this] { Hide(); });
 }
 
-int BallTrajectory::DotCount() const { return static_cast<int>(shownDots_); }
+int BallTrajectory::DotCount() const {
+    return static_cast<int>(shownDots_);
+}
 
 }  // namespace sky

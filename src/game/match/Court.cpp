@@ -75,8 +75,8 @@ eng::SceneObject& MakeCanvas(eng::Scene& scene, const char* name) {
 }
 
 eng::SceneObject& MakeSolid(eng::Scene& scene, eng::SceneObject& parent, const char* name, const char* tag,
-                            eng::Vec2 position, eng::Vec2 size, eng::Vec2 offset, const eng::PhysicsMaterial& material,
-                            eng::ColliderFilter filter) {
+                            eng::Vec2 position, eng::Vec2 size, eng::Vec2 offset,
+                            const eng::PhysicsMaterial& material, eng::ColliderFilter filter) {
     auto& object = scene.CreateObject(name, &parent);
     object.tag = tag;
     object.SetLocalPosition(position);
@@ -96,8 +96,9 @@ eng::SceneObject& MakeNet(eng::Scene& scene, eng::SceneObject& parent, bool draw
     // catching on a corner.
     const float r = court::NET_HALF_WIDTH;
     const float boxTop = NET_HEIGHT - r;
-    auto& post = net.AddComponent<eng::BoxCollider>(eng::Vec2{2.0f * r, boxTop + NET_SINK},
-                                                    eng::Vec2{0.0f, 0.5f * (boxTop - NET_SINK)}, false, kWallMaterial);
+    auto& post =
+        net.AddComponent<eng::BoxCollider>(eng::Vec2{2.0f * r, boxTop + NET_SINK},
+                                           eng::Vec2{0.0f, 0.5f * (boxTop - NET_SINK)}, false, kWallMaterial);
     post.SetFilter(wallFilter);
     auto& cap = net.AddComponent<eng::CircleCollider>(r, eng::Vec2{0.0f, boxTop}, false, kWallMaterial);
     cap.SetFilter(wallFilter);
@@ -112,8 +113,9 @@ eng::SceneObject& MakeNet(eng::Scene& scene, eng::SceneObject& parent, bool draw
         // Only the drawing order needs the zone; the prediction's copy does without its contacts.
         auto& zone = scene.CreateObject("NetZone", &net);
         const float zoneHeight = NET_HEIGHT + court::NET_ZONE_ABOVE_TOP;
-        auto& trigger = zone.AddComponent<eng::BoxCollider>(
-            eng::Vec2{2.0f * court::NET_ZONE_HALF_WIDTH, zoneHeight}, eng::Vec2{0.0f, 0.5f * zoneHeight}, true);
+        auto& trigger =
+            zone.AddComponent<eng::BoxCollider>(eng::Vec2{2.0f * court::NET_ZONE_HALF_WIDTH, zoneHeight},
+                                                eng::Vec2{0.0f, 0.5f * zoneHeight}, true);
         trigger.SetFilter({court::CATEGORY_NET_ZONE, court::MASK_NET_ZONE, 0});
         component.netCollision = &zone.AddComponent<NetCollision>();
 
@@ -133,17 +135,21 @@ CourtObjects BuildCourtColliders(eng::Scene& scene, eng::SceneObject& canvas, bo
     const eng::ColliderFilter wallFilter{court::CATEGORY_WALL, court::MASK_WALL, 0};
 
     out.ground = &MakeSolid(scene, canvas, "Ground", court::TAG_GROUND, {0.0f, court::GROUND_Y},
-                            {2.0f * court::GROUND_HALF_WIDTH, court::GROUND_DEPTH}, {0.0f, -0.5f * court::GROUND_DEPTH},
-                            kGroundMaterial, {court::CATEGORY_GROUND, court::MASK_GROUND, 0});
+                            {2.0f * court::GROUND_HALF_WIDTH, court::GROUND_DEPTH},
+                            {0.0f, -0.5f * court::GROUND_DEPTH}, kGroundMaterial,
+                            {court::CATEGORY_GROUND, court::MASK_GROUND, 0});
     const float groundY = out.ground->LocalPosition().y;
-    out.topWall = &MakeSolid(scene, canvas, "TopWall", court::TAG_WALL, {0.0f, groundY + court::TOP_WALL_ABOVE_GROUND},
-                             {2.0f * court::GROUND_HALF_WIDTH, court::TOP_WALL_THICKNESS},
-                             {0.0f, 0.5f * court::TOP_WALL_THICKNESS}, kWallMaterial, wallFilter);
+    out.topWall =
+        &MakeSolid(scene, canvas, "TopWall", court::TAG_WALL, {0.0f, groundY + court::TOP_WALL_ABOVE_GROUND},
+                   {2.0f * court::GROUND_HALF_WIDTH, court::TOP_WALL_THICKNESS},
+                   {0.0f, 0.5f * court::TOP_WALL_THICKNESS}, kWallMaterial, wallFilter);
     const eng::Vec2 sideSize{court::SIDE_WALL_THICKNESS, court::SIDE_WALL_HEIGHT};
-    out.leftWall = &MakeSolid(scene, canvas, "LeftWall", court::TAG_WALL, {-court::SIDE_WALL_X, 0.0f}, sideSize,
-                              {-0.5f * court::SIDE_WALL_THICKNESS, 0.0f}, kWallMaterial, wallFilter);
-    out.rightWall = &MakeSolid(scene, canvas, "RightWall", court::TAG_WALL, {court::SIDE_WALL_X, 0.0f}, sideSize,
-                               {0.5f * court::SIDE_WALL_THICKNESS, 0.0f}, kWallMaterial, wallFilter);
+    out.leftWall =
+        &MakeSolid(scene, canvas, "LeftWall", court::TAG_WALL, {-court::SIDE_WALL_X, 0.0f}, sideSize,
+                   {-0.5f * court::SIDE_WALL_THICKNESS, 0.0f}, kWallMaterial, wallFilter);
+    out.rightWall =
+        &MakeSolid(scene, canvas, "RightWall", court::TAG_WALL, {court::SIDE_WALL_X, 0.0f}, sideSize,
+                   {0.5f * court::SIDE_WALL_THICKNESS, 0.0f}, kWallMaterial, wallFilter);
     out.net = &MakeNet(scene, canvas, drawn);
 
     if (drawn) {
@@ -165,20 +171,22 @@ CourtObjects BuildCourt(eng::Scene& scene) {
 
     // The backdrop and the stands are placed for this screen's shape at once; they have no
     // colliders, so nothing waits for them to adapt.
-    const float canvasHeight = std::max(eng::kReferenceHeight, field.GetComponent<eng::Canvas>()->CanvasHeight());
+    const float canvasHeight =
+        std::max(eng::kReferenceHeight, field.GetComponent<eng::Canvas>()->CanvasHeight());
     const float screenTop = 0.5f * canvasHeight;
     const float adaptedGround = court::GROUND_Y - ResolutionManager::ComputeAdaptedValueY();
 
     auto& sky = scene.CreateObject("Sky", &field);
     sky.sortingLayer = layers::BACKGROUND;
-    sky.AddComponent<eng::Sprite>("Court/Sky", eng::Vec2{eng::kReferenceWidth + 2.0f * ART_MARGIN, canvasHeight + 2.0f * ART_MARGIN});
+    sky.AddComponent<eng::Sprite>(
+        "Court/Sky", eng::Vec2{eng::kReferenceWidth + 2.0f * ART_MARGIN, canvasHeight + 2.0f * ART_MARGIN});
 
     auto& stands = scene.CreateObject("Stands", &field);
     stands.sortingLayer = layers::STANDS;
     const float standsBottom = adaptedGround + STANDS_ABOVE_GROUND;
     stands.SetLocalPosition({0.0f, standsBottom});
-    auto& standsSprite =
-        stands.AddComponent<eng::Sprite>("Court/Stands", eng::Vec2{eng::kReferenceWidth, screenTop - standsBottom});
+    auto& standsSprite = stands.AddComponent<eng::Sprite>(
+        "Court/Stands", eng::Vec2{eng::kReferenceWidth, screenTop - standsBottom});
     standsSprite.pivot = {0.5f, 0.0f};
 
     CourtObjects out = BuildCourtColliders(scene, field, true);
@@ -203,8 +211,8 @@ CourtObjects BuildCourt(eng::Scene& scene) {
 void RegisterCourtResources() {
     layers::Install();
     eng::Resources& res = eng::Engine::Instance().Res();
-    for (const char* picture : {"Court/Sky", "Court/Stands", "Court/Ground", "Court/Net", "Ball/Ball", "Ball/Shadow",
-                                "Ball/Mark", "Ball/TrajectoryDot"})
+    for (const char* picture : {"Court/Sky", "Court/Stands", "Court/Ground", "Court/Net", "Ball/Ball",
+                                "Ball/Shadow", "Ball/Mark", "Ball/TrajectoryDot"})
         res.RegisterPicture(picture);
     res.RegisterSound("Audio/kick2");
     RegisterBallTemplate();

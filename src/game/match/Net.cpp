@@ -30,14 +30,16 @@ void Net::OnCollisionEnter(const eng::Collision& collision) {
     // Both heights on the ball's canvas, so the distance is in court units whatever the net's parent.
     const eng::SceneObject& ballObject = ball->gameObject();
     const eng::SceneObject* space = ballObject.Parent();
-    const float topY = space ? space->InverseTransformPoint(topPoint->WorldPosition()).y : topPoint->WorldPosition().y;
+    const float topY =
+        space ? space->InverseTransformPoint(topPoint->WorldPosition()).y : topPoint->WorldPosition().y;
     const float distance = topY - ballObject.LocalPosition().y;
     if (delegateCollision) delegateCollision(std::max(distance, 0.0f));
 }
 
 void NetCollision::OnTriggerEnter(eng::Collider& other) {
     if (!ball || &other.gameObject() != &ball->gameObject()) return;
-    ball->gameObject().sortingLayer = ball->WorldPosition().x <= 0.0f ? layers::BALL_LEFT : layers::BALL_RIGHT;
+    ball->gameObject().sortingLayer =
+        ball->WorldPosition().x <= 0.0f ? layers::BALL_LEFT : layers::BALL_RIGHT;
 }
 
 void NetCollision::OnTriggerExit(eng::Collider& other) {
