@@ -26,6 +26,7 @@
 #include "platform/services/RemoteSettings.h"
 #include "platform/store/KeyValueStore.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
 
@@ -33,18 +34,6 @@ using sky::Ball;
 using sky::CharacterAction;
 using sky::Side;
 
-class RecordingAnalytics final : public sky::Analytics {
-public:
-    explicit RecordingAnalytics(std::vector<std::string>& log) : log_(log) {}
-    void Event(const std::string& name) override { log_.push_back(name); }
-    void Event(const std::string& name, const sky::AnalyticsParams&) override { log_.push_back(name); }
-    void Screen(const std::string&) override {}
-    void SetUserId(const std::string&) override {}
-    void SetUserProperty(const std::string&, const std::string&) override {}
-
-private:
-    std::vector<std::string>& log_;
-};
 
 struct Scoring {
     Side side;
@@ -58,7 +47,7 @@ class BallTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         test::EngineFixture::SetUp();
-        sky::Analytics::SetInstance(std::make_unique<RecordingAnalytics>(events));
+        sky::Analytics::SetInstance(std::make_unique<test::RecordingAnalytics>(events));
     }
     void TearDown() override {
         sky::Analytics::ResetInstance();

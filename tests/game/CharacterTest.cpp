@@ -33,6 +33,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Drawables.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
 
@@ -43,18 +44,6 @@ using sky::Control;
 using sky::Side;
 using A = sky::CharacterAnimationManager;
 
-class RecordingAnalytics final : public sky::Analytics {
-public:
-    explicit RecordingAnalytics(std::vector<std::string>& log) : log_(log) {}
-    void Event(const std::string& name) override { log_.push_back(name); }
-    void Event(const std::string& name, const sky::AnalyticsParams&) override { log_.push_back(name); }
-    void Screen(const std::string&) override {}
-    void SetUserId(const std::string&) override {}
-    void SetUserProperty(const std::string&, const std::string&) override {}
-
-private:
-    std::vector<std::string>& log_;
-};
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -63,7 +52,7 @@ protected:
     void SetUp() override {
         test::EngineFixture::SetUp();
         sky::ScreenTransferData::Reset();
-        sky::Analytics::SetInstance(std::make_unique<RecordingAnalytics>(events));
+        sky::Analytics::SetInstance(std::make_unique<test::RecordingAnalytics>(events));
     }
     void TearDown() override {
         sky::Analytics::ResetInstance();

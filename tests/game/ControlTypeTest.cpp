@@ -17,6 +17,7 @@
 #include "platform/services/OnlineServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
 
@@ -24,33 +25,6 @@ using sky::CharacterControlType;
 using sky::PlayerPrefExtension;
 
 /// Remote settings whose server values a test sets directly.
-class FixedRemoteSettings final : public eng::RemoteSettingsService {
-public:
-    void Set(const std::string& key, const std::string& text) {
-        values_[key] = eng::RemoteValue{text, eng::ValueSource::Remote};
-        ++generation_;
-    }
-    void SetDefaults(eng::RemoteValueMap, std::function<void()> done) override {
-        if (done) done();
-    }
-    void SetOptions(const eng::RemoteSettingsOptions& o) override { options_ = o; }
-    const eng::RemoteSettingsOptions& Options() const override { return options_; }
-    void FetchAndActivate(std::function<void(eng::TaskOutcome)> done) override {
-        if (done) done(eng::TaskOutcome::Completed);
-    }
-    const eng::RemoteValue* GetValue(std::string_view key) const override {
-        const auto it = values_.find(key);
-        return it == values_.end() ? nullptr : &it->second;
-    }
-    const eng::FetchInfo& Info() const override { return info_; }
-    std::uint64_t Generation() const override { return generation_; }
-
-private:
-    std::map<std::string, eng::RemoteValue, std::less<>> values_;
-    eng::RemoteSettingsOptions options_;
-    eng::FetchInfo info_;
-    std::uint64_t generation_ = 1;
-};
 
 class ControlTypeTest : public test::EngineFixture {
 protected:
@@ -60,8 +34,8 @@ protected:
         auto& services = Engine().Services();
         analytics_ = dynamic_cast<eng::RecordingAnalytics*>(
             &services.SetAnalytics(std::make_unique<eng::RecordingAnalytics>()));
-        remote_ = dynamic_cast<FixedRemoteSettings*>(
-            &services.SetRemoteSettings(std::make_unique<FixedRemoteSettings>()));
+        remote_ = dynamic_cast<test::FixedRemoteSettings*>(
+            &services.SetRemoteSettings(std::make_unique<test::FixedRemoteSettings>()));
     }
     void TearDown() override {
         sky::Analytics::ResetInstance();
@@ -79,7 +53,7 @@ protected:
     }
 
     eng::RecordingAnalytics* analytics_ = nullptr;
-    FixedRemoteSettings* remote_ = nullptr;
+    test::FixedRemoteSettings* remote_ = nullptr;
 };
 
 struct StoredCase {

@@ -42,32 +42,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
 
 using sky::CharacterAction;
 using sky::GameplayStatus;
 using sky::Side;
-
-struct RecordedEvent {
-    std::string name;
-    sky::AnalyticsParams params;
-};
-
-class RecordingAnalytics final : public sky::Analytics {
-  public:
-    explicit RecordingAnalytics(std::vector<RecordedEvent>& sink) : sink_(sink) {}
-    void Event(const std::string& name) override { sink_.push_back({name, {}}); }
-    void Event(const std::string& name, const sky::AnalyticsParams& params) override {
-        sink_.push_back({name, params});
-    }
-    void Screen(const std::string& name) override { sink_.push_back({name, {}}); }
-    void SetUserId(const std::string&) override {}
-    void SetUserProperty(const std::string&, const std::string&) override {}
-
-  private:
-    std::vector<RecordedEvent>& sink_;
-};
 
 struct PlayedClip {
     std::string clip;
@@ -138,34 +119,6 @@ class ServingBotDriver final : public sky::BotControlInterface {
     std::vector<GameplayStatus> statuses;
 };
 
-/// Remote settings that answer the built-in defaults, with some values replaced by the test.
-class FixedRemoteSettings final : public eng::RemoteSettingsService {
-  public:
-    explicit FixedRemoteSettings(const eng::RemoteValueMap& overrides) {
-        for (const auto& [key, text] : sky::RemoteConfigManger::BuildDefaults())
-            values_[key] = {text, eng::ValueSource::Default};
-        for (const auto& [key, text] : overrides) values_[key] = {text, eng::ValueSource::Remote};
-    }
-    void SetDefaults(eng::RemoteValueMap, std::function<void()> done) override {
-        if (done) done();
-    }
-    void SetOptions(const eng::RemoteSettingsOptions& options) override { options_ = options; }
-    const eng::RemoteSettingsOptions& Options() const override { return options_; }
-    void FetchAndActivate(std::function<void(eng::TaskOutcome)> done) override {
-        if (done) done(eng::TaskOutcome::Completed);
-    }
-    const eng::RemoteValue* GetValue(std::string_view key) const override {
-        const auto it = values_.find(key);
-        return it == values_.end() ? nullptr : &it->second;
-    }
-    const eng::FetchInfo& Info() const override { return info_; }
-    std::uint64_t Generation() const override { return 1; }
-
-  private:
-    std::map<std::string, eng::RemoteValue, std::less<>> values_;
-    eng::RemoteSettingsOptions options_;
-    eng::FetchInfo info_;
-};
 
 class RecordingLevelListener final : public sky::AILevelListener {
   public:
@@ -179,7 +132,7 @@ class GameplayMatch : public test::EngineFixture {
     void SetUp() override {
         EngineFixture::SetUp();
         UseRemoteSettings({});
-        sky::Analytics::SetInstance(std::make_unique<RecordingAnalytics>(events));
+        sky::Analytics::SetInstance(std::make_unique<test::RecordingAnalytics>(events));
         Engine().SetAudioBackend(std::make_unique<RecordingAudio>(clips));
         sky::ScreenTransferData::Reset();
         sky::ScreenTransferData::Instance().opponentNickName = "Rival";
@@ -191,7 +144,7 @@ class GameplayMatch : public test::EngineFixture {
     }
 
     void UseRemoteSettings(const eng::RemoteValueMap& overrides) {
-        Engine().Services().SetRemoteSettings(std::make_unique<FixedRemoteSettings>(overrides));
+        Engine().Services().SetRemoteSettings(std::make_unique<test::FixedRemoteSettings>(overrides));
     }
 
     /// Builds the match scene and puts the test driver in place of the real bot drivers.
@@ -254,7 +207,7 @@ class GameplayMatch : public test::EngineFixture {
         return static_cast<int>(
             std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.name == name; }));
     }
-    const RecordedEvent* FindEvent(const std::string& name) const {
+    const test::RecordedEvent* FindEvent(const std::string& name) const {
         for (const auto& e : events)
             if (e.name == name) return &e;
         return nullptr;
@@ -298,7 +251,7 @@ class GameplayMatch : public test::EngineFixture {
                                 : std::vector<GameplayStatus>(it + 1, seen.end());
     }
 
-    std::vector<RecordedEvent> events;
+    std::vector<test::RecordedEvent> events;
     std::vector<PlayedClip> clips;
     ServingBotDriver driver;
     sky::Gameplay* gameplay = nullptr;
@@ -669,7 +622,7 @@ TEST_F(GameplayMatch, MatchEndReportsItsParametersThenTheFollowUpEvents) {
     RunClockOut();
     ASSERT_TRUE(StepUntilStatus(GameplayStatus::MATCH_END, 1.0f));
 
-    const RecordedEvent* end = FindEvent("g_match_end");
+    const test::RecordedEvent* end = FindEvent("g_match_end");
     ASSERT_NE(end, nullptr);
     const sky::AnalyticsParams expected{{"win", false},
                                         {"score", "2 - 0"},
@@ -756,7 +709,7 @@ TEST_P(GameplayLeave, LeavingIsATechnicalLossAndNothingOfTheMatchGoesOn) {
     EXPECT_EQ(ResultScreen().ShownResult(), sky::MatchResultStatus::TECHNICAL_LOSE);
     EXPECT_EQ(ResultScreen().scoreText->text, "0:3");
 
-    const RecordedEvent* end = FindEvent("g_match_end");
+    const test::RecordedEvent* end = FindEvent("g_match_end");
     ASSERT_NE(end, nullptr);
     const sky::AnalyticsParams expected{
         {"is_force_exit", true}, {"win", false}, {"is_online_mode", true}, {"connection_error_count", 0}};

@@ -34,50 +34,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
-
-/// Remote settings that answer the built-in defaults, with some values replaced by the test.
-class FixedRemoteSettings final : public eng::RemoteSettingsService {
-  public:
-    explicit FixedRemoteSettings(const eng::RemoteValueMap& overrides) {
-        for (const auto& [key, text] : sky::RemoteConfigManger::BuildDefaults())
-            values_[key] = {text, eng::ValueSource::Default};
-        for (const auto& [key, text] : overrides) values_[key] = {text, eng::ValueSource::Remote};
-    }
-    void SetDefaults(eng::RemoteValueMap, std::function<void()> done) override {
-        if (done) done();
-    }
-    void SetOptions(const eng::RemoteSettingsOptions& options) override { options_ = options; }
-    const eng::RemoteSettingsOptions& Options() const override { return options_; }
-    void FetchAndActivate(std::function<void(eng::TaskOutcome)> done) override {
-        if (done) done(eng::TaskOutcome::Completed);
-    }
-    const eng::RemoteValue* GetValue(std::string_view key) const override {
-        const auto it = values_.find(key);
-        return it == values_.end() ? nullptr : &it->second;
-    }
-    const eng::FetchInfo& Info() const override { return info_; }
-    std::uint64_t Generation() const override { return 1; }
-
-  private:
-    std::map<std::string, eng::RemoteValue, std::less<>> values_;
-    eng::RemoteSettingsOptions options_;
-    eng::FetchInfo info_;
-};
-
-class RecordingAnalytics final : public sky::Analytics {
-  public:
-    explicit RecordingAnalytics(std::vector<std::string>& sink) : sink_(sink) {}
-    void Event(const std::string& name) override { sink_.push_back(name); }
-    void Event(const std::string& name, const sky::AnalyticsParams&) override { sink_.push_back(name); }
-    void Screen(const std::string& name) override { sink_.push_back(name); }
-    void SetUserId(const std::string&) override {}
-    void SetUserProperty(const std::string&, const std::string&) override {}
-
-  private:
-    std::vector<std::string>& sink_;
-};
 
 class MatchScreens : public test::EngineFixture {
   protected:
@@ -87,7 +46,7 @@ class MatchScreens : public test::EngineFixture {
         auto haptics = std::make_unique<eng::NullHaptics>();
         vibrations = haptics.get();
         Engine().SetHaptics(std::move(haptics));
-        sky::Analytics::SetInstance(std::make_unique<RecordingAnalytics>(events));
+        sky::Analytics::SetInstance(std::make_unique<test::RecordingAnalytics>(events));
         sky::ScreenTransferData::Reset();
     }
     void TearDown() override {
@@ -96,7 +55,7 @@ class MatchScreens : public test::EngineFixture {
         sky::ScreenTransferData::Reset();
     }
     void UseSettings(const eng::RemoteValueMap& overrides) {
-        Engine().Services().SetRemoteSettings(std::make_unique<FixedRemoteSettings>(overrides));
+        Engine().Services().SetRemoteSettings(std::make_unique<test::FixedRemoteSettings>(overrides));
     }
 
     eng::NullHaptics* vibrations = nullptr;

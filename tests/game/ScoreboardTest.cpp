@@ -17,43 +17,16 @@
 #include "platform/services/RemoteSettings.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
 
-/// Remote settings that answer the built-in defaults, with some values replaced by the test.
-class FixedRemoteSettings final : public eng::RemoteSettingsService {
-public:
-    explicit FixedRemoteSettings(const eng::RemoteValueMap& overrides) {
-        for (const auto& [key, text] : sky::RemoteConfigManger::BuildDefaults())
-            values_[key] = {text, eng::ValueSource::Default};
-        for (const auto& [key, text] : overrides) values_[key] = {text, eng::ValueSource::Remote};
-    }
-    void SetDefaults(eng::RemoteValueMap, std::function<void()> done) override {
-        if (done) done();
-    }
-    void SetOptions(const eng::RemoteSettingsOptions& options) override { options_ = options; }
-    const eng::RemoteSettingsOptions& Options() const override { return options_; }
-    void FetchAndActivate(std::function<void(eng::TaskOutcome)> done) override {
-        if (done) done(eng::TaskOutcome::Completed);
-    }
-    const eng::RemoteValue* GetValue(std::string_view key) const override {
-        const auto it = values_.find(key);
-        return it == values_.end() ? nullptr : &it->second;
-    }
-    const eng::FetchInfo& Info() const override { return info_; }
-    std::uint64_t Generation() const override { return 1; }
-
-private:
-    std::map<std::string, eng::RemoteValue, std::less<>> values_;
-    eng::RemoteSettingsOptions options_;
-    eng::FetchInfo info_;
-};
 
 class ScoreboardClock : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        Engine().Services().SetRemoteSettings(std::make_unique<FixedRemoteSettings>(eng::RemoteValueMap{}));
+        Engine().Services().SetRemoteSettings(std::make_unique<test::FixedRemoteSettings>(eng::RemoteValueMap{}));
     }
     sky::Scoreboard& Board() {
         if (!board_) {
@@ -143,7 +116,7 @@ TEST_F(ScoreboardClock, ReachingZeroFinishesTheMatchOnceAndFreezesTheDisplay) {
 
 TEST_F(ScoreboardClock, TheMatchDurationComesFromTheRemoteSetting) {
     Engine().Services().SetRemoteSettings(
-        std::make_unique<FixedRemoteSettings>(eng::RemoteValueMap{{"match_duration", "30"}}));
+        std::make_unique<test::FixedRemoteSettings>(eng::RemoteValueMap{{"match_duration", "30"}}));
     Board();
     Frames(1);
     EXPECT_EQ(Board().matchDuration, 30);

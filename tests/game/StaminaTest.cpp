@@ -24,61 +24,19 @@
 #include "platform/services/OnlineServices.h"
 #include "platform/services/RemoteSettings.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
 
 using sky::CharacterAction;
 using sky::GameplayStatus;
 
-/// Remote settings that answer the built-in defaults, with some values replaced by the test.
-class FixedRemoteSettings final : public eng::RemoteSettingsService {
-public:
-    explicit FixedRemoteSettings(const eng::RemoteValueMap& overrides) {
-        for (const auto& [key, text] : sky::RemoteConfigManger::BuildDefaults())
-            values_[key] = {text, eng::ValueSource::Default};
-        for (const auto& [key, text] : overrides) values_[key] = {text, eng::ValueSource::Remote};
-    }
-    void SetDefaults(eng::RemoteValueMap, std::function<void()> done) override {
-        if (done) done();
-    }
-    void SetOptions(const eng::RemoteSettingsOptions& options) override { options_ = options; }
-    const eng::RemoteSettingsOptions& Options() const override { return options_; }
-    void FetchAndActivate(std::function<void(eng::TaskOutcome)> done) override {
-        if (done) done(eng::TaskOutcome::Completed);
-    }
-    const eng::RemoteValue* GetValue(std::string_view key) const override {
-        const auto it = values_.find(key);
-        return it == values_.end() ? nullptr : &it->second;
-    }
-    const eng::FetchInfo& Info() const override { return info_; }
-    std::uint64_t Generation() const override { return generation_; }
-    void Set(const std::string& key, const std::string& text) {
-        values_[key] = {text, eng::ValueSource::Remote};
-        ++generation_;
-    }
-
-private:
-    std::map<std::string, eng::RemoteValue, std::less<>> values_;
-    eng::RemoteSettingsOptions options_;
-    eng::FetchInfo info_;
-    std::uint64_t generation_ = 1;
-};
-
-class SilentAnalytics final : public sky::Analytics {
-public:
-    void Event(const std::string&) override {}
-    void Event(const std::string&, const sky::AnalyticsParams&) override {}
-    void Screen(const std::string&) override {}
-    void SetUserId(const std::string&) override {}
-    void SetUserProperty(const std::string&, const std::string&) override {}
-};
-
 class StaminaBar : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        settings = &dynamic_cast<FixedRemoteSettings&>(Engine().Services().SetRemoteSettings(
-            std::make_unique<FixedRemoteSettings>(eng::RemoteValueMap{})));
+        settings = &dynamic_cast<test::FixedRemoteSettings&>(Engine().Services().SetRemoteSettings(
+            std::make_unique<test::FixedRemoteSettings>(eng::RemoteValueMap{})));
     }
     /// A bar as the match screen builds it: a fill picture and a warning state machine.
     sky::EnergyBar& MakeBar() {
@@ -95,7 +53,7 @@ protected:
         return object.AddComponent<sky::EnergyBar>(fill);
     }
 
-    FixedRemoteSettings* settings = nullptr;
+    test::FixedRemoteSettings* settings = nullptr;
     eng::Sprite* fill = nullptr;
     eng::Animator* animator = nullptr;
 };
@@ -156,7 +114,7 @@ class StaminaInMatch : public StaminaBar {
 protected:
     void SetUp() override {
         StaminaBar::SetUp();
-        sky::Analytics::SetInstance(std::make_unique<SilentAnalytics>());
+        sky::Analytics::SetInstance(std::make_unique<test::RecordingAnalytics>());
         sky::ScreenTransferData::Reset();
         sky::SkillsData botSkills;
         botSkills.Energy = 100;  // ENERGY 1.6
