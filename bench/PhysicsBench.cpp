@@ -22,7 +22,8 @@ eng::SceneObject& Ball(eng::Scene& s, eng::Vec2 pos, eng::Vec2 velocity) {
     auto& ball = s.CreateObject("Ball");
     ball.SetLocalPosition(pos);
     auto& body = ball.AddComponent<eng::RigidBody>(eng::BodyType::Dynamic);
-    ball.AddComponent<eng::CircleCollider>(0.36f, eng::Vec2{}, false, eng::PhysicsMaterial{0.2f, 0.65f, 1.0f});
+    ball.AddComponent<eng::CircleCollider>(0.36f, eng::Vec2{}, false,
+                                           eng::PhysicsMaterial{0.2f, 0.65f, 1.0f});
     body.SetBullet(true);
     body.SetGravityScale(1.5f);
     body.SetVelocity(velocity);

@@ -1,25 +1,25 @@
 // The skyrally command: the game in a window, or headless runs, screenshots and replays.
-#include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <iostream>
 
-#include "frontend/headless/HeadlessRunner.h"
-#include "game/app/Game.h"
-#include "platform/core/Engine.h"
-#include "platform/loop/Loop.h"
-#include "platform/store/DataDir.h"
 #include "frontend/headless/Autopilot.h"
+#include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/MatchDriver.h"
 #include "frontend/headless/Replay.h"
+#include "game/app/Game.h"
 #include "game/bot/BotLevelManager.h"
 #include "game/control/CharacterControlType.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "game/match/MatchIsOverScreen.h"
+#include "platform/core/Engine.h"
+#include "platform/loop/Loop.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Screen.h"
+#include "platform/store/DataDir.h"
 #if SKYRALLY_WITH_SDL
 #include "frontend/sdl/SdlApp.h"
 #endif
@@ -57,7 +57,8 @@ int RunInWindow(const Options& o);
 
 sky::GameOptions GameOptionsFrom(const Options& o) {
     sky::GameOptions g;
-    if (!o.noData) g.services.dataDir = o.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(o.dataDir);
+    if (!o.noData)
+        g.services.dataDir = o.dataDir.empty() ? eng::DefaultDataDir() : std::filesystem::path(o.dataDir);
     g.services.remoteSettingsFile = o.remoteSettings;
     g.services.remoteSettingsUrl = o.remoteSettingsUrl;
     g.services.timeUrl = o.timeUrl;
@@ -77,8 +78,10 @@ eng::EngineConfig EngineConfigFor(const Options& o, bool simulatedClock, int wid
 
 /// The demo's autopilot plays with the control scheme the game has in use.
 sky::headless::Autopilot::Config DemoConfig(const Options& o) {
-    const bool swipe = sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE;
-    return {o.autopilotSkill, swipe ? sky::headless::Autopilot::Scheme::Swipe : sky::headless::Autopilot::Scheme::Buttons,
+    const bool swipe =
+        sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE;
+    return {o.autopilotSkill,
+            swipe ? sky::headless::Autopilot::Scheme::Swipe : sky::headless::Autopilot::Scheme::Buttons,
             o.seedGiven ? o.seed : 1};
 }
 
@@ -170,9 +173,10 @@ int RunInWindow(const Options& o) {
     } else if (recording) {
         auto& store = eng::Engine::Instance().Store();
         setup.seed = o.seedGiven ? o.seed : 1;
-        setup.control = sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE
-                            ? "swipe"
-                            : "buttons";
+        setup.control =
+            sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE
+                ? "swipe"
+                : "buttons";
         setup.botLevelIndex = sky::BotLevelManager::ReadStoredIndex();
         setup.profile = store.GetString("PROFILE", "");
         setup.screenWidth = eng::Engine::Instance().ScreenInfo().Width();
@@ -208,32 +212,39 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Skyrally: a side-view kick-volleyball game against a bot.", "skyrally"};
     app.add_flag("--headless", o.headless, "Run without a window (no SDL): matches, screenshots, replays");
-    app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds and exit (no display needed)");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the frame at --at seconds and exit (no display needed)");
     app.add_option("--at", o.at, "Game time in seconds of the screenshot")->capture_default_str();
     app.add_option("--width", o.width, "Screenshot width in pixels")->capture_default_str();
     app.add_option("--height", o.height, "Screenshot height in pixels")->capture_default_str();
-    app.add_option("--data-dir", o.dataDir, "Folder for the saved game, settings and analytics (default: XDG data dir)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder for the saved game, settings and analytics (default: XDG data dir)");
     app.add_flag("--no-data", o.noData, "Keep everything in memory; write no files");
     app.add_option("--seed", o.seed, "Seed of the random source (a match is repeatable from its seed)")
         ->each([&](const std::string&) { o.seedGiven = true; });
     app.add_option("--scene", o.scene, "Scene to open")->capture_default_str();
     app.add_flag("--demo", o.demo, "Watch the autopilot play the bot");
-    app.add_option("--matches", o.matches, "Headless: play this many whole matches and print one JSON line each");
+    app.add_option("--matches", o.matches,
+                   "Headless: play this many whole matches and print one JSON line each");
     app.add_option("--control", o.control, "Headless: the autopilot's control scheme")
         ->check(CLI::IsMember({"swipe", "buttons"}))
         ->capture_default_str();
-    app.add_option("--autopilot-skill", o.autopilotSkill, "Headless: autopilot skill from 0 (clumsy) to 1 (strong)")
+    app.add_option("--autopilot-skill", o.autopilotSkill,
+                   "Headless: autopilot skill from 0 (clumsy) to 1 (strong)")
         ->check(CLI::Range(0.0f, 1.0f))
         ->capture_default_str();
-    app.add_option("--bot-level", o.botLevel, "Bot level to start from (BEGGINER, MASTER, PROFESSIONAL, EXPERT, LEGENDARY)")
+    app.add_option("--bot-level", o.botLevel,
+                   "Bot level to start from (BEGGINER, MASTER, PROFESSIONAL, EXPERT, LEGENDARY)")
         ->check(CLI::IsMember({"BEGGINER", "MASTER", "PROFESSIONAL", "EXPERT", "LEGENDARY"}));
     app.add_option("--record", o.record, "Record the inputs of the match to this replay file");
     app.add_option("--replay", o.replay, "Play a recorded match back and check it frame by frame");
     app.add_option("--remote-settings", o.remoteSettings, "JSON file with remote setting values");
-    app.add_option("--remote-settings-url", o.remoteSettingsUrl, "Fetch the remote settings JSON from this URL");
+    app.add_option("--remote-settings-url", o.remoteSettingsUrl,
+                   "Fetch the remote settings JSON from this URL");
     app.add_option("--time-url", o.timeUrl, "Base URL of the world-time service");
     app.add_option("--services-url", o.servicesUrl, "Online-services endpoint probed for connectivity");
-    app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")->capture_default_str();
+    app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     spdlog::set_level(spdlog::level::from_str(o.logLevel));
@@ -275,14 +286,16 @@ int main(int argc, char** argv) {
         }
         return 0;
 #else
-        std::fprintf(stderr, "skyrally: this build has no renderer (built without SDL); screenshots need it\n");
+        std::fprintf(stderr,
+                     "skyrally: this build has no renderer (built without SDL); screenshots need it\n");
         return 2;
 #endif
     }
 
     if (o.headless) {
-        std::fprintf(stderr,
-                     "skyrally: --headless needs something to do: --matches N, --replay FILE or --screenshot FILE\n");
+        std::fprintf(
+            stderr,
+            "skyrally: --headless needs something to do: --matches N, --replay FILE or --screenshot FILE\n");
         return 2;
     }
 

@@ -24,7 +24,7 @@ std::vector<std::string> ReadLines(const std::filesystem::path& p) {
 }
 
 class AnalyticsTest : public test::EngineFixture {
-  protected:
+protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Analytics::ResetInstance();

@@ -23,7 +23,7 @@ using sky::LocalizationManager;
 using sky::PlayerPrefExtension;
 
 class AppHelpersTest : public test::EngineFixture {
-  protected:
+protected:
     void SetUp() override {
         EngineFixture::SetUp();
         LocalizationManager::Reset();

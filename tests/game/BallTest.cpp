@@ -34,7 +34,6 @@ using sky::Ball;
 using sky::CharacterAction;
 using sky::Side;
 
-
 struct Scoring {
     Side side;
     float x;

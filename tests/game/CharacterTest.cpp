@@ -44,7 +44,6 @@ using sky::Control;
 using sky::Side;
 using A = sky::CharacterAnimationManager;
 
-
 constexpr float kFrame = 1.0f / 60.0f;
 
 class CharacterTest : public test::EngineFixture {

@@ -15,7 +15,7 @@ namespace {
 using sky::InternetConnectionChecker;
 
 class ConnectivityTest : public test::EngineFixture {
-  protected:
+protected:
     InternetConnectionChecker& Checker() {
         if (!checker_)
             checker_ = &ActiveScene().CreateObject("Checker").AddComponent<InternetConnectionChecker>();

@@ -56,7 +56,7 @@ struct PlayedClip {
 };
 
 class RecordingAudio final : public eng::AudioBackend {
-  public:
+public:
     explicit RecordingAudio(std::vector<PlayedClip>& sink) : sink_(sink) {}
     std::uint32_t Play(const std::string& clip, float volume, bool) override {
         sink_.push_back({clip, volume});
@@ -66,14 +66,14 @@ class RecordingAudio final : public eng::AudioBackend {
     void SetVolume(std::uint32_t, float) override {}
     bool IsPlaying(std::uint32_t) const override { return false; }
 
-  private:
+private:
     std::vector<PlayedClip>& sink_;
 };
 
 /// A bot driver that only serves: it walks the bot to its serve spot and, once there, serves.
 /// It records what the match tells it.
 class ServingBotDriver final : public sky::BotControlInterface {
-  public:
+public:
     ~ServingBotDriver() override {
         if (eng::Engine::Exists()) eng::Engine::Instance().Sched().StopAll(this);
     }
@@ -119,16 +119,15 @@ class ServingBotDriver final : public sky::BotControlInterface {
     std::vector<GameplayStatus> statuses;
 };
 
-
 class RecordingLevelListener final : public sky::AILevelListener {
-  public:
+public:
     void ChangeRoundLevel(int) override {}
     void SetMatchLevel(int level) override { matchLevels.push_back(level); }
     std::vector<int> matchLevels;
 };
 
 class GameplayMatch : public test::EngineFixture {
-  protected:
+protected:
     void SetUp() override {
         EngineFixture::SetUp();
         UseRemoteSettings({});

@@ -39,7 +39,7 @@
 namespace {
 
 class MatchScreens : public test::EngineFixture {
-  protected:
+protected:
     void SetUp() override {
         EngineFixture::SetUp();
         UseSettings({});
@@ -230,7 +230,7 @@ TEST_F(MatchScreens, NoVibrationWhenThePlayerSwitchedItOff) {
 // --- settings panel, its controller and the gates ------------------------------------------------
 
 class MatchScreensPanel : public MatchScreens {
-  protected:
+protected:
     void SetUp() override {
         MatchScreens::SetUp();
         settings = &sky::GameSettings::Create(ActiveScene(), nullptr);

@@ -21,7 +21,7 @@ using sky::RemoteConfigManger;
 constexpr const char* UNABLE = "Unable to get remote config value. Exception: ";
 
 class RemoteConfigTest : public test::EngineFixture {
-  protected:
+protected:
     RemoteConfigManger& Config() { return RemoteConfigManger::Instance(); }
 
     /// Points the remote settings at a file holding `json` (or at no file when empty).

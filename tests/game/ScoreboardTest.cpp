@@ -21,12 +21,12 @@
 
 namespace {
 
-
 class ScoreboardClock : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        Engine().Services().SetRemoteSettings(std::make_unique<test::FixedRemoteSettings>(eng::RemoteValueMap{}));
+        Engine().Services().SetRemoteSettings(
+            std::make_unique<test::FixedRemoteSettings>(eng::RemoteValueMap{}));
     }
     sky::Scoreboard& Board() {
         if (!board_) {

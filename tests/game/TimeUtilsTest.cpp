@@ -23,7 +23,7 @@ std::int64_t Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms 
 }
 
 class TimeUtilsTest : public test::EngineFixture {
-  protected:
+protected:
     void StoreDifference(const std::string& text) {
         Engine().Store().SetString(std::string(TimeUtils::KEY_DIFFERENCE_LOCAL_AND_SERVER_TIMESTAMP), text);
     }

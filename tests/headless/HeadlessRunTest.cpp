@@ -85,7 +85,8 @@ TEST_F(HeadlessRunTest, ALineHasTheFieldsInOrderAndRalliesAddUp) {
     std::string first, second;
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_EQ(first.rfind(R"({"seed":5,"control":"buttons","botLevelBefore":"EXPERT","botLevelAfter":)", 0), 0u)
+    EXPECT_EQ(first.rfind(R"({"seed":5,"control":"buttons","botLevelBefore":"EXPERT","botLevelAfter":)", 0),
+              0u)
         << first.substr(0, 120);
     EXPECT_NE(first.find(R"("score":{"left":)"), std::string::npos);
     const auto a = nlohmann::json::parse(first);
@@ -155,7 +156,9 @@ struct BadFile {
     const char* message;
 };
 
-std::string BadFileName(const ::testing::TestParamInfo<BadFile>& p) { return p.param.name; }
+std::string BadFileName(const ::testing::TestParamInfo<BadFile>& p) {
+    return p.param.name;
+}
 
 class BadReplayTest : public HeadlessRunTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -171,12 +174,12 @@ TEST_P(BadReplayTest, IsAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadReplayTest,
-    ::testing::Values(BadFile{"Empty", "", "not a replay"},
-                      BadFile{"Foreign", "hello world\n", "not a skyrally replay"},
-                      BadFile{"Newer", "skyrally-replay 9\n", "version 9 is not supported"},
-                      BadFile{"Truncated", "skyrally-replay 1\nheader {\"seed\":1}\ni 5 down 0 1 1\n", "truncated"},
-                      BadFile{"Garbled", "skyrally-replay 1\nheader {\"seed\":1}\ni x y\nend 3\n", "malformed"},
-                      BadFile{"NoHeaderFields", "skyrally-replay 1\nheader {\"seed\":1}\nend 3\n", "incomplete"}),
+    ::testing::Values(
+        BadFile{"Empty", "", "not a replay"}, BadFile{"Foreign", "hello world\n", "not a skyrally replay"},
+        BadFile{"Newer", "skyrally-replay 9\n", "version 9 is not supported"},
+        BadFile{"Truncated", "skyrally-replay 1\nheader {\"seed\":1}\ni 5 down 0 1 1\n", "truncated"},
+        BadFile{"Garbled", "skyrally-replay 1\nheader {\"seed\":1}\ni x y\nend 3\n", "malformed"},
+        BadFile{"NoHeaderFields", "skyrally-replay 1\nheader {\"seed\":1}\nend 3\n", "incomplete"}),
     BadFileName);
 
 TEST_F(HeadlessRunTest, TheAutopilotFindsTheLowestBotLevelEasierThanTheHighest) {

@@ -24,7 +24,12 @@ std::shared_ptr<eng::AnimatorController> Table() {
                  {"Kick", 0.5f, false, 1.0f, ""},
                  {"Win", 1.0f, true, 1.0f, ""}};
     c->transitions = {
-        {"*", "Win", {{"kick", AnimCondition::Op::If, 0}, {"walk", AnimCondition::Op::If, 0}}, false, 1.0f, false},
+        {"*",
+         "Win",
+         {{"kick", AnimCondition::Op::If, 0}, {"walk", AnimCondition::Op::If, 0}},
+         false,
+         1.0f,
+         false},
         {"Idle", "Walk", {{"walk", AnimCondition::Op::If, 0}}, false, 1.0f, false},
         {"Walk", "Idle", {{"walk", AnimCondition::Op::IfNot, 0}}, false, 1.0f, false},
         {"Idle", "Kick", {{"kick", AnimCondition::Op::If, 0}}, false, 1.0f, false},
@@ -41,7 +46,9 @@ struct Log {
 class Tracer : public eng::StateHandler {
 public:
     Tracer(Log* log, std::string name) : log_(log), name_(std::move(name)) {}
-    void OnStateEnter(eng::Animator& a) override { log_->lines.push_back(a.gameObject().name + ":enter:" + name_); }
+    void OnStateEnter(eng::Animator& a) override {
+        log_->lines.push_back(a.gameObject().name + ":enter:" + name_);
+    }
     void OnStateExit(eng::Animator&) override { log_->lines.push_back("exit:" + name_); }
     void OnStateUpdate(eng::Animator&) override { ++updates; }
     int updates = 0;

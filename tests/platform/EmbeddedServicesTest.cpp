@@ -12,7 +12,7 @@ namespace {
 using eng::Json;
 
 class EmbeddedServicesTest : public test::EngineFixture {
-  protected:
+protected:
     void UseDataDir() {
         eng::OnlineServicesConfig config;
         config.dataDir = dir_.Path();

@@ -13,7 +13,7 @@
 namespace {
 
 class HttpClientTest : public test::EngineFixture {
-  protected:
+protected:
     eng::HttpClient& Http() { return Engine().Services().Http(); }
 };
 

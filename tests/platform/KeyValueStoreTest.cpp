@@ -191,7 +191,7 @@ TEST(SqliteKeyValueStoreTest, APlaceWhereNoFileCanBeMadeFallsBackToMemoryAndSays
 }
 
 class DataDirTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Save("XDG_DATA_HOME", xdg_);
         Save("HOME", home_);

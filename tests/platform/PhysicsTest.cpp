@@ -91,7 +91,7 @@ TEST_F(PhysicsTest, TwoWorldsStepIndependently) {
 TEST_F(PhysicsTest, FilteringKeepsApartWhatMustNotMeet) {
     MiniCourt c = Build(ActiveScene(), 4.0f);
     auto* ballCollider = c.ball->GetComponent<eng::CircleCollider>();
-    ballCollider->SetFilter({0x0004, 0x0001});  // meets only category 1
+    ballCollider->SetFilter({0x0004, 0x0001});                              // meets only category 1
     c.zone->GetComponent<eng::BoxCollider>()->SetFilter({0x0010, 0x0004});  // zone category 0x10
     Seconds(2.0f);
     for (const auto& e : c.recorder->log) EXPECT_EQ(e.find("Zone"), std::string::npos) << e;

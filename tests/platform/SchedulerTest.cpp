@@ -81,7 +81,8 @@ TEST_F(SchedulerTest, RoutinesRunAtOnceAndResumeInStartOrder) {
     eng::Sched().Start(nullptr, Logger(&log, "second"));
     EXPECT_EQ(log, (std::vector<std::string>{"first:start", "second:start"}));
     Frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"first:start", "second:start", "first:resumed", "second:resumed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"first:start", "second:start", "first:resumed", "second:resumed"}));
 }
 
 eng::Routine SelfStopper(eng::RoutineHandle* self, int* ticks) {
@@ -103,7 +104,8 @@ TEST_F(SchedulerTest, ARoutineMayStopItself) {
 TEST_F(SchedulerTest, ConditionWaitsAreTestedOncePerFrame) {
     bool flag = false;
     int fired = 0;
-    eng::Sched().When(nullptr, [&] { return flag; }, [&] { ++fired; });
+    eng::Sched().When(
+        nullptr, [&] { return flag; }, [&] { ++fired; });
     Frames(3);
     EXPECT_EQ(fired, 0);
     flag = true;

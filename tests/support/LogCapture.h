@@ -18,7 +18,7 @@
 namespace test {
 
 class LogCapture {
-  public:
+public:
     explicit LogCapture(std::size_t capacity = 4096)
         : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(capacity)),
           logger_(spdlog::default_logger()),
@@ -63,7 +63,7 @@ class LogCapture {
         return false;
     }
 
-  private:
+private:
     static std::string_view Trimmed(std::string_view s) {
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
         return s;

@@ -11,7 +11,7 @@
 namespace test {
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "skyrally-test-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
@@ -26,7 +26,7 @@ class TempDir {
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -19,7 +19,7 @@
 namespace test {
 
 class TinyHttpServer {
-  public:
+public:
     explicit TinyHttpServer(int status = 200, std::string body = "ok", std::string extraHeaders = {})
         : status_(status), body_(std::move(body)), extraHeaders_(std::move(extraHeaders)) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -73,7 +73,7 @@ class TinyHttpServer {
         return ntohs(addr.sin_port);
     }
 
-  private:
+private:
     void Run() {
         while (!stop_) {
             pollfd p{listen_, POLLIN, 0};

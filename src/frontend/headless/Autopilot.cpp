@@ -35,20 +35,26 @@ constexpr Vec2 kSwipeStart{-380.0f, -220.0f};
 constexpr float kNearNetX = -175.0f;
 constexpr float kBackX = -800.0f;
 
-int Frames(float seconds) { return static_cast<int>(std::lround(seconds / kFrame)); }
+int Frames(float seconds) {
+    return static_cast<int>(std::lround(seconds / kFrame));
+}
 }  // namespace
 
 Autopilot::Autopilot(const Config& config) : config_(config), rng_(config.seed ^ 0xA070'7110'75EEDULL) {
     config_.skill = std::clamp(config_.skill, 0.0f, 1.0f);
 }
 
-Gameplay* Autopilot::FindGame() const { return FindGameplay(eng::Engine::Instance().Scenes().Active()); }
+Gameplay* Autopilot::FindGame() const {
+    return FindGameplay(eng::Engine::Instance().Scenes().Active());
+}
 
 Vec2 Autopilot::CanvasToScreen(Vec2 canvas) const {
     return eng::Engine::Instance().ScreenInfo().WorldToScreen(canvas / eng::kCourtUnitsPerWorldUnit);
 }
 
-void Autopilot::Schedule(std::int64_t frame, const InputEvent& e) { queue_.push_back({frame, e}); }
+void Autopilot::Schedule(std::int64_t frame, const InputEvent& e) {
+    queue_.push_back({frame, e});
+}
 
 void Autopilot::FeedDue() {
     auto& input = eng::Engine::Instance().InputState();
@@ -144,8 +150,8 @@ void Autopilot::AimAt(const Character& me, Vec2 contact, float speedBonus, Plan&
 void Autopilot::PlanReception(const Character& me, const Ball& ball) {
     BallPredictionManager* prediction = ball.Prediction();
     if (!prediction) return;
-    const auto points =
-        prediction->GetTrajectoryPoints(ball.physics.GetGravityScale(), ball.LocalPosition(), ball.Velocity());
+    const auto points = prediction->GetTrajectoryPoints(ball.physics.GetGravityScale(), ball.LocalPosition(),
+                                                        ball.Velocity());
     if (points.empty()) return;
 
     const float skill = config_.skill;
@@ -163,7 +169,7 @@ void Autopilot::PlanReception(const Character& me, const Ball& ball) {
     std::optional<std::size_t> fallback;
     for (std::size_t k = 0; k < points.size(); ++k) {
         const auto& p = points[k];
-        if (p.positon.x >= -30.0f) continue;  // the ball must be on the player's half
+        if (p.positon.x >= -30.0f) continue;                     // the ball must be on the player's half
         if (p.positon.y < kGroundY + kBallRadius + 5.0f) break;  // it has landed
         if (p.velocity.y >= 0.0f || p.positon.y > strikeY) continue;
         const float stand = std::clamp(p.positon.x - kKickZoneAhead, kBackX, kNearNetX);
@@ -236,10 +242,10 @@ void Autopilot::Tick() {
     Gameplay* game = FindGame();
     Character* me = game ? game->playerCharacter : nullptr;
     Ball* ball = game ? game->ball : nullptr;
-    const bool playing = game && me && ball &&
-                         (game->status == GameplayStatus::ROUND_START ||
-                          game->status == GameplayStatus::ROUND_IN_PROGRESS ||
-                          game->status == GameplayStatus::PRE_ROUND);
+    const bool playing =
+        game && me && ball &&
+        (game->status == GameplayStatus::ROUND_START || game->status == GameplayStatus::ROUND_IN_PROGRESS ||
+         game->status == GameplayStatus::PRE_ROUND);
     if (!playing) {
         ReleaseAll();
         plan_.reset();

@@ -46,9 +46,9 @@ public:
 
 private:
     struct Plan {
-        std::uint64_t flight = 0;         ///< which flight of the ball it answers
-        std::int64_t orderFrame = 0;      ///< frame in which the kick order must reach the character
-        float standX = 0.0f;              ///< where to stand (court x)
+        std::uint64_t flight = 0;     ///< which flight of the ball it answers
+        std::int64_t orderFrame = 0;  ///< frame in which the kick order must reach the character
+        float standX = 0.0f;          ///< where to stand (court x)
         float angle = 50.0f;
         float power = 6.0f;
         CharacterAction action = CharacterAction::BASE_KICK;

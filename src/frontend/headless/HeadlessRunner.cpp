@@ -44,7 +44,8 @@ nlohmann::json ActiveServerValues() {
 }
 
 ordered_json MatchLine(const MatchSetup& setup, BotLevel before, BotLevel after, const Gameplay& game,
-                       const std::vector<RallyRecord>& rallies, std::int64_t frames, MatchResultStatus result) {
+                       const std::vector<RallyRecord>& rallies, std::int64_t frames,
+                       MatchResultStatus result) {
     ordered_json j;
     j["seed"] = setup.seed;
     j["control"] = setup.control;
@@ -93,13 +94,16 @@ MatchOutcome PlayMatch(const HeadlessOptions& options, const GameOptions& game, 
         return outcome;
     }
     if (!driver.Probe().Finished()) {
-        outcome.error = "the match did not finish within " + std::to_string(options.maxFramesPerMatch) + " frames";
+        outcome.error =
+            "the match did not finish within " + std::to_string(options.maxFramesPerMatch) + " frames";
         return outcome;
     }
-    outcome.result = Gameplay::GetMatchResultStatus(g->GetMatchResultData(g->status == GameplayStatus::DISCONNECT));
+    outcome.result =
+        Gameplay::GetMatchResultStatus(g->GetMatchResultData(g->status == GameplayStatus::DISCONNECT));
     const BotLevel after = static_cast<BotLevel>(BotLevelManager::ReadStoredIndex());
     outcome.rallies = driver.Probe().Rallies();
-    outcome.line = MatchLine(driver.Setup(), before, after, *g, outcome.rallies, driver.Frames(), outcome.result);
+    outcome.line =
+        MatchLine(driver.Setup(), before, after, *g, outcome.rallies, driver.Frames(), outcome.result);
     return outcome;
 }
 
@@ -123,7 +127,8 @@ int Replay(const HeadlessOptions& options, std::ostream& out, std::ostream& err)
         return 1;
     }
     out << outcome.line.dump() << '\n';
-    err << "replay " << options.replayFile << ": " << data->hashes.size() << " seconds checked, all states match\n";
+    err << "replay " << options.replayFile << ": " << data->hashes.size()
+        << " seconds checked, all states match\n";
     return 0;
 }
 
@@ -149,12 +154,14 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
         auto& engine = eng::Engine::Instance();
         if (m == 0) {
             if (!options.game.services.dataDir.empty())
-                engine.SetStore(std::make_unique<eng::SqliteKeyValueStore>(StoreFile(options.game.services.dataDir)));
+                engine.SetStore(
+                    std::make_unique<eng::SqliteKeyValueStore>(StoreFile(options.game.services.dataDir)));
             if (!options.botLevel.empty())
                 if (auto level = BotLevelFromString(options.botLevel))
                     engine.Store().SetInt(BotLevelManager::KEY_BOT_LEVEL, static_cast<int>(*level));
         }
-        engine.Store().SetInt(std::string(CharacterControlType::KEY_CONTROL_TYPE), ControlTypeFor(options.control));
+        engine.Store().SetInt(std::string(CharacterControlType::KEY_CONTROL_TYPE),
+                              ControlTypeFor(options.control));
         setup.botLevelIndex = BotLevelManager::ReadStoredIndex();
         setup.profile = engine.Store().GetString(kProfileKey, "");
 
@@ -173,9 +180,15 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
         out.flush();
         ++played;
         switch (outcome.result) {
-            case MatchResultStatus::WIN: ++wins; break;
-            case MatchResultStatus::DRAW: ++draws; break;
-            default: ++losses; break;
+            case MatchResultStatus::WIN:
+                ++wins;
+                break;
+            case MatchResultStatus::DRAW:
+                ++draws;
+                break;
+            default:
+                ++losses;
+                break;
         }
         for (const auto& r : outcome.rallies) {
             rallyFrames += r.endFrame - r.startFrame;
@@ -195,10 +208,12 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
         eng::Engine::Shutdown();
     }
 
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
     char summary[256];
     std::snprintf(summary, sizeof summary,
-                  "matches %d: %d won, %d drawn, %d lost; mean rally %.2f s over %lld rallies; %.1f matches per second\n",
+                  "matches %d: %d won, %d drawn, %d lost; mean rally %.2f s over %lld rallies; %.1f matches "
+                  "per second\n",
                   played, wins, draws, losses,
                   rallyCount ? static_cast<double>(rallyFrames) / static_cast<double>(rallyCount) /
                                    eng::GameTime::kFramesPerSecond

@@ -89,7 +89,8 @@ MatchDriver::MatchDriver(const MatchSetup& setup, ReplayData* record, bool autop
     : setup_(setup), record_(record) {
     if (autopilot)
         autopilot_.emplace(Autopilot::Config{
-            setup.skill, setup.control == "buttons" ? Autopilot::Scheme::Buttons : Autopilot::Scheme::Swipe, setup.seed});
+            setup.skill, setup.control == "buttons" ? Autopilot::Scheme::Buttons : Autopilot::Scheme::Swipe,
+            setup.seed});
 }
 
 MatchDriver::MatchDriver(const ReplayData& replay) : replay_(&replay) {

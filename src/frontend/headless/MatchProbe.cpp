@@ -31,9 +31,13 @@ struct Fnv {
 };
 }  // namespace
 
-int MatchProbe::Clock() const { return game_ && game_->scoreboard ? game_->scoreboard->currentTime : 0; }
+int MatchProbe::Clock() const {
+    return game_ && game_->scoreboard ? game_->scoreboard->currentTime : 0;
+}
 
-bool MatchProbe::Finished() const { return game_ && game_->IsMatchClosed(); }
+bool MatchProbe::Finished() const {
+    return game_ && game_->IsMatchClosed();
+}
 
 void MatchProbe::Hook() {
     if (hooked_ || !game_ || !game_->ball) return;
@@ -46,8 +50,8 @@ void MatchProbe::Hook() {
         if (kick) kick(side, angle);
     };
     auto scoring = ball->delegateScoring;
-    ball->delegateScoring = [this, scoring](Side side, float x, std::optional<float> net, CharacterAction action,
-                                            std::optional<bool> powerful) {
+    ball->delegateScoring = [this, scoring](Side side, float x, std::optional<float> net,
+                                            CharacterAction action, std::optional<bool> powerful) {
         if (game_ && game_->status == GameplayStatus::ROUND_IN_PROGRESS) pendingWinner_ = side;
         if (scoring) scoring(side, x, net, action, powerful);
     };

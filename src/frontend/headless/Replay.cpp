@@ -12,12 +12,18 @@ constexpr const char* kMagic = "skyrally-replay";
 
 const char* KindName(eng::InputEvent::Kind k) {
     switch (k) {
-        case eng::InputEvent::Kind::FingerDown: return "down";
-        case eng::InputEvent::Kind::FingerMove: return "move";
-        case eng::InputEvent::Kind::FingerUp: return "up";
-        case eng::InputEvent::Kind::KeyDown: return "keydown";
-        case eng::InputEvent::Kind::KeyUp: return "keyup";
-        case eng::InputEvent::Kind::Text: return "text";
+        case eng::InputEvent::Kind::FingerDown:
+            return "down";
+        case eng::InputEvent::Kind::FingerMove:
+            return "move";
+        case eng::InputEvent::Kind::FingerUp:
+            return "up";
+        case eng::InputEvent::Kind::KeyDown:
+            return "keydown";
+        case eng::InputEvent::Kind::KeyUp:
+            return "keyup";
+        case eng::InputEvent::Kind::Text:
+            return "text";
     }
     return "?";
 }
@@ -51,8 +57,8 @@ bool WriteReplay(const std::filesystem::path& path, const ReplayData& data, std:
     out << "header " << data.header.dump() << '\n';
     for (const auto& [frame, events] : data.inputs) {
         for (const auto& e : events) {
-            out << "i " << frame << ' ' << KindName(e.kind) << ' ' << e.finger << ' ' << FloatText(e.position.x) << ' '
-                << FloatText(e.position.y);
+            out << "i " << frame << ' ' << KindName(e.kind) << ' ' << e.finger << ' '
+                << FloatText(e.position.x) << ' ' << FloatText(e.position.y);
             if (e.kind == eng::InputEvent::Kind::Text) out << ' ' << nlohmann::json(e.text).dump();
             out << '\n';
         }
@@ -89,7 +95,8 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& path, std::str
         int version = 0;
         if (!(ss >> magic >> version) || magic != kMagic) return fail("not a skyrally replay file");
         if (version != ReplayData::kVersion)
-            return fail("replay version " + std::to_string(version) + " is not supported (this build reads version " +
+            return fail("replay version " + std::to_string(version) +
+                        " is not supported (this build reads version " +
                         std::to_string(ReplayData::kVersion) + ")");
     }
     bool ended = false;
@@ -115,7 +122,8 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& path, std::str
             std::int64_t frame = 0;
             std::string kind;
             eng::InputEvent e{};
-            if (!(ss >> frame >> kind >> e.finger >> e.position.x >> e.position.y)) return fail("malformed input line");
+            if (!(ss >> frame >> kind >> e.finger >> e.position.x >> e.position.y))
+                return fail("malformed input line");
             auto k = KindFrom(kind);
             if (!k) return fail("unknown input kind '" + kind + "'");
             e.kind = *k;

@@ -43,7 +43,7 @@ struct AnalyticsParam {
 using AnalyticsParams = std::vector<AnalyticsParam>;
 
 class Analytics {
-  public:
+public:
     virtual ~Analytics() = default;
 
     virtual void Event(const std::string& name) = 0;
@@ -71,7 +71,7 @@ class Analytics {
 /// "rewarded_completed_3" when n >= 3, "rewarded_completed_5" when n >= 5 and
 /// "rewarded_completed_10" when n >= 10.
 class AnalyticsImpl final : public Analytics {
-  public:
+public:
     static constexpr std::string_view KEY_REWARDED_COMPLETED = "KEY_REWARDED_COMPLETED";
     static constexpr std::string_view REWARDED_COMPLETED = "rewarded_completed";
 
@@ -81,7 +81,7 @@ class AnalyticsImpl final : public Analytics {
     void SetUserId(const std::string& userId) override;
     void SetUserProperty(const std::string& name, const std::string& value) override;
 
-  private:
+private:
     void Send(const std::string& name, const AnalyticsParams& params);
 };
 

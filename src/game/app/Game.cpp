@@ -21,7 +21,9 @@
 
 namespace sky {
 
-std::filesystem::path StoreFile(const std::filesystem::path& dataDir) { return dataDir / "skyrally.db"; }
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir) {
+    return dataDir / "skyrally.db";
+}
 
 void RegisterGame() {
     layers::Install();
@@ -50,7 +52,8 @@ bool StartGame(const GameOptions& options) {
         eng::FrameLoop::RunFrame();
         if (!settings.IsRemoteConfigReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!settings.IsRemoteConfigReady()) spdlog::warn("Remote settings still pending; starting with the defaults");
+    if (!settings.IsRemoteConfigReady())
+        spdlog::warn("Remote settings still pending; starting with the defaults");
 
     // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
     if (ScreenTransferData::Instance().opponentNickName.empty())

@@ -18,7 +18,7 @@
 namespace sky {
 
 class LocalizationManager {
-  public:
+public:
     static constexpr std::string_view TABLE_NAME = "TovanaLocalization";
     static constexpr std::string_view DATA_PATH = "strings/TovanaLocalization";
     static constexpr std::string_view DATA_FILE = "strings/TovanaLocalization.json";
@@ -36,7 +36,7 @@ class LocalizationManager {
     /// Forgets the loaded table; the next lookup reads the file again (tests).
     static void Reset();
 
-  private:
+private:
     struct Table {
         bool loaded = false;
         std::string language = "en";

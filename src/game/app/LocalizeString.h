@@ -9,7 +9,7 @@
 namespace sky {
 
 class LocalizeString : public eng::Component {
-  public:
+public:
     LocalizeString(eng::SceneObject& owner, std::string stringKey = {}, bool upperCase = false);
 
     void Start() override;

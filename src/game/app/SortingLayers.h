@@ -16,8 +16,8 @@ constexpr const char* BALL_RIGHT = "BallRight";
 constexpr const char* NET = "Net";
 constexpr const char* BALL = "Ball";
 constexpr const char* EFFECTS = "Effects";
-constexpr const char* HUD = "HUD";          ///< scoreboard, bars, controls
-constexpr const char* UI = "UI";            ///< panels and dialogs
+constexpr const char* HUD = "HUD";                ///< scoreboard, bars, controls
+constexpr const char* UI = "UI";                  ///< panels and dialogs
 constexpr const char* TRANSITION = "Transition";  ///< the gates
 
 /// Installs the order above in the engine.

@@ -1,5 +1,7 @@
 #include "game/app/Version.h"
 
 namespace sky {
-const char* Version() { return "0.1.0"; }
+const char* Version() {
+    return "0.1.0";
+}
 }  // namespace sky

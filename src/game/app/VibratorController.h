@@ -4,7 +4,7 @@
 namespace sky {
 
 class VibratorController {
-  public:
+public:
     static constexpr int KICK_MILLISECONDS = 20;
     static constexpr int MATCH_OVER_MILLISECONDS = 100;
 

@@ -51,8 +51,9 @@ public:
     };
 
     using KickEvent = std::function<void(Side side, float angle)>;
-    using ScoringEvent = std::function<void(Side side, float fallPositionX, std::optional<float> netFailDistance,
-                                            CharacterAction action, std::optional<bool> isPowerfullKick)>;
+    using ScoringEvent =
+        std::function<void(Side side, float fallPositionX, std::optional<float> netFailDistance,
+                           CharacterAction action, std::optional<bool> isPowerfullKick)>;
 
     static constexpr float BALL_TORQUE = 2.0f;
     static constexpr const char* PREFAB = "Prefabs/BallPrefab";

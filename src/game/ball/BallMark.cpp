@@ -33,9 +33,13 @@ BallMark::BallMark(eng::SceneObject& owner) : eng::Component(owner) {
     }
 }
 
-void BallMark::Start() { Hide(HIDE_DELAY); }
+void BallMark::Start() {
+    Hide(HIDE_DELAY);
+}
 
-float BallMark::Opacity() const { return sprite_->tint.a; }
+float BallMark::Opacity() const {
+    return sprite_->tint.a;
+}
 
 void BallMark::Show(float positionX) {
     // A second landing while the mark still shows neither moves it nor keeps it longer.

@@ -14,7 +14,9 @@ float BallPhysics::ScaleFactorForVelocity() const {
     return resolution_ ? resolution_->GetScaleFactorForVelocity() : 1.0f;
 }
 
-float BallPhysics::GetGravityScale() const { return GRAVITY_SCALE * ScaleFactorForVelocity(); }
+float BallPhysics::GetGravityScale() const {
+    return GRAVITY_SCALE * ScaleFactorForVelocity();
+}
 
 float BallPhysics::Gravity() const {
     if (!world_) return -eng::PhysicsWorld::kDefaultGravity;

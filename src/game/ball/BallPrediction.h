@@ -50,8 +50,8 @@ public:
                                                              eng::Vec2 velocity, Side side);
     /// The first predicted point beyond the net seen from `lastTouchSide` whose height is within 15
     /// of `targetY`, or none.
-    std::optional<TrajectoryPoint> GetPositionByY(Side lastTouchSide, float gravityScale, eng::Vec2 startPosition,
-                                                  eng::Vec2 velocity, float targetY);
+    std::optional<TrajectoryPoint> GetPositionByY(Side lastTouchSide, float gravityScale,
+                                                  eng::Vec2 startPosition, eng::Vec2 velocity, float targetY);
 
     bool IsValid() const { return scene_ != nullptr; }
     /// Ground line of the copy, in court units.

@@ -165,14 +165,17 @@ public:
     // --- orders --------------------------------------------------------------------------------
     /// The guarded entry for every order.
     void HandleAction(CharacterAction action, std::optional<float> angle = std::nullopt,
-                      std::optional<float> power = std::nullopt, std::optional<bool> isPowerfulKick = std::nullopt);
-    eng::RoutineHandle HandleAction(CharacterAction action, std::optional<float> angle, std::optional<float> power,
-                                    std::optional<bool> isPowerfulKick, float delay);
+                      std::optional<float> power = std::nullopt,
+                      std::optional<bool> isPowerfulKick = std::nullopt);
+    eng::RoutineHandle HandleAction(CharacterAction action, std::optional<float> angle,
+                                    std::optional<float> power, std::optional<bool> isPowerfulKick,
+                                    float delay);
     /// Carries an action out unchecked.
     void DoAction(CharacterAction action, std::optional<float> angle = std::nullopt,
-                  std::optional<float> power = std::nullopt, std::optional<bool> isPowerfulKick = std::nullopt);
-    eng::RoutineHandle DoAction(CharacterAction action, std::optional<float> angle, std::optional<float> power,
-                                std::optional<bool> isPowerfulKick, float delay);
+                  std::optional<float> power = std::nullopt,
+                  std::optional<bool> isPowerfulKick = std::nullopt);
+    eng::RoutineHandle DoAction(CharacterAction action, std::optional<float> angle,
+                                std::optional<float> power, std::optional<bool> isPowerfulKick, float delay);
     /// While a kick is in progress, stores a correction of it.
     void UpdateKickData(const KickData& data);
     /// A kick zone touched the ball.
@@ -239,8 +242,9 @@ private:
     void CalculateEnergyByKick(CharacterAction action, std::optional<float> power);
     void StartKick(CharacterAction action, std::optional<float> angle, std::optional<float> power,
                    std::optional<bool> isPowerfulKick);
-    eng::RoutineHandle HandleMoveBall(CharacterAction action, std::optional<float> power, std::optional<float> angle,
-                                      std::optional<bool> isPowerfulKick, float duration, float delay);
+    eng::RoutineHandle HandleMoveBall(CharacterAction action, std::optional<float> power,
+                                      std::optional<float> angle, std::optional<bool> isPowerfulKick,
+                                      float duration, float delay);
     void PlayKickSound();
     void KeepFeetOnTheGround();
     eng::Routine KickWindow(float delay, float duration);

@@ -13,7 +13,7 @@
 namespace sky {
 
 struct CourtObjects {
-    eng::SceneObject* field = nullptr;            ///< canvas of the court art and colliders
+    eng::SceneObject* field = nullptr;  ///< canvas of the court art and colliders
     eng::SceneObject* ballCanvas = nullptr;
     eng::SceneObject* charactersCanvas = nullptr;
     eng::SceneObject* ballMarkCanvas = nullptr;

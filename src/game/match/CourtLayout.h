@@ -10,22 +10,22 @@
 namespace sky::court {
 
 // --- geometry ------------------------------------------------------------------------------
-constexpr float GROUND_Y = -295.0f;           ///< the ground line before screen adaptation
+constexpr float GROUND_Y = -295.0f;  ///< the ground line before screen adaptation
 constexpr float TOP_WALL_ABOVE_GROUND = 820.0f;
 constexpr float SCOREBOARD_BELOW_TOP_WALL = 60.0f;
-constexpr float SIDE_WALL_X = 960.0f;         ///< inner face of the side walls (screen edges)
-constexpr float COURT_END_X = 920.0f;         ///< "LeftPoint" / "RightPoint": beyond is out
-constexpr float NET_TOP_Y = -20.0f;           ///< top of the net before adaptation
+constexpr float SIDE_WALL_X = 960.0f;  ///< inner face of the side walls (screen edges)
+constexpr float COURT_END_X = 920.0f;  ///< "LeftPoint" / "RightPoint": beyond is out
+constexpr float NET_TOP_Y = -20.0f;    ///< top of the net before adaptation
 constexpr float NET_HALF_WIDTH = 10.0f;
 constexpr float NET_ZONE_HALF_WIDTH = 80.0f;  ///< drawing-order trigger around the net
 constexpr float BALL_RADIUS = 36.0f;
 constexpr float NET_ZONE_ABOVE_TOP = 150.0f;  ///< the drawing-order trigger reaches this far above the net
 constexpr float GROUND_HALF_WIDTH = 1200.0f;
-constexpr float GROUND_DEPTH = 600.0f;         ///< the ground box reaches this far below the ground line
+constexpr float GROUND_DEPTH = 600.0f;  ///< the ground box reaches this far below the ground line
 constexpr float TOP_WALL_THICKNESS = 400.0f;
 constexpr float SIDE_WALL_THICKNESS = 300.0f;
-constexpr float SIDE_WALL_HEIGHT = 4000.0f;    ///< tall enough for any screen shape
-constexpr float SERVE_BALL_X = 600.0f;         ///< the ball hangs here (mirrored) for a serve
+constexpr float SIDE_WALL_HEIGHT = 4000.0f;  ///< tall enough for any screen shape
+constexpr float SERVE_BALL_X = 600.0f;       ///< the ball hangs here (mirrored) for a serve
 constexpr float SERVE_BALL_Y = -85.0f;
 
 // --- materials -------------------------------------------------------------------------------

@@ -42,7 +42,9 @@ float ResolutionManager::GetAdaptedValueX(float value) const {
     return ScreenPixels().x / ReferenceOf(gameObject()).x * value;
 }
 
-float ResolutionManager::GetScaleFactor() const { return ScreenPixels().x / ReferenceOf(gameObject()).x; }
+float ResolutionManager::GetScaleFactor() const {
+    return ScreenPixels().x / ReferenceOf(gameObject()).x;
+}
 
 float ResolutionManager::GetScaleFactorForVelocity() const {
     const eng::Vec2 reference = ReferenceOf(gameObject());
@@ -70,7 +72,9 @@ void ResolutionManager::Adapt() {
     }
 }
 
-void ResolutionManager::Start() { framesSinceStart_ = 0; }
+void ResolutionManager::Start() {
+    framesSinceStart_ = 0;
+}
 
 void ResolutionManager::Update() {
     if (adapted_) return;

@@ -8,7 +8,7 @@
 namespace sky {
 
 class PlayerPrefExtension {
-  public:
+public:
     /// True exactly when the stored integer (or the default, 1 or 0, when absent) is 1.
     static bool GetBool(std::string_view key, bool defaultValue);
     static void SetBool(std::string_view key, bool value);

@@ -48,7 +48,7 @@ struct RemoteValue;
 namespace sky {
 
 class RemoteConfigManger : public eng::Component {
-  public:
+public:
     // --- keys --------------------------------------------------------------------------------
     static constexpr std::string_view KEY_DEFAULT_CONTROL_TYPE = "default_control_type";
     static constexpr std::string_view KEY_MATCH_DURATION = "match_duration";
@@ -224,7 +224,7 @@ class RemoteConfigManger : public eng::Component {
     int GetBotLevelTriggerDelayFirst() const;
     int GetBotLevelTriggerDelaySecond() const;
 
-  private:
+private:
     /// Logs `message` unless the same key has already been reported with the same text.
     static void ReportOnce(std::string_view key, const eng::RemoteValue* value, const std::string& message);
     /// The value if `bad` is false, else a logged default.

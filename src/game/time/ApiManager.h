@@ -26,7 +26,7 @@ struct DateResponse {
 };
 
 class ApiManager {
-  public:
+public:
     static constexpr std::string_view TIME_PATH = "/api/timezone/Europe/Minsk";
     static constexpr int REQUEST_TIMEOUT_MS = 5000;
 

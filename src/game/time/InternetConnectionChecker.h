@@ -15,7 +15,7 @@
 namespace sky {
 
 class InternetConnectionChecker : public eng::Component {
-  public:
+public:
     explicit InternetConnectionChecker(eng::SceneObject& owner);
     ~InternetConnectionChecker() override;
 
@@ -25,7 +25,7 @@ class InternetConnectionChecker : public eng::Component {
 
     void OnDestroy() override;
 
-  private:
+private:
     void CancelPending();
     std::vector<eng::HttpRequestId> pending_;
 };

@@ -45,7 +45,7 @@ struct CalendarDateTime {
 };
 
 class TimeUtils {
-  public:
+public:
     static constexpr std::string_view KEY_DIFFERENCE_LOCAL_AND_SERVER_TIMESTAMP =
         "KEY_DIFFERENCE_LOCAL_AND_SERVER_TIMESTAMP";
 

@@ -27,7 +27,9 @@ Animator::Animator(SceneObject& owner, std::shared_ptr<const AnimatorController>
     owner.GetScene().AddAnimator(*this);
 }
 
-Animator::~Animator() { gameObject().GetScene().RemoveAnimator(*this); }
+Animator::~Animator() {
+    gameObject().GetScene().RemoveAnimator(*this);
+}
 
 void Animator::Compile() {
     const auto& c = *controller_;
@@ -47,7 +49,8 @@ void Animator::Compile() {
         for (const auto& cond : t.conditions) {
             auto it = parameterIndex_.find(cond.parameter);
             const int index = it == parameterIndex_.end() ? -1 : it->second;
-            const bool trigger = index >= 0 && c.parameters[static_cast<std::size_t>(index)].type == AnimParamType::Trigger;
+            const bool trigger =
+                index >= 0 && c.parameters[static_cast<std::size_t>(index)].type == AnimParamType::Trigger;
             compiled.conditions.push_back({index, cond.op, cond.threshold, trigger});
         }
         if (t.from == AnimTransition::kAnyState) {
@@ -84,9 +87,15 @@ bool Animator::GetBool(const std::string& name) const {
     return it != parameterIndex_.end() && values_[static_cast<std::size_t>(it->second)] != 0.0f;
 }
 
-void Animator::SetTrigger(const std::string& name) { SetBool(name, true); }
-void Animator::ResetTrigger(const std::string& name) { SetBool(name, false); }
-bool Animator::GetTrigger(const std::string& name) const { return GetBool(name); }
+void Animator::SetTrigger(const std::string& name) {
+    SetBool(name, true);
+}
+void Animator::ResetTrigger(const std::string& name) {
+    SetBool(name, false);
+}
+bool Animator::GetTrigger(const std::string& name) const {
+    return GetBool(name);
+}
 
 void Animator::SetFloat(const std::string& name, float value) {
     auto it = parameterIndex_.find(name);
@@ -99,7 +108,9 @@ float Animator::GetFloat(const std::string& name) const {
     return it == parameterIndex_.end() ? 0.0f : values_[static_cast<std::size_t>(it->second)];
 }
 
-bool Animator::HasParameter(const std::string& name) const { return parameterIndex_.count(name) != 0; }
+bool Animator::HasParameter(const std::string& name) const {
+    return parameterIndex_.count(name) != 0;
+}
 
 float Animator::NormalizedTime() const {
     const float len = current_ >= 0 ? controller_->states[static_cast<std::size_t>(current_)].length : 1.0f;
@@ -120,9 +131,12 @@ void Animator::CallHandlers(int state, int which) {
     auto& list = handlers_[static_cast<std::size_t>(state)];
     for (std::size_t i = 0; i < list.size(); ++i) {
         StateHandler& h = *list[i];
-        if (which == 0) h.OnStateEnter(*this);
-        else if (which == 1) h.OnStateUpdate(*this);
-        else h.OnStateExit(*this);
+        if (which == 0)
+            h.OnStateEnter(*this);
+        else if (which == 1)
+            h.OnStateUpdate(*this);
+        else
+            h.OnStateExit(*this);
     }
 }
 

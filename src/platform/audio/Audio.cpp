@@ -14,7 +14,9 @@ std::uint32_t NullAudioBackend::Play(const std::string& clipPath, float, bool) {
 AudioSource::AudioSource(SceneObject& owner, std::string clipPath, float vol, bool looping, bool playAtStart)
     : Component(owner), clip(std::move(clipPath)), volume(vol), loop(looping), playOnStart(playAtStart) {}
 
-AudioSource::~AudioSource() { Stop(); }
+AudioSource::~AudioSource() {
+    Stop();
+}
 
 void AudioSource::Play() {
     if (!IsActiveAndEnabled() || mute || clip.empty()) return;
@@ -32,7 +34,9 @@ void AudioSource::Stop() {
     voice_ = 0;
 }
 
-bool AudioSource::IsPlaying() const { return voice_ && Engine::Instance().Audio().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const {
+    return voice_ && Engine::Instance().Audio().IsPlaying(voice_);
+}
 
 void AudioSource::SetVolume(float v) {
     volume = v;
@@ -48,8 +52,10 @@ void AudioSource::Update() {
     const bool audible = !mute;
     if (audible != wasAudible_) {
         wasAudible_ = audible;
-        if (!audible) Stop();
-        else if (loop && playOnStart) Play();
+        if (!audible)
+            Stop();
+        else if (loop && playOnStart)
+            Play();
     }
 }
 

@@ -31,9 +31,13 @@ Engine& Engine::Reset(const EngineConfig& config) {
     return *e;
 }
 
-void Engine::Shutdown() { Current().reset(); }
+void Engine::Shutdown() {
+    Current().reset();
+}
 
-bool Engine::Exists() { return Current() != nullptr; }
+bool Engine::Exists() {
+    return Current() != nullptr;
+}
 
 Engine::Engine(const EngineConfig& config)
     : config_(config),

@@ -103,8 +103,14 @@ private:
 };
 
 // Short helpers for game code.
-inline Scheduler& Sched() { return Engine::Instance().Sched(); }
-inline GameTime& Time() { return Engine::Instance().Time(); }
-inline Random& Rng() { return Engine::Instance().Rng(); }
+inline Scheduler& Sched() {
+    return Engine::Instance().Sched();
+}
+inline GameTime& Time() {
+    return Engine::Instance().Time();
+}
+inline Random& Rng() {
+    return Engine::Instance().Rng();
+}
 
 }  // namespace eng

@@ -54,9 +54,15 @@ void Input::Feed(const InputEvent& e) {
     }
 }
 
-void Input::FeedFingerDown(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerDown, finger, screen, {}}); }
-void Input::FeedFingerMove(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerMove, finger, screen, {}}); }
-void Input::FeedFingerUp(int finger, Vec2 screen) { Feed({InputEvent::Kind::FingerUp, finger, screen, {}}); }
+void Input::FeedFingerDown(int finger, Vec2 screen) {
+    Feed({InputEvent::Kind::FingerDown, finger, screen, {}});
+}
+void Input::FeedFingerMove(int finger, Vec2 screen) {
+    Feed({InputEvent::Kind::FingerMove, finger, screen, {}});
+}
+void Input::FeedFingerUp(int finger, Vec2 screen) {
+    Feed({InputEvent::Kind::FingerUp, finger, screen, {}});
+}
 void Input::FeedText(const std::string& utf8) {
     InputEvent e{InputEvent::Kind::Text, 0, {}, utf8};
     Feed(e);

@@ -26,15 +26,34 @@ struct Touch {
 
 /// Keys the game knows. Gamepads are mapped onto these by the front-end.
 enum class Key : std::uint8_t {
-    Left, Right, Up, Down, A, D, W, S, J, K, L, Space, Enter, Escape, Back, F1, Tab, Backspace, Delete, Count
+    Left,
+    Right,
+    Up,
+    Down,
+    A,
+    D,
+    W,
+    S,
+    J,
+    K,
+    L,
+    Space,
+    Enter,
+    Escape,
+    Back,
+    F1,
+    Tab,
+    Backspace,
+    Delete,
+    Count
 };
 
 /// One raw event, as recorded in replays.
 struct InputEvent {
     enum class Kind : std::uint8_t { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Text } kind;
-    int finger = 0;      ///< finger id, or the Key value for key events
-    Vec2 position;       ///< screen pixels for finger events
-    std::string text;    ///< UTF-8 typed text for Text events
+    int finger = 0;    ///< finger id, or the Key value for key events
+    Vec2 position;     ///< screen pixels for finger events
+    std::string text;  ///< UTF-8 typed text for Text events
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -73,10 +92,10 @@ private:
     struct Finger {
         int id;
         Vec2 position;
-        bool down;      // currently held
-        bool began;     // went down since the last frame
-        bool moved;     // moved since the last frame
-        bool ended;     // went up since the last frame
+        bool down;   // currently held
+        bool began;  // went down since the last frame
+        bool moved;  // moved since the last frame
+        bool ended;  // went up since the last frame
     };
     Finger* FindFinger(int id);
 

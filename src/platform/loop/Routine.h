@@ -29,9 +29,9 @@ namespace eng {
 struct WaitState {
     enum class Kind : std::uint8_t { NextFrame, GameSeconds, RealSeconds, Condition };
     Kind kind = Kind::NextFrame;
-    double until = 0.0;                 // deadline in game or real seconds
-    std::function<bool()> condition;    // for Condition
-    std::int64_t sinceFrame = 0;        // frame in which the wait began
+    double until = 0.0;               // deadline in game or real seconds
+    std::function<bool()> condition;  // for Condition
+    std::int64_t sinceFrame = 0;      // frame in which the wait began
 };
 
 class Routine {
@@ -40,7 +40,9 @@ public:
         WaitState wait;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -119,6 +121,8 @@ inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
 }
 
 /// Waits for the next frame.
-inline detail::WaitAwaiter NextFrame() { return {WaitState{}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitState{}};
+}
 
 }  // namespace eng

@@ -63,7 +63,8 @@ RoutineHandle Scheduler::AfterReal(const void* owner, float seconds, std::functi
     return Start(owner, AfterRoutine(seconds, true, std::move(action)));
 }
 
-RoutineHandle Scheduler::When(const void* owner, std::function<bool()> condition, std::function<void()> action) {
+RoutineHandle Scheduler::When(const void* owner, std::function<bool()> condition,
+                              std::function<void()> action) {
     return Start(owner, WhenRoutine(std::move(condition), std::move(action)));
 }
 
@@ -92,10 +93,14 @@ bool Scheduler::Ready(const Entry& e) const {
     const WaitState& w = e.h.promise().wait;
     if (time_.FrameCount() <= w.sinceFrame) return false;
     switch (w.kind) {
-        case WaitState::Kind::NextFrame: return true;
-        case WaitState::Kind::GameSeconds: return time_.Time() + kTimeEpsilon >= w.until;
-        case WaitState::Kind::RealSeconds: return time_.RealTime() + kTimeEpsilon >= w.until;
-        case WaitState::Kind::Condition: return !w.condition || w.condition();
+        case WaitState::Kind::NextFrame:
+            return true;
+        case WaitState::Kind::GameSeconds:
+            return time_.Time() + kTimeEpsilon >= w.until;
+        case WaitState::Kind::RealSeconds:
+            return time_.RealTime() + kTimeEpsilon >= w.until;
+        case WaitState::Kind::Condition:
+            return !w.condition || w.condition();
     }
     return true;
 }
@@ -119,7 +124,8 @@ void Scheduler::Tick() {
 
 void Scheduler::Stop(RoutineHandle handle) {
     if (!handle) return;
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.id == handle.id; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.id == handle.id; });
     if (it == entries_.end() || it->stopped) return;
     it->stopped = true;
     const bool onStack = std::find(stack_.begin(), stack_.end(), it->id) != stack_.end();
@@ -129,7 +135,8 @@ void Scheduler::Stop(RoutineHandle handle) {
         it->h = {};
         h.destroy();
     }
-    if (stack_.empty() && !ticking_) std::erase_if(entries_, [](const Entry& e) { return e.stopped || !e.h; });
+    if (stack_.empty() && !ticking_)
+        std::erase_if(entries_, [](const Entry& e) { return e.stopped || !e.h; });
 }
 
 void Scheduler::StopAll(const void* owner) {

@@ -147,7 +147,8 @@ void CircleCollider::MakeShape(b2Fixture*& fixture, const ColliderPlacement& pla
     fixture = Body()->Native()->CreateFixture(&def);
 }
 
-BoxCollider::BoxCollider(SceneObject& owner, Vec2 size, Vec2 offset, bool trigger, const PhysicsMaterial& material)
+BoxCollider::BoxCollider(SceneObject& owner, Vec2 size, Vec2 offset, bool trigger,
+                         const PhysicsMaterial& material)
     : Collider(owner, Shape::Box), size_(size) {
     offset_ = offset;
     trigger_ = trigger;
@@ -162,8 +163,8 @@ void BoxCollider::SetSize(Vec2 size) {
 
 void BoxCollider::MakeShape(b2Fixture*& fixture, const ColliderPlacement& place) {
     b2PolygonShape box;
-    box.SetAsBox(0.5f * size_.x * place.scaleX, 0.5f * size_.y * place.scaleY, b2Vec2(place.centre.x, place.centre.y),
-                 place.angle);
+    box.SetAsBox(0.5f * size_.x * place.scaleX, 0.5f * size_.y * place.scaleY,
+                 b2Vec2(place.centre.x, place.centre.y), place.angle);
     b2FixtureDef def;
     def.shape = &box;
     def.isSensor = trigger_;

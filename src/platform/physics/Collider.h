@@ -80,9 +80,9 @@ private:
 
 /// Placement of a collider's shape in its body's frame.
 struct ColliderPlacement {
-    Vec2 centre;     ///< in body space
-    float angle;     ///< radians, in body space
-    float scaleX;    ///< world units per local unit along x
+    Vec2 centre;   ///< in body space
+    float angle;   ///< radians, in body space
+    float scaleX;  ///< world units per local unit along x
     float scaleY;
 };
 

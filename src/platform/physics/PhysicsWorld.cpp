@@ -12,7 +12,9 @@
 namespace eng {
 
 namespace {
-std::uint64_t IdOf(b2Fixture* f) { return static_cast<std::uint64_t>(f->GetUserData().pointer); }
+std::uint64_t IdOf(b2Fixture* f) {
+    return static_cast<std::uint64_t>(f->GetUserData().pointer);
+}
 }  // namespace
 
 class PhysicsWorld::Listener final : public b2ContactListener {
@@ -34,29 +36,40 @@ public:
         }
         world_.OnBegin(fa, fb, info);
     }
-    void EndContact(b2Contact* contact) override { world_.OnEnd(contact->GetFixtureA(), contact->GetFixtureB()); }
+    void EndContact(b2Contact* contact) override {
+        world_.OnEnd(contact->GetFixtureA(), contact->GetFixtureB());
+    }
 
 private:
     PhysicsWorld& world_;
 };
 
 PhysicsWorld::PhysicsWorld(Vec2 gravity)
-    : world_(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))), listener_(std::make_unique<Listener>(*this)) {
+    : world_(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))),
+      listener_(std::make_unique<Listener>(*this)) {
     world_->SetContactListener(listener_.get());
 }
 
-PhysicsWorld::~PhysicsWorld() { world_->SetContactListener(nullptr); }
+PhysicsWorld::~PhysicsWorld() {
+    world_->SetContactListener(nullptr);
+}
 
 Vec2 PhysicsWorld::Gravity() const {
     const b2Vec2 g = world_->GetGravity();
     return {g.x, g.y};
 }
 
-void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(b2Vec2(g.x, g.y)); }
+void PhysicsWorld::SetGravity(Vec2 g) {
+    world_->SetGravity(b2Vec2(g.x, g.y));
+}
 
-void PhysicsWorld::RemoveBody(RigidBody& b) { std::erase(bodies_, &b); }
+void PhysicsWorld::RemoveBody(RigidBody& b) {
+    std::erase(bodies_, &b);
+}
 
-void PhysicsWorld::AddCollider(Collider& c) { colliders_[c.Id()] = &c; }
+void PhysicsWorld::AddCollider(Collider& c) {
+    colliders_[c.Id()] = &c;
+}
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
     colliders_.erase(c.Id());
@@ -99,8 +112,8 @@ void PhysicsWorld::Step(float dt) {
 namespace {
 enum class Hook { Enter, Stay, Exit };
 
-void Notify(Collider& self, Collider& other, const Vec2& point, const Vec2& normal, const Vec2& relVel, bool sensor,
-            Hook hook) {
+void Notify(Collider& self, Collider& other, const Vec2& point, const Vec2& normal, const Vec2& relVel,
+            bool sensor, Hook hook) {
     SceneObject& obj = self.gameObject();
     SceneObject* bodyObj = self.Body() ? &self.Body()->gameObject() : nullptr;
     Collision col{&self, &other, &other.gameObject(), point, normal, relVel};
@@ -112,13 +125,19 @@ void Notify(Collider& self, Collider& other, const Vec2& point, const Vec2& norm
             Component* c = list[i].get();
             if (!c->IsActiveAndEnabled()) continue;
             if (sensor) {
-                if (hook == Hook::Enter) c->OnTriggerEnter(other);
-                else if (hook == Hook::Stay) c->OnTriggerStay(other);
-                else c->OnTriggerExit(other);
+                if (hook == Hook::Enter)
+                    c->OnTriggerEnter(other);
+                else if (hook == Hook::Stay)
+                    c->OnTriggerStay(other);
+                else
+                    c->OnTriggerExit(other);
             } else {
-                if (hook == Hook::Enter) c->OnCollisionEnter(col);
-                else if (hook == Hook::Stay) c->OnCollisionStay(col);
-                else c->OnCollisionExit(col);
+                if (hook == Hook::Enter)
+                    c->OnCollisionEnter(col);
+                else if (hook == Hook::Stay)
+                    c->OnCollisionStay(col);
+                else
+                    c->OnCollisionExit(col);
             }
         }
     };
@@ -143,7 +162,8 @@ void PhysicsWorld::Dispatch() {
             touching_[e.key] = e.info;
             Notify(*a, *b, e.info.point, e.info.normal, e.info.relativeVelocity, e.info.sensor, Hook::Enter);
             if ((a = ColliderById(e.key.a)) && (b = ColliderById(e.key.b)))
-                Notify(*b, *a, e.info.point, -e.info.normal, -e.info.relativeVelocity, e.info.sensor, Hook::Enter);
+                Notify(*b, *a, e.info.point, -e.info.normal, -e.info.relativeVelocity, e.info.sensor,
+                       Hook::Enter);
         } else {
             auto it = touching_.find(e.key);
             if (it == touching_.end()) continue;

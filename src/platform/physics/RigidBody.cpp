@@ -11,9 +11,12 @@ namespace eng {
 namespace {
 b2BodyType ToB2(BodyType t) {
     switch (t) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: return b2_dynamicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
     }
     return b2_dynamicBody;
 }
@@ -48,22 +51,52 @@ Vec2 RigidBody::Velocity() const {
     const b2Vec2 v = body_->GetLinearVelocity();
     return {v.x, v.y};
 }
-void RigidBody::SetVelocity(Vec2 v) { body_->SetLinearVelocity(b2Vec2(v.x, v.y)); }
-float RigidBody::AngularVelocity() const { return body_->GetAngularVelocity() * kRadToDeg; }
-void RigidBody::SetAngularVelocity(float dps) { body_->SetAngularVelocity(dps * kDegToRad); }
-float RigidBody::GravityScale() const { return body_->GetGravityScale(); }
-void RigidBody::SetGravityScale(float s) { body_->SetGravityScale(s); }
-float RigidBody::Drag() const { return body_->GetLinearDamping(); }
-void RigidBody::SetDrag(float d) { body_->SetLinearDamping(d); }
-float RigidBody::AngularDrag() const { return body_->GetAngularDamping(); }
-void RigidBody::SetAngularDrag(float d) { body_->SetAngularDamping(d); }
-float RigidBody::Mass() const { return body_->GetMass(); }
-void RigidBody::SetFixedRotation(bool fixed) { body_->SetFixedRotation(fixed); }
-void RigidBody::SetBullet(bool bullet) { body_->SetBullet(bullet); }
+void RigidBody::SetVelocity(Vec2 v) {
+    body_->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+float RigidBody::AngularVelocity() const {
+    return body_->GetAngularVelocity() * kRadToDeg;
+}
+void RigidBody::SetAngularVelocity(float dps) {
+    body_->SetAngularVelocity(dps * kDegToRad);
+}
+float RigidBody::GravityScale() const {
+    return body_->GetGravityScale();
+}
+void RigidBody::SetGravityScale(float s) {
+    body_->SetGravityScale(s);
+}
+float RigidBody::Drag() const {
+    return body_->GetLinearDamping();
+}
+void RigidBody::SetDrag(float d) {
+    body_->SetLinearDamping(d);
+}
+float RigidBody::AngularDrag() const {
+    return body_->GetAngularDamping();
+}
+void RigidBody::SetAngularDrag(float d) {
+    body_->SetAngularDamping(d);
+}
+float RigidBody::Mass() const {
+    return body_->GetMass();
+}
+void RigidBody::SetFixedRotation(bool fixed) {
+    body_->SetFixedRotation(fixed);
+}
+void RigidBody::SetBullet(bool bullet) {
+    body_->SetBullet(bullet);
+}
 
-void RigidBody::AddImpulse(Vec2 impulse) { body_->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true); }
-void RigidBody::AddForce(Vec2 force) { body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true); }
-void RigidBody::AddTorque(float torque) { body_->ApplyAngularImpulse(torque, true); }
+void RigidBody::AddImpulse(Vec2 impulse) {
+    body_->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+}
+void RigidBody::AddForce(Vec2 force) {
+    body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+}
+void RigidBody::AddTorque(float torque) {
+    body_->ApplyAngularImpulse(torque, true);
+}
 
 Vec2 RigidBody::Position() const {
     const b2Vec2 p = body_->GetPosition();

@@ -21,10 +21,18 @@ std::string Resources::Normalize(std::string_view path) {
     return out;
 }
 
-void Resources::RegisterPicture(std::string_view path) { pictures_.insert(Normalize(path)); }
-void Resources::RegisterSound(std::string_view path) { sounds_.insert(Normalize(path)); }
-void Resources::RegisterTemplate(std::string_view path, TemplateFn fn) { templates_[Normalize(path)] = std::move(fn); }
-void Resources::RegisterData(std::string_view path, std::string file) { data_[Normalize(path)] = std::move(file); }
+void Resources::RegisterPicture(std::string_view path) {
+    pictures_.insert(Normalize(path));
+}
+void Resources::RegisterSound(std::string_view path) {
+    sounds_.insert(Normalize(path));
+}
+void Resources::RegisterTemplate(std::string_view path, TemplateFn fn) {
+    templates_[Normalize(path)] = std::move(fn);
+}
+void Resources::RegisterData(std::string_view path, std::string file) {
+    data_[Normalize(path)] = std::move(file);
+}
 
 void Resources::ReportMissing(std::string_view what, std::string_view path) const {
     const std::string key = std::string(what) + ":" + Normalize(path);
@@ -43,7 +51,9 @@ bool Resources::HasSound(std::string_view path) const {
     return false;
 }
 
-bool Resources::HasTemplate(std::string_view path) const { return templates_.count(Normalize(path)) != 0; }
+bool Resources::HasTemplate(std::string_view path) const {
+    return templates_.count(Normalize(path)) != 0;
+}
 
 SceneObject* Resources::Instantiate(std::string_view path, Scene& scene, SceneObject* parent) const {
     auto it = templates_.find(Normalize(path));

@@ -6,7 +6,8 @@
 
 namespace eng {
 
-Canvas::Canvas(SceneObject& owner, Vec2 referenceResolution) : Component(owner), reference_(referenceResolution) {
+Canvas::Canvas(SceneObject& owner, Vec2 referenceResolution)
+    : Component(owner), reference_(referenceResolution) {
     // One canvas unit is one court unit: 1/100 of a world unit.
     owner.SetLocalScale({1.0f / kCourtUnitsPerWorldUnit, 1.0f / kCourtUnitsPerWorldUnit});
 }
@@ -15,14 +16,20 @@ float Canvas::ScaleFactor() const {
     return static_cast<float>(Engine::Instance().ScreenInfo().Width()) / reference_.x;
 }
 
-float Canvas::PixelWidth() const { return static_cast<float>(Engine::Instance().ScreenInfo().Width()); }
+float Canvas::PixelWidth() const {
+    return static_cast<float>(Engine::Instance().ScreenInfo().Width());
+}
 
 float Canvas::CanvasHeight() const {
     return static_cast<float>(Engine::Instance().ScreenInfo().Height()) / ScaleFactor();
 }
 
-Vec2 Canvas::WorldToCanvas(Vec2 world) const { return gameObject().InverseTransformPoint(world); }
-Vec2 Canvas::CanvasToWorld(Vec2 canvas) const { return gameObject().TransformPoint(canvas); }
+Vec2 Canvas::WorldToCanvas(Vec2 world) const {
+    return gameObject().InverseTransformPoint(world);
+}
+Vec2 Canvas::CanvasToWorld(Vec2 canvas) const {
+    return gameObject().TransformPoint(canvas);
+}
 
 Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
     return WorldToCanvas(Engine::Instance().ScreenInfo().ScreenToWorld(screen));

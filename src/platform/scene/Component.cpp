@@ -18,8 +18,12 @@ Component::~Component() {
     owner_->GetScene().Unregister(*this);
 }
 
-Scene& Component::scene() const { return owner_->GetScene(); }
+Scene& Component::scene() const {
+    return owner_->GetScene();
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && owner_->ActiveInHierarchy();
+}
 
 }  // namespace eng

@@ -39,7 +39,9 @@ void SetSortingLayers(std::vector<std::string> layersBackToFront) {
     Layers() = std::move(layersBackToFront);
 }
 
-const std::vector<std::string>& SortingLayers() { return Layers(); }
+const std::vector<std::string>& SortingLayers() {
+    return Layers();
+}
 
 int SortingLayerIndex(const std::string& layer) {
     const auto& l = Layers();

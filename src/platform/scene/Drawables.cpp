@@ -50,8 +50,11 @@ void Particles::Play() {
     for (int i = 0; i < burstCount; ++i) {
         const float angle = (90.0f + rng_.Range(-spreadDegrees, spreadDegrees)) * kDegToRad;
         const float speed = rng_.Range(speedMin, speedMax);
-        particles_.push_back({origin, {std::cos(angle) * speed, std::sin(angle) * speed * 0.5f}, 0.0f,
-                              rng_.Range(lifeMin, lifeMax), rng_.Range(sizeMin, sizeMax)});
+        particles_.push_back({origin,
+                              {std::cos(angle) * speed, std::sin(angle) * speed * 0.5f},
+                              0.0f,
+                              rng_.Range(lifeMin, lifeMax),
+                              rng_.Range(sizeMin, sizeMax)});
     }
 }
 

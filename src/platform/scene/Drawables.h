@@ -27,10 +27,10 @@ public:
     Sprite(SceneObject& owner, std::string picturePath = {}, Vec2 size = {}, Color tint = Color::White())
         : Component(owner), picture(std::move(picturePath)), size(size), tint(tint) {}
 
-    std::string picture;      ///< resource path, e.g. "UI/Gameplay/goal"
-    Vec2 size;                ///< local units; zero takes the size of the object's UiRect
-    Vec2 pivot{0.5f, 0.5f};   ///< 0..1 within the size
-    Color tint;               ///< multiplies the picture; alpha 0 hides it
+    std::string picture;     ///< resource path, e.g. "UI/Gameplay/goal"
+    Vec2 size;               ///< local units; zero takes the size of the object's UiRect
+    Vec2 pivot{0.5f, 0.5f};  ///< 0..1 within the size
+    Color tint;              ///< multiplies the picture; alpha 0 hides it
     Fill fill = Fill::None;
     float fillAmount = 1.0f;  ///< 0..1 for filled pictures
     bool flipX = false;

@@ -58,7 +58,8 @@ void Scene::DestroyNow(SceneObject& object) {
     SceneObject* parent = object.parent_;
     if (!parent) return;
     auto& siblings = parent->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
     if (it == siblings.end()) return;
     std::unique_ptr<SceneObject> doomed = std::move(*it);
     siblings.erase(it);
@@ -102,11 +103,14 @@ SceneObject* Scene::FindWithTag(std::string_view objectTag) const {
 
 std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view objectTag) const {
     std::vector<SceneObject*> out;
-    FindEvery(*root_, [&](const SceneObject& o) { return o.tag == objectTag; }, out);
+    FindEvery(
+        *root_, [&](const SceneObject& o) { return o.tag == objectTag; }, out);
     return out;
 }
 
-void Scene::Register(Component& c) { components_.push_back(&c); }
+void Scene::Register(Component& c) {
+    components_.push_back(&c);
+}
 
 void Scene::Unregister(Component& c) {
     auto it = std::find(components_.begin(), components_.end(), &c);
@@ -163,7 +167,9 @@ void Scene::RunLateUpdate() {
     if (!iterating_) Compact();
 }
 
-void Scene::AddAnimator(Animator& a) { animators_.push_back(&a); }
+void Scene::AddAnimator(Animator& a) {
+    animators_.push_back(&a);
+}
 
 void Scene::RemoveAnimator(Animator& a) {
     auto it = std::find(animators_.begin(), animators_.end(), &a);
@@ -187,7 +193,8 @@ void Scene::RunAnimators(float dt) {
 void Scene::Adopt(SceneObject& object, Scene& from) {
     if (&object.GetScene() != &from || !object.parent_ || &object == from.root_.get()) return;
     auto& siblings = object.parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
     if (it == siblings.end()) return;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);

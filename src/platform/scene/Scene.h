@@ -73,7 +73,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<SceneObject> root_;
     std::vector<Component*> components_;  // creation order; null entries are compacted
-    std::vector<Animator*> animators_;     // creation order; null entries are compacted
+    std::vector<Animator*> animators_;    // creation order; null entries are compacted
     std::vector<SceneObject*> pendingDestroy_;
     bool iterating_ = false;
     bool holes_ = false;

@@ -17,7 +17,9 @@ void SceneManager::Register(const std::string& sceneName, Builder builder) {
     builders_[sceneName] = std::move(builder);
 }
 
-bool SceneManager::Has(const std::string& sceneName) const { return builders_.count(sceneName) != 0; }
+bool SceneManager::Has(const std::string& sceneName) const {
+    return builders_.count(sceneName) != 0;
+}
 
 void SceneManager::LoadScene(const std::string& sceneName) {
     if (!Has(sceneName)) {

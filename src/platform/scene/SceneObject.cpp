@@ -7,7 +7,8 @@
 
 namespace eng {
 
-SceneObject::SceneObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {}
+SceneObject::SceneObject(Scene& scene, std::string objectName)
+    : name(std::move(objectName)), scene_(&scene) {}
 
 SceneObject::~SceneObject() {
     // Children first, then components in reverse order of addition, so a component can still see
@@ -54,7 +55,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     std::unique_ptr<SceneObject> self;
     if (parent_) {
         auto& siblings = parent_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
+        auto it =
+            std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
         if (it != siblings.end()) {
             self = std::move(*it);
             siblings.erase(it);

@@ -23,17 +23,21 @@ public:
     }
 
     /// Screen pixels per world unit.
-    float PixelsPerUnit() const { return static_cast<float>(width_) / (kReferenceWidth / kCourtUnitsPerWorldUnit); }
+    float PixelsPerUnit() const {
+        return static_cast<float>(width_) / (kReferenceWidth / kCourtUnitsPerWorldUnit);
+    }
     /// Half of the visible world height.
     float HalfHeightWorld() const { return 0.5f * static_cast<float>(height_) / PixelsPerUnit(); }
 
     Vec2 WorldToScreen(Vec2 world) const {
         const float ppu = PixelsPerUnit();
-        return {0.5f * static_cast<float>(width_) + world.x * ppu, 0.5f * static_cast<float>(height_) + world.y * ppu};
+        return {0.5f * static_cast<float>(width_) + world.x * ppu,
+                0.5f * static_cast<float>(height_) + world.y * ppu};
     }
     Vec2 ScreenToWorld(Vec2 screen) const {
         const float ppu = PixelsPerUnit();
-        return {(screen.x - 0.5f * static_cast<float>(width_)) / ppu, (screen.y - 0.5f * static_cast<float>(height_)) / ppu};
+        return {(screen.x - 0.5f * static_cast<float>(width_)) / ppu,
+                (screen.y - 0.5f * static_cast<float>(height_)) / ppu};
     }
 
 private:

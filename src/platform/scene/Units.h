@@ -11,7 +11,11 @@ constexpr float kReferenceWidth = 1920.0f;
 constexpr float kReferenceHeight = 1080.0f;
 constexpr float kCourtUnitsPerWorldUnit = 100.0f;
 
-constexpr float CourtToWorld(float court) { return court / kCourtUnitsPerWorldUnit; }
-constexpr float WorldToCourt(float world) { return world * kCourtUnitsPerWorldUnit; }
+constexpr float CourtToWorld(float court) {
+    return court / kCourtUnitsPerWorldUnit;
+}
+constexpr float WorldToCourt(float world) {
+    return world * kCourtUnitsPerWorldUnit;
+}
 
 }  // namespace eng

@@ -20,7 +20,7 @@ struct AnalyticsEvent {
 };
 
 class AnalyticsService {
-  public:
+public:
     virtual ~AnalyticsService() = default;
     virtual void LogEvent(const std::string& name, const AnalyticsParams& params) = 0;
     virtual void SetUserId(const std::string& userId) = 0;
@@ -31,7 +31,7 @@ class AnalyticsService {
 /// The user id and user properties are logged, not written. With an empty path nothing is
 /// written at all (runs without a data directory).
 class JsonLinesAnalytics final : public AnalyticsService {
-  public:
+public:
     explicit JsonLinesAnalytics(std::filesystem::path file);
 
     void LogEvent(const std::string& name, const AnalyticsParams& params) override;
@@ -42,7 +42,7 @@ class JsonLinesAnalytics final : public AnalyticsService {
     /// The JSON line an event is written as (without the newline).
     static std::string ToJsonLine(const std::string& name, const AnalyticsParams& params);
 
-  private:
+private:
     std::filesystem::path file_;
     std::ofstream out_;
     bool failed_ = false;
@@ -50,7 +50,7 @@ class JsonLinesAnalytics final : public AnalyticsService {
 
 /// Keeps everything in memory, for tests.
 class RecordingAnalytics final : public AnalyticsService {
-  public:
+public:
     void LogEvent(const std::string& name, const AnalyticsParams& params) override {
         events.push_back({name, params});
     }

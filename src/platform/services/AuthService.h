@@ -15,7 +15,7 @@ struct SignInResult {
 };
 
 class AuthService {
-  public:
+public:
     virtual ~AuthService() = default;
     virtual void SignInAnonymously(std::function<void(const SignInResult&)> done) = 0;
     /// The signed-in user, if any.
@@ -26,7 +26,7 @@ class AuthService {
 /// A stable local user id (28 letters and digits, made once) kept in the engine's key-value store
 /// under KEY_USER_ID. `offline` makes every sign-in fail, as it would without a network.
 class LocalAuthService final : public AuthService {
-  public:
+public:
     static constexpr const char* KEY_USER_ID = "LOCAL_AUTH_USER_ID";
 
     LocalAuthService();
@@ -41,7 +41,7 @@ class LocalAuthService final : public AuthService {
 
     bool offline = false;
 
-  private:
+private:
     std::optional<std::string> current_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -21,7 +21,7 @@ namespace eng {
 using Json = nlohmann::json;
 
 class RealtimeDatabase {
-  public:
+public:
     virtual ~RealtimeDatabase() = default;
     /// The value at `path` (null when absent). `ok` is false when the service failed.
     virtual void Get(const std::string& path, std::function<void(bool ok, const Json& value)> done) = 0;
@@ -36,7 +36,7 @@ class RealtimeDatabase {
 };
 
 class DocumentDatabase {
-  public:
+public:
     using Document = std::pair<std::string, Json>;  ///< id and fields
     virtual ~DocumentDatabase() = default;
     /// The document at `path`: `exists` false when there is none; `ok` false when the service failed.
@@ -57,7 +57,7 @@ std::vector<std::string> SplitPath(const std::string& path);
 
 /// A small SQLite file (or an in-memory database) shared by the embedded services.
 class ServiceDb {
-  public:
+public:
     /// Empty path: in memory. A file that cannot be opened is logged and replaced by memory.
     explicit ServiceDb(const std::filesystem::path& file);
     ~ServiceDb();
@@ -66,12 +66,12 @@ class ServiceDb {
     sqlite3* Handle() const { return db_; }
     bool Exec(const char* sql);
 
-  private:
+private:
     sqlite3* db_ = nullptr;
 };
 
 class EmbeddedRealtimeDatabase final : public RealtimeDatabase {
-  public:
+public:
     /// Empty path: in memory.
     explicit EmbeddedRealtimeDatabase(const std::filesystem::path& file);
     ~EmbeddedRealtimeDatabase() override;
@@ -85,7 +85,7 @@ class EmbeddedRealtimeDatabase final : public RealtimeDatabase {
     /// The whole tree, read synchronously (tests, reports).
     const Json& Tree() const { return tree_; }
 
-  private:
+private:
     bool Save();
     void Answer(std::function<void()> fn);
 
@@ -95,7 +95,7 @@ class EmbeddedRealtimeDatabase final : public RealtimeDatabase {
 };
 
 class EmbeddedDocumentDatabase final : public DocumentDatabase {
-  public:
+public:
     /// Empty path: in memory.
     explicit EmbeddedDocumentDatabase(const std::filesystem::path& file);
     ~EmbeddedDocumentDatabase() override;
@@ -111,7 +111,7 @@ class EmbeddedDocumentDatabase final : public DocumentDatabase {
     /// Synchronous read (tests, reports): the fields, or null when absent.
     Json Read(const std::string& path) const;
 
-  private:
+private:
     bool Write(const std::string& path, const Json& fields);
     void Answer(std::function<void()> fn);
 

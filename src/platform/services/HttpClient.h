@@ -43,7 +43,7 @@ struct HttpResponse {
 using HttpRequestId = std::uint64_t;
 
 class HttpClient {
-  public:
+public:
     using Callback = std::function<void(const HttpResponse&)>;
     virtual ~HttpClient() = default;
 
@@ -57,7 +57,7 @@ class HttpClient {
 
 /// libcurl behind one worker thread (started on the first request) and a multi handle.
 class CurlHttpClient final : public HttpClient {
-  public:
+public:
     /// Answers go to `mainThread`, which must outlive the client.
     explicit CurlHttpClient(MainThreadQueue& mainThread);
     ~CurlHttpClient() override;
@@ -68,7 +68,7 @@ class CurlHttpClient final : public HttpClient {
     void Cancel(HttpRequestId id) override;
     std::size_t InFlight() const override;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -99,7 +99,7 @@ struct OnlineServices {
         return nullptr;
     }
 
-  private:
+private:
     std::filesystem::path DataFile(const char* name);
 
     OnlineServicesConfig config_;

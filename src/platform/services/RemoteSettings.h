@@ -53,7 +53,7 @@ struct RemoteSettingsOptions {
 using RemoteValueMap = std::map<std::string, std::string, std::less<>>;
 
 class RemoteSettingsService {
-  public:
+public:
     virtual ~RemoteSettingsService() = default;
 
     /// Registers the defaults (replacing earlier ones); `done` runs on the main thread afterwards.
@@ -86,7 +86,7 @@ struct RemoteSettingsSource {
 /// answer is not such an object, or the request fails; an HTTP 429 fails with reason Throttled
 /// until its Retry-After (60 s when absent), and fetches in that window fail at once.
 class EmbeddedRemoteSettings final : public RemoteSettingsService {
-  public:
+public:
     static constexpr const char* KEY_ACTIVATED = "REMOTE_SETTINGS_ACTIVATED_VALUES";
 
     /// `http` must outlive the service; it is only used when the source has a URL.
@@ -106,7 +106,7 @@ class EmbeddedRemoteSettings final : public RemoteSettingsService {
     /// Parses server values; nullopt with `error` set when the text is not a flat JSON object.
     static std::optional<RemoteValueMap> Parse(std::string_view json, std::string& error);
 
-  private:
+private:
     void LoadActivated();
     void Rebuild();
     void Complete(std::optional<RemoteValueMap> values, std::string error,

@@ -16,13 +16,13 @@ namespace eng {
 // --- crash reports ---------------------------------------------------------------------------
 
 class CrashReports {
-  public:
+public:
     virtual ~CrashReports() = default;
     virtual void SetUserId(const std::string& userId) = 0;
 };
 
 class LoggedCrashReports final : public CrashReports {
-  public:
+public:
     void SetUserId(const std::string& id) override;
     std::string userId;
 };
@@ -40,7 +40,7 @@ struct AdCallbacks {
 };
 
 class AdMediation {
-  public:
+public:
     virtual ~AdMediation() = default;
     virtual void Init(const std::string& appKey) = 0;
     /// Application pause and resume, as the mediation wants to hear of them.
@@ -53,7 +53,7 @@ class AdMediation {
 };
 
 class SimulatedAdMediation final : public AdMediation {
-  public:
+public:
     static constexpr const char* NO_FILL_CODE = "509";
 
     SimulatedAdMediation();
@@ -81,7 +81,7 @@ class SimulatedAdMediation final : public AdMediation {
     int rewardedShown = 0;
     int interstitialsShown = 0;
 
-  private:
+private:
     void Show(bool rewarded, const std::string& placement, AdCallbacks callbacks);
     bool interstitialLoaded_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -108,7 +108,7 @@ struct LocalNotification {
 };
 
 class LocalNotifications {
-  public:
+public:
     virtual ~LocalNotifications() = default;
     virtual void RequestPermission(std::function<void(bool granted)> done) = 0;
     virtual void RegisterChannel(const NotificationChannel& channel) = 0;
@@ -121,7 +121,7 @@ class LocalNotifications {
 };
 
 class LoggedNotifications final : public LocalNotifications {
-  public:
+public:
     LoggedNotifications();
     ~LoggedNotifications() override;
     LoggedNotifications(const LoggedNotifications&) = delete;
@@ -139,7 +139,7 @@ class LoggedNotifications final : public LocalNotifications {
     std::map<std::string, NotificationChannel> channels;
     std::map<int, LocalNotification> scheduled;
 
-  private:
+private:
     int nextId_ = 1;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
@@ -147,14 +147,14 @@ class LoggedNotifications final : public LocalNotifications {
 // --- links and mail --------------------------------------------------------------------------
 
 class LinkOpener {
-  public:
+public:
     virtual ~LinkOpener() = default;
     virtual void OpenUrl(const std::string& url) = 0;
     virtual void OpenMail(const std::string& to, const std::string& subject, const std::string& body) = 0;
 };
 
 class LoggedLinkOpener final : public LinkOpener {
-  public:
+public:
     void OpenUrl(const std::string& url) override;
     void OpenMail(const std::string& to, const std::string& subject, const std::string& body) override;
     std::vector<std::string> opened;  ///< urls, and "mailto:<to>" for mail

@@ -28,8 +28,12 @@ public:
     virtual void DeleteAll() = 0;
 
     // Conveniences with defaults.
-    std::int64_t GetInt(const std::string& key, std::int64_t fallback) const { return GetInt(key).value_or(fallback); }
-    double GetFloat(const std::string& key, double fallback) const { return GetFloat(key).value_or(fallback); }
+    std::int64_t GetInt(const std::string& key, std::int64_t fallback) const {
+        return GetInt(key).value_or(fallback);
+    }
+    double GetFloat(const std::string& key, double fallback) const {
+        return GetFloat(key).value_or(fallback);
+    }
     std::string GetString(const std::string& key, const std::string& fallback) const {
         return GetString(key).value_or(fallback);
     }

@@ -25,7 +25,7 @@ struct sqlite3_stmt;
 namespace eng {
 
 class SqliteKeyValueStore final : public KeyValueStore {
-  public:
+public:
     /// Opens (or creates) the store at `file`; its folder is created when missing.
     explicit SqliteKeyValueStore(std::filesystem::path file);
     ~SqliteKeyValueStore() override;
@@ -52,7 +52,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
     /// False when the file could not be used at all and values live in memory only.
     bool Persistent() const { return persistent_; }
 
-  private:
+private:
     enum class Kind : int { Int = 0, Float = 1, Text = 2 };
     struct Row;
 

@@ -91,7 +91,8 @@ std::vector<TextRun> ParseRichText(const std::string& text) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         if (tokens[k].kind == Token::Kind::Open) {
             open.push_back(k);
-        } else if (tokens[k].kind == Token::Kind::Close && !open.empty() && tokens[open.back()].name == tokens[k].name) {
+        } else if (tokens[k].kind == Token::Kind::Close && !open.empty() &&
+                   tokens[open.back()].name == tokens[k].name) {
             tokens[open.back()].matched = true;
             tokens[k].matched = true;
             open.pop_back();
@@ -144,8 +145,10 @@ std::string StripRichText(const std::string& text) {
 
 std::vector<TextRun> Text::Runs() const {
     std::vector<TextRun> runs;
-    if (richText) runs = ParseRichText(text);
-    else runs.push_back(TextRun{text, false, 0, color, false});
+    if (richText)
+        runs = ParseRichText(text);
+    else
+        runs.push_back(TextRun{text, false, 0, color, false});
     for (auto& r : runs) {
         if (bold) r.bold = true;
         if (!r.hasColor) r.color = color;

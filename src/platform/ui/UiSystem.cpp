@@ -28,7 +28,8 @@ bool UiRect::ContainsScreenPoint(Vec2 screen) const {
 }
 
 namespace {
-void ForHandlers(SceneObject* o, const std::vector<SceneObject*>& live, const std::function<void(PointerHandler&)>& fn) {
+void ForHandlers(SceneObject* o, const std::vector<SceneObject*>& live,
+                 const std::function<void(PointerHandler&)>& fn) {
     if (!o || std::find(live.begin(), live.end(), o) == live.end()) return;
     std::vector<PointerHandler*> hs;
     for (const auto& c : o->Components())
@@ -53,7 +54,9 @@ SceneObject* UiSystem::Hit(SceneManager& scenes, Vec2 screen) const {
     return HitIn(order, Engine::Instance().ScreenInfo().ScreenToWorld(screen));
 }
 
-void UiSystem::Reset() { fingers_.clear(); }
+void UiSystem::Reset() {
+    fingers_.clear();
+}
 
 void UiSystem::Process(SceneManager& scenes, const Input& input) {
     if (input.Touches().empty() && fingers_.empty()) return;
@@ -69,8 +72,10 @@ void UiSystem::Process(SceneManager& scenes, const Input& input) {
         const int f = t.fingerId;
 
         if (t.phase == TouchPhase::Began) {
-            if (st.hover && st.hover != hit) ForHandlers(st.hover, order, [f](PointerHandler& h) { h.OnPointerExit(f); });
-            if (hit && st.hover != hit) ForHandlers(hit, order, [f](PointerHandler& h) { h.OnPointerEnter(f); });
+            if (st.hover && st.hover != hit)
+                ForHandlers(st.hover, order, [f](PointerHandler& h) { h.OnPointerExit(f); });
+            if (hit && st.hover != hit)
+                ForHandlers(hit, order, [f](PointerHandler& h) { h.OnPointerEnter(f); });
             st.hover = hit;
             st.pressed = hit;
             ForHandlers(hit, order, [f](PointerHandler& h) { h.OnPointerDown(f); });
