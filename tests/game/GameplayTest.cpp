@@ -490,12 +490,13 @@ TEST_P(GameplayBicycleGoal, OnlyThePlayersOwnPowerfulJumpKickCounts) {
     const BicycleCase& c = GetParam();
     LoadMatch();
     ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_IN_PROGRESS, 15.0f));
-    sky::Ball::MoveState kick;
-    kick.Action = c.action;
-    kick.isPowerfullKick = c.powerful;
-    kick.LastTouch = c.lastTouch;
-    gameplay->ball->moveState = kick;
-    gameplay->OnScoring(c.pointTo, 300.0f, std::nullopt, c.action, c.powerful);
+    // A real kick and a real landing: the ball lands on the half that gives the point to c.pointTo.
+    sky::Ball& ball = *gameplay->ball;
+    const float landingX = c.pointTo == Side::LEFT ? 300.0f : -300.0f;
+    ball.gameObject().SetLocalPosition({landingX, ball.GroundY() + 40.0f});
+    ball.KickWithVelocity(1.0f, 45.0f, c.lastTouch, false, c.action, c.powerful);
+    ball.HandleBallFall(landingX);
+    ASSERT_EQ(gameplay->scoreboard->GetWinner(), c.pointTo);
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::Gameplay::KEY_BICYCLE_GOAL_COUNT, 0), c.counted);
     EXPECT_EQ(gameplay->status, GameplayStatus::ROUND_END);
 }

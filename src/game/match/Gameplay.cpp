@@ -318,6 +318,7 @@ void Gameplay::EnterMatchStart() {
 }
 
 void Gameplay::EnterPreRound() {
+    lastKickSide_ = Side::UNKNOWN;
     if (ball) ball->UpdateState(Ball::State::INVISIBLE);
     MoveServesCharactersToStartPosition();
     for (Character* character : characters) character->ResetLastActionOfCurrentRound();
@@ -437,6 +438,7 @@ void Gameplay::SendMatchEndFollowUpEvents() {
 // --- rounds --------------------------------------------------------------------------------------
 
 void Gameplay::OnKick(Side side, float angle) {
+    lastKickSide_ = side;
     for (Character* character : characters) character->ResetLastActionOfCurrentRound();
     for (Character* character : characters) {
         if (!character->IsControlledByAI() || character->side == side) continue;
@@ -450,8 +452,10 @@ void Gameplay::OnScoring(Side side, float /*fallPositionX*/, std::optional<float
     // The clock ran out in this very frame: the match is over before the rally was decided.
     if (scoreboard && scoreboard->currentTime <= 0) return;
 
-    // Only the player's own bicycle kick counts, not a point the bot's kick gave away.
-    const bool playerKick = ball && ball->GetLastTouch() == playerSide;
+    // Only the player's own bicycle kick counts, not a point the bot's kick gave away. The ball has
+    // already closed its flight when it reports the point, so the kicker is the one the kick
+    // event named last.
+    const bool playerKick = lastKickSide_ == playerSide;
     if (side == playerSide && playerKick && action == CharacterAction::BASE_JUMP_KICK &&
         isPowerfullKick.value_or(false))
         PlayerPrefExtension::SetInt(KEY_BICYCLE_GOAL_COUNT,

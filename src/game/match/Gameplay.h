@@ -214,6 +214,8 @@ private:
     std::string leftName_;
     std::string rightName_;
     bool matchClosed_ = false;
+    /// Side of the last kick of the rally (the ball forgets its kick before it reports a point).
+    Side lastKickSide_ = Side::UNKNOWN;
     bool resultShown_ = false;
     bool timeFrozen_ = false;
 };
