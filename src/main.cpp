@@ -156,6 +156,10 @@ int RunInWindow(const Options& o) {
     if (!sky::StartGame(g)) return 2;
 
     sky::sdl::WindowOptions w;
+    // Until there is a main menu, "exit" on the result screen closes the game.
+    bool exitRequested = false;
+    sky::SetGameplayExitAction([&exitRequested] { exitRequested = true; });
+    w.quit = [&exitRequested] { return exitRequested; };
     std::optional<sky::headless::Autopilot> autopilot;
     std::optional<sky::headless::MatchDriver> recorder;
     sky::headless::ReplayData recordingData;
@@ -201,6 +205,7 @@ int RunInWindow(const Options& o) {
         };
     }
     const auto result = sky::sdl::RunWindow(w);
+    sky::SetGameplayExitAction(nullptr);
     eng::Engine::Shutdown();
     return ReportWindow(result);
 }

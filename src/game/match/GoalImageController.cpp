@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/app/LocalizationManager.h"
 #include "game/app/SortingLayers.h"
 #include "game/app/VibratorController.h"
 #include "game/match/MatchUi.h"
@@ -10,6 +11,7 @@
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
 
 namespace sky {
 
@@ -46,6 +48,10 @@ eng::Routine GoalImageController::ShowSequence(bool isPlayerGoal) {
         banner_->picture = picture_;
         banner_->gameObject().SetActive(true);
     }
+    if (label_) {
+        label_->text = LocalizationManager::GetLocalizeString(isPlayerGoal ? GOAL_TEXT : GOAL_FALL_TEXT);
+        label_->color = isPlayerGoal ? eng::Color::Hex(0xFFF4C2) : eng::Color::Hex(0xD9DEE8);
+    }
     animator_->SetBool("isShow", true);
 }
 
@@ -74,7 +80,14 @@ GoalImageController& GoalImageController::Create(eng::Scene& scene, eng::SceneOb
     root.sortingLayer = layers::HUD;
     root.SetLocalPosition({0.0f, 170.0f});
     eng::Sprite& banner = matchui::Picture(scene, &root, "Banner", {}, GOAL_PICTURE, {620.0f, 200.0f});
-    return root.AddComponent<GoalImageController>(&banner);
+    // The words ride on the banner, so they drop in and go with it.
+    eng::SceneObject& words = scene.CreateObject("Words", &banner.gameObject());
+    auto& label = words.AddComponent<eng::Text>("", 84.0f, eng::Color::White());
+    label.bold = true;
+    label.shadow = true;
+    auto& controller = root.AddComponent<GoalImageController>(&banner);
+    controller.label_ = &label;
+    return controller;
 }
 
 }  // namespace sky

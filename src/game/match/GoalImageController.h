@@ -12,6 +12,7 @@
 namespace eng {
 class Animator;
 class Sprite;
+class Text;
 class Scene;
 class SceneObject;
 }  // namespace eng
@@ -22,6 +23,8 @@ class GoalImageController : public eng::Component {
 public:
     static constexpr const char* GOAL_PICTURE = "ui/Gameplay/goal";
     static constexpr const char* GOAL_FALL_PICTURE = "ui/Gameplay/goal_fall";
+    static constexpr const char* GOAL_TEXT = "string_goal_banner";
+    static constexpr const char* GOAL_FALL_TEXT = "string_goal_fall_banner";
     static constexpr float SHOW_DELAY = 0.1f;
     static constexpr int VIBRATE_MILLISECONDS = 100;
     /// How long the banner stays up (it is gone before the next round is set up).
@@ -49,6 +52,7 @@ private:
 
     eng::Animator* animator_;
     eng::Sprite* banner_;
+    eng::Text* label_ = nullptr;
     std::string picture_;
 };
 

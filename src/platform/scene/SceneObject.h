@@ -32,7 +32,8 @@ public:
     std::string tag;
     /// Drawn at all (the renderer skips invisible objects but still draws their children).
     bool visible = true;
-    std::string sortingLayer = "Default";
+    /// Empty: the parent's layer and order (see DrawOrder.h).
+    std::string sortingLayer;
     int sortingOrder = 0;
 
     Scene& GetScene() const { return *scene_; }
