@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
+#include "platform/scene/Drawables.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Screen.h"
 #include "platform/ui/UiSystem.h"
@@ -161,6 +162,42 @@ TEST_F(InputTest, KeysHeldPressedReleased) {
     in.FeedKey(eng::Key::Escape, false);
     Frames(1);
     EXPECT_TRUE(in.BackPressed()) << "a tap within one frame is still seen";
+}
+
+}  // namespace
+
+namespace {
+
+class Tapped : public eng::Component, public eng::PointerHandler {
+public:
+    using eng::Component::Component;
+    void OnPointerDown(int) override { ++downs; }
+    int downs = 0;
+};
+
+class UiHitTest : public test::EngineFixture {};
+
+TEST_F(UiHitTest, APartHiddenByAClippingParentTakesNoTouches) {
+    auto& canvas = ActiveScene().CreateObject("Canvas");
+    canvas.AddComponent<eng::Canvas>();
+    auto& viewport = ActiveScene().CreateObject("Viewport", &canvas);
+    viewport.AddComponent<eng::UiRect>(eng::Vec2{400, 200});
+    viewport.AddComponent<eng::ClipChildren>();
+    auto& item = ActiveScene().CreateObject("Item", &viewport);
+    item.SetLocalPosition({0, 150});  // half of it sticks out above the viewport
+    item.AddComponent<eng::UiRect>(eng::Vec2{300, 200}).raycastTarget = true;
+    auto& tapped = item.AddComponent<Tapped>();
+
+    auto tap = [&](eng::Vec2 canvasPoint) {
+        const auto screen = canvas.GetComponent<eng::Canvas>()->CanvasToScreen(canvasPoint);
+        Engine().InputState().FeedFingerDown(0, screen);
+        Engine().InputState().FeedFingerUp(0, screen);
+        Frames(2);
+    };
+    tap({0, 80});  // inside the viewport and the item
+    EXPECT_EQ(tapped.downs, 1);
+    tap({0, 200});  // on the item, but where the viewport hides it
+    EXPECT_EQ(tapped.downs, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/DrawOrder.h"
+#include "platform/scene/Drawables.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Screen.h"
 
@@ -38,12 +39,23 @@ void ForHandlers(SceneObject* o, const std::vector<SceneObject*>& live,
     for (auto* h : hs) fn(*h);
 }
 
+// A point outside a clipping ancestor's rectangle cannot hit what the clip hides.
+bool InsideClips(const SceneObject& o, Vec2 world) {
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
+        if (!p->GetComponent<ClipChildren>()) continue;
+        const auto* rect = p->GetComponent<UiRect>();
+        if (rect && !rect->ContainsWorldPoint(world)) return false;
+    }
+    return true;
+}
+
 SceneObject* HitIn(const std::vector<SceneObject*>& order, Vec2 world) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         SceneObject* o = *it;
         if (!o->visible) continue;
         auto* r = o->GetComponent<UiRect>();
-        if (r && r->raycastTarget && r->IsActiveAndEnabled() && r->ContainsWorldPoint(world)) return o;
+        if (r && r->raycastTarget && r->IsActiveAndEnabled() && r->ContainsWorldPoint(world) && InsideClips(*o, world))
+            return o;
     }
     return nullptr;
 }
