@@ -3,14 +3,20 @@
 // The middle band (the 16:9 screen) is a court composed as in a match; above it sit the interface
 // pictures by family, below it the character in each pose, its builds, facings and head styles.
 // Take a tall screenshot (for example 1920 x 2800) to see the whole sheet.
+//
+// The pictures of the screens around the match (league, daily tasks, shop, player screen, ...)
+// have a page of their own, the scene "ArtGalleryScreens", one 16:9 screen grouped by screen.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/sdl/ArtRegistry.h"
+#include "frontend/sdl/ArtScreens.h"
 #include "frontend/sdl/CharacterPose.h"
 #include "frontend/sdl/SdlApp.h"
 #include "platform/anim/Animator.h"
@@ -30,6 +36,31 @@ using eng::Vec2;
 namespace {
 
 constexpr float kClipSeconds = 1.4f;
+constexpr const char* kScreensScene = "ArtGalleryScreens";
+
+std::string Lower(std::string l) {
+    std::transform(l.begin(), l.end(), l.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return l;
+}
+
+/// The screen pictures, as their own registry lists them (lower case), so the main sheet can leave
+/// them to their page whether or not the catalogue already holds them.
+const std::vector<std::string>& ScreenArtPaths() {
+    static const std::vector<std::string> paths = [] {
+        ArtRegistry screens;
+        RegisterScreenArt(screens);
+        std::vector<std::string> out;
+        for (const std::string& p : screens.Paths()) out.push_back(Lower(p));
+        return out;
+    }();
+    return paths;
+}
+
+bool IsScreenPicture(const std::string& lowerPath) {
+    const auto& paths = ScreenArtPaths();
+    return std::find(paths.begin(), paths.end(), lowerPath) != paths.end();
+}
 
 /// Replays one-shot states so every pose keeps moving in the live gallery.
 class PoseCycler : public eng::Component {
@@ -256,18 +287,14 @@ public:
         Label("<b>Skyrally art gallery</b>   every picture of the catalogue", {-930, top - 34}, 24,
               Color::White(), false, eng::Text::Align::Left);
         std::vector<std::string> paths = ArtRegistry::Default().Paths();
-        auto lower = [](std::string l) {
-            std::transform(l.begin(), l.end(), l.begin(),
-                           [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-            return l;
-        };
         std::stable_sort(paths.begin(), paths.end(),
-                         [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+                         [&](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
         constexpr float kCellW = 150, kRowH = 150, kLeft = -940, kRight = 940;
         float x = kLeft, y = top - 130;
         for (const std::string& path : paths) {
-            const std::string l = lower(path);
+            const std::string l = Lower(path);
             if (l == "character/figure" || l == "court/sky" || l == "court/stands") continue;
+            if (IsScreenPicture(l)) continue;
             Vec2 size{92, 92};
             float fill = 1.0f, param = 0.0f;
             if (l.find("goal") != std::string::npos || l.find("matchisover") != std::string::npos)
@@ -357,6 +384,99 @@ public:
         }
     }
 
+    /// The screen pictures on one 16:9 page, a band per screen, each picture named under it.
+    void Screens() {
+        Picture("Court/Sky", {0, 0}, {1920, 1080}, "Default", -100);
+        Backdrop({-950, -530, 1900, 1060});
+        Label("<b>Screens</b>   daily tasks, league, leaderboard, match result, player screen, shop, coach",
+              {-920, 500}, 22, Color::White(), false, eng::Text::Align::Left);
+        auto section = [&](const std::string& title, float y, float x = -920) {
+            Label("<b>" + title + "</b>", {x, y}, 15, Color::Hex(0x8FB4FF), false, eng::Text::Align::Left);
+        };
+        // A row of same-sized pictures from `x0`, `pitch` apart, each named by the end of its path
+        // (a shop pack by its type and id).
+        auto row = [&](const std::vector<std::string>& paths, float x0, float y, float pitch, float side) {
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                const Vec2 c{x0 + pitch * static_cast<float>(i), y};
+                Picture(paths[i], c, {side, side}, "Default", 5);
+                std::size_t cut = paths[i].rfind('/');
+                if (cut != std::string::npos && cut + 1 < paths[i].size() &&
+                    std::isdigit(static_cast<unsigned char>(paths[i][cut + 1])))
+                    cut = paths[i].rfind('/', cut - 1);
+                std::string name = paths[i].substr(cut == std::string::npos ? 0 : cut + 1);
+                for (const char* prefix : {"ic_task_", "tab_"})
+                    if (name.rfind(prefix, 0) == 0) name = name.substr(std::string_view(prefix).size());
+                if (name.size() > 4 && name.ends_with("_img")) name.resize(name.size() - 4);
+                Label(name, {c.x, y - side * 0.5f - 14}, 11);
+            }
+        };
+        auto paths = [](const std::string& prefix, const std::vector<std::string>& names) {
+            std::vector<std::string> out;
+            for (const std::string& n : names) out.push_back(prefix + n);
+            return out;
+        };
+
+        section("Daily tasks", 462);
+        row(paths("UI/DailyTasks/ic_task_",
+                  {"coins", "crystals", "goal", "goal_bicycle", "video", "upgrade", "kick_power", "speed",
+                   "jump", "stamina", "charisma", "energetic", "play", "win"}),
+            -870, 392, 132, 92);
+
+        section("League divisions and the match result", 300);
+        std::vector<std::string> badges;
+        for (const char* league : {"bronze", "silver", "gold", "platinum"})
+            for (int d = 1; d <= 3; ++d)
+                badges.push_back(std::string("UI/League/ic_") + league + "_" + std::to_string(d));
+        row(badges, -870, 232, 112, 100);
+        row(paths("UI/MatchOver/", {"bg_green_circle", "bg_red_circle", "ic_plus", "ic_minus"}), 500, 232,
+            120, 84);
+
+        section("Player screen tabs, leaderboard head backdrop, the coach", 140);
+        std::vector<std::string> tabs;
+        for (const char* t : {"player", "shirt", "shorts", "socks", "bumps", "ball"}) {
+            tabs.push_back(std::string("UI/Player/tab_") + t + "_img");
+            tabs.push_back(std::string("UI/Player/tab_") + t + "_selected_img");
+        }
+        row(tabs, -870, 76, 112, 84);
+        row({"UI/Leaderboard/leaderboard_image_circle_bg"}, 530, 76, 0, 84);
+        row({"UI/Tutorial/ic_coach_1", "UI/Tutorial/ic_coach_2"}, 680, 70, 160, 120);
+
+        section("Shop packs", -24);
+        std::vector<std::string> packs;
+        for (const char* pack : {"coins", "crystals", "energy_drink"})
+            for (int id = 1; id <= 6; ++id)
+                packs.push_back(std::string("UI/Shop/") + pack + "/" + std::to_string(id));
+        row(packs, -870, -92, 104, 88);
+
+        // The team on the player screen: item cells with the frames joined across them.
+        section("Item cells and team frames", -180);
+        const char* cells[] = {"UI/Player/skin_item_bg", "UI/Player/skin_item_selected_bg",
+                               "UI/Player/skin_item_bg", "UI/Player/skin_item_bg"};
+        const char* frames[] = {"UI/Player/start_team_frame", "UI/Player/middle_team_frame",
+                                "UI/Player/end_team_frame", nullptr};
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 c{-840.0f + 160.0f * static_cast<float>(i), -300};
+            Picture(cells[i], c, {150, 174}, "Default", 5);
+            if (frames[i]) Picture(frames[i], c, {160, 186}, "Default", 6);
+        }
+        Label("start / middle / end team frame, the second cell selected", {-600, -412}, 11);
+
+        section("Table rows", -180, -150);
+        const struct {
+            const char* path;
+            Vec2 size;
+        } rows[] = {{"UI/League/bg_league_item", {1040, 64}},
+                    {"UI/League/bg_league_user_item", {1040, 64}},
+                    {"UI/League/bg_league_item_small", {620, 44}},
+                    {"UI/Leaderboard/leaderboard_my_item_bg", {1040, 64}}};
+        float y = -230;
+        for (const auto& r : rows) {
+            Picture(r.path, {-140 + 0.5f * r.size.x, y}, r.size, "Default", 5);
+            Label(r.path, {-120, y}, 14, Color::White(), false, eng::Text::Align::Left);
+            y -= r.size.y + 26;
+        }
+    }
+
 private:
     eng::Scene& scene_;
     eng::SceneObject* canvas_ = nullptr;
@@ -371,6 +491,7 @@ void RegisterArtGallery(eng::SceneManager& scenes) {
         g.Interface();
         g.Characters();
     });
+    scenes.Register(kScreensScene, [](eng::Scene& scene) { GalleryBuilder(scene).Screens(); });
 }
 
 }  // namespace sky::sdl

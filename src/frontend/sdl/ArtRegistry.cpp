@@ -1,5 +1,7 @@
 #include "frontend/sdl/ArtRegistry.h"
 
+#include "frontend/sdl/ArtScreens.h"
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -52,6 +54,7 @@ const ArtRegistry& ArtRegistry::Default() {
         RegisterCharacterArt(registry);
         RegisterInterfaceArt(registry);
         RegisterIconArt(registry);
+        RegisterScreenArt(registry);
     });
     return registry;
 }

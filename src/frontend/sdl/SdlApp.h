@@ -48,8 +48,9 @@ WindowResult RunWindow(const WindowOptions& options = {});
 /// of `width` x `height` pixels and saves it as a PNG. Needs no display. False (logged) on failure.
 bool WriteScreenshot(const std::string& path, int width, int height);
 
-/// Registers the scene "ArtGallery": every picture of the catalogue laid out with its name, the
-/// character in its poses, both facings and three outfits. For reviewing the art.
+/// Registers the scene "ArtGallery": every picture of the match laid out with its name, the
+/// character in its poses, both facings and three outfits; and "ArtGalleryScreens" with the
+/// pictures of the screens around the match. For reviewing the art.
 void RegisterArtGallery(eng::SceneManager& scenes);
 /// Name of the gallery scene.
 inline constexpr const char* kArtGalleryScene = "ArtGallery";

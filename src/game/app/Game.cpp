@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "game/app/DialogHelper.h"
+#include "game/app/ScreenPictures.h"
 #include "game/app/SharedTypes.h"
 #include "game/app/SortingLayers.h"
 #include "game/ball/Ball.h"
@@ -32,6 +33,7 @@ void RegisterGame() {
     RegisterCharacterTemplate();
     RegisterControlResources();
     DialogHelper::RegisterTemplates();
+    RegisterScreenPictures();
     RegisterGameplayResources();
     RegisterGameplayScene();
 }
