@@ -6,7 +6,7 @@
 
 #include "game/ball/Ball.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/Court.h"
+#include "game/court/Court.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/resources/Resources.h"

@@ -15,7 +15,7 @@
 #include "game/bot/AICharacterControl.h"
 #include "game/bot/BotDrivers.h"
 #include "game/character/Character.h"
-#include "game/match/Court.h"
+#include "game/court/Court.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/resources/Resources.h"

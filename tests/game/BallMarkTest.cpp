@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ball/BallMark.h"
-#include "game/match/Court.h"
+#include "game/court/Court.h"
 #include "platform/scene/Drawables.h"
 #include "support/EngineFixture.h"
 

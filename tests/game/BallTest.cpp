@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/app/Analytics.h"
 #include "game/ball/Ball.h"
 #include "game/ball/BallMark.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/Court.h"
-#include "game/match/CourtLayout.h"
+#include "game/core/Analytics.h"
+#include "game/court/Court.h"
+#include "game/court/CourtLayout.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Haptics.h"

@@ -20,7 +20,7 @@
 #include "game/control/PowerBar.h"
 #include "game/control/SwipeCharacterControl.h"
 #include "game/control/TouchView.h"
-#include "game/match/Court.h"
+#include "game/court/Court.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Loop.h"

@@ -15,7 +15,7 @@
 #include "game/control/PlayerControls.h"
 #include "game/control/SwipeCharacterControl.h"
 #include "game/control/SwipeCursorKick.h"
-#include "game/match/Court.h"
+#include "game/court/Court.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "platform/core/Engine.h"

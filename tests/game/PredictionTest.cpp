@@ -9,8 +9,8 @@
 
 #include "game/ball/Ball.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/Court.h"
-#include "game/match/CourtLayout.h"
+#include "game/court/Court.h"
+#include "game/court/CourtLayout.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"

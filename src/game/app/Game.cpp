@@ -5,14 +5,14 @@
 #include <chrono>
 #include <thread>
 
-#include "game/app/DialogHelper.h"
 #include "game/app/ScreenPictures.h"
-#include "game/app/SharedTypes.h"
-#include "game/app/SortingLayers.h"
 #include "game/ball/Ball.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
-#include "game/match/Court.h"
+#include "game/core/DialogHelper.h"
+#include "game/core/SharedTypes.h"
+#include "game/core/SortingLayers.h"
+#include "game/court/Court.h"
 #include "game/match/GameplayScene.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/core/Engine.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
 #include "game/ball/BallPhysics.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"

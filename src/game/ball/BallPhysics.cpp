@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "game/match/ResolutionManager.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace sky {

@@ -2,7 +2,7 @@
 // The formulas that link gravity, the screen's scale, kick power and distance. The characters and
 // the bot use them to aim.
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 
 namespace eng {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "game/app/SortingLayers.h"
 #include "game/ball/Ball.h"
-#include "game/match/Court.h"
-#include "game/match/ResolutionManager.h"
+#include "game/core/SortingLayers.h"
+#include "game/court/Court.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/core/Affine.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/GameTime.h"

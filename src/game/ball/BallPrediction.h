@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/Scheduler.h"

@@ -5,12 +5,13 @@
 #include <spdlog/spdlog.h>
 
 #include "game/ads/InterstitialManager.h"
-#include "game/app/Analytics.h"
-#include "game/app/SoundSettings.h"
 #include "game/ball/Ball.h"
 #include "game/character/Character.h"
 #include "game/control/BaseUserCharacterControl.h"
 #include "game/control/CharacterControlType.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SoundSettings.h"
 #include "game/daily/GlobalEnergyManager.h"
 #include "game/match/ConnectionManager.h"
 #include "game/match/EnergyBar.h"
@@ -21,7 +22,6 @@
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
 #include "game/match/Scoreboard.h"
-#include "game/profile/PlayerPrefExtension.h"
 #include "game/profile/ProfileManager.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/audio/Audio.h"

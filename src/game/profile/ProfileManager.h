@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 
 namespace sky {
 

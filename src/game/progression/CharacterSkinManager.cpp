@@ -3,9 +3,9 @@
 #include <array>
 #include <charconv>
 
-#include "game/app/Analytics.h"
 #include "game/ball/Ball.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 
 namespace eng {

@@ -1,10 +1,10 @@
-#include "game/match/Net.h"
+#include "game/court/Net.h"
 
 #include <algorithm>
 
-#include "game/app/SortingLayers.h"
 #include "game/ball/Ball.h"
-#include "game/match/CourtLayout.h"
+#include "game/core/SortingLayers.h"
+#include "game/court/CourtLayout.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "game/app/SortingLayers.h"
+#include "game/core/SortingLayers.h"
 
 #include "platform/scene/DrawOrder.h"
 

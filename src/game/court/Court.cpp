@@ -1,14 +1,14 @@
-#include "game/match/Court.h"
+#include "game/court/Court.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "game/app/SortingLayers.h"
 #include "game/ball/Ball.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/CourtLayout.h"
-#include "game/match/Net.h"
-#include "game/match/ResolutionManager.h"
+#include "game/core/SortingLayers.h"
+#include "game/court/CourtLayout.h"
+#include "game/court/Net.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"

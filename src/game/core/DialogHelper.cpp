@@ -1,4 +1,4 @@
-#include "game/app/DialogHelper.h"
+#include "game/core/DialogHelper.h"
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "game/app/LocalizationManager.h"
-#include "game/app/SortingLayers.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/SortingLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"

@@ -1,4 +1,4 @@
-#include "game/app/LocalizationManager.h"
+#include "game/core/LocalizationManager.h"
 
 #include <spdlog/spdlog.h>
 

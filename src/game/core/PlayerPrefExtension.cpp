@@ -1,4 +1,4 @@
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/PlayerPrefExtension.h"
 
 #include <cstdint>
 

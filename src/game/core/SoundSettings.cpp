@@ -1,6 +1,6 @@
-#include "game/app/SoundSettings.h"
+#include "game/core/SoundSettings.h"
 
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/PlayerPrefExtension.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "game/app/Analytics.h"
+#include "game/core/Analytics.h"
 
 #include <spdlog/spdlog.h>
 
 #include <charconv>
 #include <cmath>
 
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "platform/core/Engine.h"
 #include "platform/services/OnlineServices.h"
 

@@ -1,7 +1,7 @@
-#include "game/match/ServeCountdown.h"
+#include "game/character/ServeCountdown.h"
 
-#include "game/app/SortingLayers.h"
 #include "game/character/Character.h"
+#include "game/core/SortingLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"

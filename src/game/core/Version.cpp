@@ -1,4 +1,4 @@
-#include "game/app/Version.h"
+#include "game/core/Version.h"
 
 namespace sky {
 const char* Version() {

@@ -1,6 +1,6 @@
-#include "game/app/LocalizeString.h"
+#include "game/core/LocalizeString.h"
 
-#include "game/app/LocalizationManager.h"
+#include "game/core/LocalizationManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 

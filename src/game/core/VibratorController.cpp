@@ -1,7 +1,7 @@
-#include "game/app/VibratorController.h"
+#include "game/core/VibratorController.h"
 
-#include "game/app/SoundSettings.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SoundSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Haptics.h"
 

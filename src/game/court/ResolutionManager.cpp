@@ -1,4 +1,4 @@
-#include "game/match/ResolutionManager.h"
+#include "game/court/ResolutionManager.h"
 
 #include <cmath>
 
