@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/character/CharacterAnimationManager.h"
 #include "game/character/CharacterPhysics.h"
@@ -22,7 +23,6 @@
 #include "game/core/Analytics.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/core/SoundSettings.h"
-#include "game/court/Court.h"
 #include "game/match/EnergyBar.h"
 #include "game/progression/CharacterSkillManager.h"
 #include "game/progression/CharacterSkinManager.h"
@@ -59,7 +59,7 @@ protected:
     }
 
     void BuildCourt() {
-        court = sky::BuildCourt(ActiveScene());
+        court = sky::BuildBallCourt(ActiveScene());
         sky::RegisterCharacterTemplate();
     }
 

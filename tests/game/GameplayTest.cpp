@@ -22,6 +22,7 @@
 #include "game/core/PlayerPrefExtension.h"
 #include "game/core/SharedTypes.h"
 #include "game/daily/GlobalEnergyManager.h"
+#include "game/match/EnergyBar.h"
 #include "game/match/GameSettings.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"

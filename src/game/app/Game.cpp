@@ -6,13 +6,12 @@
 #include <thread>
 
 #include "game/app/ScreenPictures.h"
-#include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
 #include "game/core/DialogHelper.h"
 #include "game/core/SharedTypes.h"
 #include "game/core/SortingLayers.h"
-#include "game/court/Court.h"
 #include "game/match/GameplayScene.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/core/Engine.h"
@@ -28,8 +27,7 @@ std::filesystem::path StoreFile(const std::filesystem::path& dataDir) {
 
 void RegisterGame() {
     layers::Install();
-    RegisterCourtResources();
-    RegisterBallTemplate();
+    RegisterBallResources();
     RegisterCharacterTemplate();
     RegisterControlResources();
     DialogHelper::RegisterTemplates();

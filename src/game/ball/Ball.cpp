@@ -90,17 +90,6 @@ T* FindComponent(eng::Scene& scene, const char* objectName) {
 
 }  // namespace
 
-eng::RigidBody& AddBallBody(eng::SceneObject& object) {
-    auto& body = object.AddComponent<eng::RigidBody>(eng::BodyType::Dynamic);
-    body.SetBullet(true);
-    body.SetAngularDrag(court::BALL_ANGULAR_DRAG);
-    auto& collider = object.AddComponent<eng::CircleCollider>(
-        court::BALL_RADIUS, eng::Vec2{}, false,
-        eng::PhysicsMaterial{court::BALL_FRICTION, court::BALL_RESTITUTION, court::BALL_DENSITY});
-    collider.SetFilter({court::CATEGORY_BALL, court::MASK_BALL, 0});
-    return body;
-}
-
 Ball::Ball(eng::SceneObject& owner) : eng::Component(owner) {
     body_ = owner.GetComponent<eng::RigidBody>();
     if (!body_) body_ = &AddBallBody(owner);
@@ -424,6 +413,10 @@ void Ball::PlayKickSound() {
 
 eng::Vec2 Ball::LocalPosition() const {
     return gameObject().LocalPosition();
+}
+
+const eng::SceneObject* Ball::PositionSpace() const {
+    return gameObject().Parent();
 }
 
 eng::Vec2 Ball::WorldPosition() const {

@@ -13,6 +13,7 @@
 #include "game/character/Collision.h"
 #include "game/character/ServeCountdown.h"
 #include "game/character/Shadow.h"
+#include "game/character/Stamina.h"
 #include "game/character/UserIndicator.h"
 #include "game/core/Analytics.h"
 #include "game/core/PlayerPrefExtension.h"
@@ -20,7 +21,6 @@
 #include "game/core/SoundSettings.h"
 #include "game/court/CourtLayout.h"
 #include "game/court/ResolutionManager.h"
-#include "game/match/EnergyBar.h"
 #include "game/progression/CharacterSkillManager.h"
 #include "game/progression/CharacterSkinManager.h"
 #include "game/settings/RemoteConfigManger.h"
@@ -727,7 +727,7 @@ void Character::ResetAllActions() {
 void Character::SetBall(Ball* matchBall, const std::string& ballId) {
     ball = matchBall;
     if (!skins_) skins_ = std::make_unique<CharacterSkinManager>(&gameObject());
-    if (ball) skins_->SetBall(ball, ballId);
+    if (ball) skins_->SetBall(&ball->gameObject(), ballId);
 }
 
 void Character::UpdateState(State state) {

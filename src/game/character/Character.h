@@ -34,7 +34,7 @@ class Particles;
 namespace sky {
 
 class Ball;
-class EnergyBar;
+class Stamina;
 class ServeCountdown;
 class CharacterTransform;
 class CharacterPhysics;
@@ -107,7 +107,7 @@ public:
     bool isMatchEnd = false;
     bool isWasLowEnergy = false;
     std::function<void()> delegateIsMovingDone;
-    EnergyBar* energyBar = nullptr;
+    Stamina* energyBar = nullptr;
 
     // --- kick fields -------------------------------------------------------------------------
     std::optional<KickData> kickData;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/ball/Ball.h"
-#include "game/ball/BallPrediction.h"
 #include "game/core/SortingLayers.h"
 #include "game/court/CourtLayout.h"
 #include "game/court/Net.h"
@@ -200,22 +198,14 @@ CourtObjects BuildCourt(eng::Scene& scene) {
     out.rightPoint = &scene.CreateObject("RightPoint", &field);
     out.rightPoint->SetLocalPosition({court::COURT_END_X, court::GROUND_Y});
     out.rightPoint->AddComponent<ResolutionManager>();
-
-    out.prediction = &scene.CreateObject("BallPredictionManager");
-    auto& prediction = out.prediction->AddComponent<BallPredictionManager>();
-    out.trajectory = &scene.CreateObject("Trajectory", &ballCanvas);
-    out.trajectory->AddComponent<BallTrajectory>().Init(nullptr, &prediction);
     return out;
 }
 
 void RegisterCourtResources() {
     layers::Install();
     eng::Resources& res = eng::Engine::Instance().Res();
-    for (const char* picture : {"Court/Sky", "Court/Stands", "Court/Ground", "Court/Net", "Ball/Ball",
-                                "Ball/Shadow", "Ball/Mark", "Ball/TrajectoryDot"})
+    for (const char* picture : {"Court/Sky", "Court/Stands", "Court/Ground", "Court/Net"})
         res.RegisterPicture(picture);
-    res.RegisterSound("Audio/kick2");
-    RegisterBallTemplate();
 }
 
 }  // namespace sky

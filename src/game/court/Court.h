@@ -1,12 +1,13 @@
 #pragma once
 // Assembles the court of the match scene: the canvases the court objects live on, the backdrop
 // and stands, the ground, the top and side walls, the net with its top marker and trigger zone,
-// and the court ends "LeftPoint" and "RightPoint".
+// and the court ends "LeftPoint" and "RightPoint". The ball adds its prediction and trajectory
+// display to it (BuildBallCourt).
 //
 // Scene object names used by the rest of the game: "Field", "BallCanvas", "CharactersCanvas",
 // "BallMarkCanvas", "Ground" (tag "Ground"), "TopWall", "LeftWall", "RightWall" (tag "Wall"),
 // "NetPrefab" (tag "Net", with a Net component and a child "NetTop"), "NetZone" (NetCollision),
-// "LeftPoint", "RightPoint", "Trajectory" (BallTrajectory), "BallPredictionManager".
+// "LeftPoint", "RightPoint".
 
 #include "platform/scene/Scene.h"
 
@@ -24,8 +25,8 @@ struct CourtObjects {
     eng::SceneObject* net = nullptr;
     eng::SceneObject* leftPoint = nullptr;
     eng::SceneObject* rightPoint = nullptr;
-    eng::SceneObject* trajectory = nullptr;
-    eng::SceneObject* prediction = nullptr;
+    eng::SceneObject* trajectory = nullptr;  ///< set by BuildBallCourt
+    eng::SceneObject* prediction = nullptr;  ///< set by BuildBallCourt
 };
 
 /// The colliders of the court (ground, top wall, side walls, net) under `canvas`: the live court
@@ -34,10 +35,10 @@ struct CourtObjects {
 /// drawing-order zone "NetZone".
 CourtObjects BuildCourtColliders(eng::Scene& scene, eng::SceneObject& canvas, bool drawn);
 
-/// The whole court with its art, canvases, prediction manager and trajectory display.
+/// The whole court with its art and canvases.
 CourtObjects BuildCourt(eng::Scene& scene);
 
-/// Registers the sorting layers, pictures, sounds and templates the court and the ball use.
+/// Registers the sorting layers and the pictures the court uses.
 void RegisterCourtResources();
 
 }  // namespace sky

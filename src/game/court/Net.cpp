@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/ball/Ball.h"
 #include "game/core/SortingLayers.h"
 #include "game/court/CourtLayout.h"
 #include "platform/anim/Animator.h"
@@ -13,7 +12,7 @@ namespace sky {
 
 Net::Net(eng::SceneObject& owner) : eng::Component(owner) {}
 
-void Net::SetBall(Ball* b) {
+void Net::SetBall(NetBall* b) {
     ball = b;
     if (netCollision) netCollision->SetBall(b);
 }
@@ -28,7 +27,7 @@ void Net::OnCollisionEnter(const eng::Collision& collision) {
     if (!collision.other || collision.other->tag != court::TAG_BALL || !ball || !topPoint) return;
     Hitting(ball->GetLastTouch());
     // Both heights on the ball's canvas, so the distance is in court units whatever the net's parent.
-    const eng::SceneObject& ballObject = ball->gameObject();
+    const eng::SceneObject& ballObject = ball->BallObject();
     const eng::SceneObject* space = ballObject.Parent();
     const float topY =
         space ? space->InverseTransformPoint(topPoint->WorldPosition()).y : topPoint->WorldPosition().y;
@@ -37,14 +36,15 @@ void Net::OnCollisionEnter(const eng::Collision& collision) {
 }
 
 void NetCollision::OnTriggerEnter(eng::Collider& other) {
-    if (!ball || &other.gameObject() != &ball->gameObject()) return;
-    ball->gameObject().sortingLayer =
-        ball->WorldPosition().x <= 0.0f ? layers::BALL_LEFT : layers::BALL_RIGHT;
+    if (!ball) return;
+    eng::SceneObject& ballObject = ball->BallObject();
+    if (&other.gameObject() != &ballObject) return;
+    ballObject.sortingLayer = ballObject.WorldPosition().x <= 0.0f ? layers::BALL_LEFT : layers::BALL_RIGHT;
 }
 
 void NetCollision::OnTriggerExit(eng::Collider& other) {
-    if (!ball || &other.gameObject() != &ball->gameObject()) return;
-    ball->gameObject().sortingLayer = layers::BALL;
+    if (!ball || &other.gameObject() != &ball->BallObject()) return;
+    ball->BallObject().sortingLayer = layers::BALL;
 }
 
 }  // namespace sky

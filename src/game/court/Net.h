@@ -1,6 +1,7 @@
 #pragma once
 // The net: reports how far below its top the ball touched it, and plays its hit animation.
 // NetCollision is the trigger zone around it that draws the ball in front of or behind the net.
+// Both see the ball only through NetBall, so the court stands below the ball.
 
 #include <functional>
 
@@ -14,8 +15,18 @@ class Animator;
 
 namespace sky {
 
-class Ball;
 class NetCollision;
+
+/// What the net reads of the match ball; the ball implements it.
+class NetBall {
+public:
+    /// The object that carries the ball's collider, court position and drawing layer.
+    virtual eng::SceneObject& BallObject() const = 0;
+    virtual Side GetLastTouch() const = 0;
+
+protected:
+    ~NetBall() = default;
+};
 
 class Net : public eng::Component {
 public:
@@ -24,11 +35,11 @@ public:
 
     explicit Net(eng::SceneObject& owner);
 
-    void SetBall(Ball* ball);
+    void SetBall(NetBall* ball);
     /// Plays the net's hit animation for a ball last touched by `side`.
     void Hitting(Side side);
 
-    Ball* ball = nullptr;
+    NetBall* ball = nullptr;
     eng::SceneObject* topPoint = nullptr;
     std::function<void(float)> delegateCollision;
     NetCollision* netCollision = nullptr;
@@ -39,8 +50,8 @@ public:
 class NetCollision : public eng::Component {
 public:
     explicit NetCollision(eng::SceneObject& owner) : eng::Component(owner) {}
-    void SetBall(Ball* b) { ball = b; }
-    Ball* ball = nullptr;
+    void SetBall(NetBall* b) { ball = b; }
+    NetBall* ball = nullptr;
 
     void OnTriggerEnter(eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& other) override;

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 
-#include "game/ball/Ball.h"
 #include "game/core/Analytics.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/profile/ProfileManager.h"
@@ -145,7 +144,7 @@ void CharacterSkinManager::SetupSkinItem(SkinType type, const std::string& itemI
     SetupSkins(skins);
 }
 
-void CharacterSkinManager::SetBall(Ball* ball, const std::string& ballId) {
+void CharacterSkinManager::SetBall(eng::SceneObject* ball, const std::string& ballId) {
     ball_ = ball;
     ballId_ = ballId;
     DressBall();
@@ -180,7 +179,7 @@ void CharacterSkinManager::Dress() {
 
 void CharacterSkinManager::DressBall() {
     if (!ball_) return;
-    eng::SceneObject& object = ball_->gameObject();
+    eng::SceneObject& object = *ball_;
     auto* palette = object.GetComponent<eng::Palette>();
     if (!palette) palette = &object.AddComponent<eng::Palette>();
     const int number = IdNumber(ballId_);
