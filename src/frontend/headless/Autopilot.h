@@ -40,6 +40,9 @@ public:
 
     /// Looks at the match and feeds the input for the next frame.
     void Tick();
+    /// Lets go of everything it holds (walk keys, a charged kick, a swipe under way) and forgets
+    /// what it planned, so that the player's controls are free when it stops.
+    void Release();
 
     /// Orders given so far (serves and strikes), for reports and tests.
     int Strikes() const { return strikes_; }
