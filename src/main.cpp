@@ -271,9 +271,11 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
         ->capture_default_str();
     app.add_option("--script", o.script, "Headless: run the steps of this script file (see the README)");
-    app.add_option("--start-time", o.startTime,
-                   "Where the device clock starts, ISO 8601 UTC (default for headless runs: 2026-06-10T12:00:00Z)");
-    app.add_flag("--offline", o.offline, "Start with the online services and the world-time service unreachable");
+    app.add_option(
+        "--start-time", o.startTime,
+        "Where the device clock starts, ISO 8601 UTC (default for headless runs: 2026-06-10T12:00:00Z)");
+    app.add_flag("--offline", o.offline,
+                 "Start with the online services and the world-time service unreachable");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -305,9 +307,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (o.matches > 0 || !o.replay.empty() || !o.record.empty() || !o.screenshot.empty() || o.demo) {
-            std::fprintf(stderr,
-                         "skyrally: --script goes alone: not with --matches, --replay, --record, --screenshot "
-                         "or --demo\n");
+            std::fprintf(
+                stderr,
+                "skyrally: --script goes alone: not with --matches, --replay, --record, --screenshot "
+                "or --demo\n");
             return 2;
         }
         sky::headless::ScriptRunOptions s;

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kProfileKey = "PROFILE";
 // Where the device clock of a headless match started before recordings named their start.
 constexpr std::int64_t kFormerStartTimeMillis = 1'767'225'600'000LL;  // 2026-01-01T00:00:00Z
-}
+}  // namespace
 
 int ControlTypeFor(const std::string& control) {
     return control == "buttons" ? CharacterControlType::CONTROL_TYPE_POWER_BUTTON
@@ -63,8 +63,8 @@ std::optional<MatchSetup> MatchSetup::FromHeader(const nlohmann::json& h, std::s
     return s;
 }
 
-void NewMatchEngine(std::uint64_t seed, std::unique_ptr<eng::KeyValueStore> store, std::int64_t startTimeMillis,
-                    int width, int height) {
+void NewMatchEngine(std::uint64_t seed, std::unique_ptr<eng::KeyValueStore> store,
+                    std::int64_t startTimeMillis, int width, int height) {
     eng::EngineConfig config;
     config.seed = seed;
     config.deviceClock = std::make_shared<eng::SimulatedDeviceClock>(startTimeMillis);

@@ -199,7 +199,8 @@ std::string WhyNotTappable(std::string_view label) {
         bool named = SameLabel(o.name, label);
         const eng::Text* shown = nullptr;
         for (const auto& c : o.Components())
-            if (const auto* text = dynamic_cast<const eng::Text*>(c.get()); text && SameLabel(ShownText(*text), label))
+            if (const auto* text = dynamic_cast<const eng::Text*>(c.get());
+                text && SameLabel(ShownText(*text), label))
                 shown = text;
         if (!named && !shown) return;
         // The text of a button sits on a child: the object a touch would have to reach is the

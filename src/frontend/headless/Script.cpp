@@ -48,24 +48,12 @@ constexpr std::array STEPS{
 };
 
 constexpr std::array<std::pair<const char*, eng::Key>, 19> KEY_NAMES{{
-    {"left", eng::Key::Left},
-    {"right", eng::Key::Right},
-    {"up", eng::Key::Up},
-    {"down", eng::Key::Down},
-    {"a", eng::Key::A},
-    {"d", eng::Key::D},
-    {"w", eng::Key::W},
-    {"s", eng::Key::S},
-    {"j", eng::Key::J},
-    {"k", eng::Key::K},
-    {"l", eng::Key::L},
-    {"space", eng::Key::Space},
-    {"enter", eng::Key::Enter},
-    {"escape", eng::Key::Escape},
-    {"back", eng::Key::Back},
-    {"f1", eng::Key::F1},
-    {"tab", eng::Key::Tab},
-    {"backspace", eng::Key::Backspace},
+    {"left", eng::Key::Left},     {"right", eng::Key::Right},   {"up", eng::Key::Up},
+    {"down", eng::Key::Down},     {"a", eng::Key::A},           {"d", eng::Key::D},
+    {"w", eng::Key::W},           {"s", eng::Key::S},           {"j", eng::Key::J},
+    {"k", eng::Key::K},           {"l", eng::Key::L},           {"space", eng::Key::Space},
+    {"enter", eng::Key::Enter},   {"escape", eng::Key::Escape}, {"back", eng::Key::Back},
+    {"f1", eng::Key::F1},         {"tab", eng::Key::Tab},       {"backspace", eng::Key::Backspace},
     {"delete", eng::Key::Delete},
 }};
 
@@ -353,8 +341,8 @@ std::optional<std::int64_t> ParseIsoTime(std::string_view s) {
 std::string FormatIsoTime(std::int64_t millis) {
     const CalendarDateTime t = CalendarDateTime::FromWallMillis(millis);
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.millisecond);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond);
     return buffer;
 }
 

@@ -135,7 +135,8 @@ std::string ScriptRunner::Run(const ScriptStep& step) {
 
 std::string ScriptRunner::Open(const ScriptStep& step) {
     auto& scenes = eng::Engine::Instance().Scenes();
-    if (!scenes.Has(step.text)) return "no scene named '" + step.text + "'; scenes: " + List(scenes.Names(), "none");
+    if (!scenes.Has(step.text))
+        return "no scene named '" + step.text + "'; scenes: " + List(scenes.Names(), "none");
     // As the game changes scenes: asked for during a frame, applied at its end.
     scenes.LoadScene(step.text);
     return RunFrames(1);
@@ -194,7 +195,8 @@ std::string ScriptRunner::KeyStep(const ScriptStep& step) {
 
 std::string ScriptRunner::WaitScene(const ScriptStep& step) {
     auto& scenes = eng::Engine::Instance().Scenes();
-    if (!scenes.Has(step.text)) return "no scene named '" + step.text + "'; scenes: " + List(scenes.Names(), "none");
+    if (!scenes.Has(step.text))
+        return "no scene named '" + step.text + "'; scenes: " + List(scenes.Names(), "none");
     const std::int64_t limit = FramesFor(step.seconds);
     for (std::int64_t i = 0;; ++i) {
         if (scenes.Active().Name() == step.text) return {};
@@ -249,7 +251,8 @@ std::string ScriptRunner::PrintProfile() {
     if (auto text = store.GetString(PROFILE_KEY)) {
         auto profile = nlohmann::ordered_json::parse(*text, nullptr, false);
         if (profile.is_discarded())
-            return "the stored PROFILE is not JSON: " + text->substr(0, 80) + (text->size() > 80 ? "..." : "");
+            return "the stored PROFILE is not JSON: " + text->substr(0, 80) +
+                   (text->size() > 80 ? "..." : "");
         line["value"] = std::move(profile);
     } else if (store.HasKey(PROFILE_KEY)) {
         return "the stored PROFILE is a number, not a JSON text";

@@ -177,7 +177,7 @@ void EmbeddedRealtimeDatabase::Answer(std::function<void()> fn) {
 void EmbeddedRealtimeDatabase::Get(const std::string& path, std::function<void(bool, const Json&)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false, Json());
+            if (done) done(false, Json());
         });
         return;
     }
@@ -190,7 +190,7 @@ void EmbeddedRealtimeDatabase::Get(const std::string& path, std::function<void(b
 void EmbeddedRealtimeDatabase::Set(const std::string& path, Json value, std::function<void(bool)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false);
+            if (done) done(false);
         });
         return;
     }
@@ -207,7 +207,7 @@ void EmbeddedRealtimeDatabase::Update(const std::string& path, Json children,
                                       std::function<void(bool)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false);
+            if (done) done(false);
         });
         return;
     }
@@ -234,7 +234,7 @@ void EmbeddedRealtimeDatabase::RunTransaction(const std::string& path, std::func
                                               std::function<void(bool, const Json&)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false, Json());
+            if (done) done(false, Json());
         });
         return;
     }
@@ -327,7 +327,7 @@ void EmbeddedDocumentDatabase::Get(const std::string& path,
                                    std::function<void(bool, bool, const Json&)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false, false, Json());
+            if (done) done(false, false, Json());
         });
         return;
     }
@@ -343,7 +343,7 @@ void EmbeddedDocumentDatabase::Set(const std::string& path, Json fields, bool me
                                    std::function<void(bool)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false);
+            if (done) done(false);
         });
         return;
     }
@@ -369,7 +369,7 @@ void EmbeddedDocumentDatabase::Update(const std::string& path, Json fieldPaths,
                                       std::function<void(bool)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false);
+            if (done) done(false);
         });
         return;
     }
@@ -396,7 +396,7 @@ void EmbeddedDocumentDatabase::Update(const std::string& path, Json fieldPaths,
 void EmbeddedDocumentDatabase::Delete(const std::string& path, std::function<void(bool)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false);
+            if (done) done(false);
         });
         return;
     }
@@ -422,7 +422,7 @@ void EmbeddedDocumentDatabase::List(const std::string& path,
                                     std::function<void(bool, const std::vector<Document>&)> done) {
     if (Unreachable()) {
         Answer([done = std::move(done)] {
-        if (done) done(false, {});
+            if (done) done(false, {});
         });
         return;
     }

@@ -10,8 +10,8 @@
 // Each service is made on first use, so an engine that never goes online starts no thread and
 // opens no file. Main thread only.
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>

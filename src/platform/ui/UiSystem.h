@@ -3,10 +3,10 @@
 //
 // Once per frame, before the components update, the UI system looks at every touch and finds the
 // topmost interface rectangle under it (UiRect with raycastTarget, on an active and visible
-// object, drawn last = topmost; a part that a ClipChildren ancestor hides takes no touches). It then tells PointerHandler components on that object:
-// enter when a finger comes onto it (a touch begins there or moves onto it), exit when the finger
-// leaves it or lifts, down when a touch begins on it, up and click when the touch that began on it
-// ends on it.
+// object, drawn last = topmost; a part that a ClipChildren ancestor hides takes no touches). It then tells
+// PointerHandler components on that object: enter when a finger comes onto it (a touch begins there or moves
+// onto it), exit when the finger leaves it or lifts, down when a touch begins on it, up and click when the
+// touch that began on it ends on it.
 
 #include <map>
 #include <vector>
