@@ -82,7 +82,8 @@ std::int64_t StartMillis(const Options& o) {
 
 /// A simulated clock moves one frame of time per frame: exactly reproducible headless, and in the
 /// window (asked for with --start-time) as good as the real one, in the device's time zone.
-eng::EngineConfig EngineConfigFor(const Options& o, bool simulatedClock, int width, int height) {
+[[maybe_unused]] eng::EngineConfig EngineConfigFor(const Options& o, bool simulatedClock, int width,
+                                                   int height) {
     eng::EngineConfig c;
     c.seed = o.seedGiven ? o.seed : 1;
     if (simulatedClock)
@@ -96,7 +97,7 @@ eng::EngineConfig EngineConfigFor(const Options& o, bool simulatedClock, int wid
 }
 
 /// The demo's autopilot plays with the control scheme the game has in use.
-sky::headless::Autopilot::Config DemoConfig(const Options& o) {
+[[maybe_unused]] sky::headless::Autopilot::Config DemoConfig(const Options& o) {
     const bool swipe =
         sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE;
     return {o.autopilotSkill,
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
     spdlog::set_default_logger(
         std::make_shared<spdlog::logger>("", std::make_shared<spdlog::sinks::stderr_color_sink_mt>()));
     // Without time stamps the same headless run writes the same log, byte for byte.
-    if (o.headless) spdlog::set_pattern("[%l] %v");
+    if (o.headless || o.matches > 0 || !o.screenshot.empty()) spdlog::set_pattern("[%l] %v");
     spdlog::set_level(spdlog::level::from_str(o.logLevel));
 
     if (!o.startTime.empty()) {
