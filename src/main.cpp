@@ -9,6 +9,7 @@
 #include "frontend/headless/Autopilot.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/MatchDriver.h"
+#include "frontend/headless/ProfileCommand.h"
 #include "frontend/headless/Replay.h"
 #include "frontend/headless/Script.h"
 #include "frontend/headless/ScriptRunner.h"
@@ -277,6 +278,12 @@ int main(int argc, char** argv) {
         "Where the device clock starts, ISO 8601 UTC (default for headless runs: 2026-06-10T12:00:00Z)");
     app.add_flag("--offline", o.offline,
                  "Start with the online services and the world-time service unreachable");
+    // `skyrally profile [--data-dir DIR]` prints the saved profile; `--reset --yes` clears it.
+    sky::headless::ProfileCommandOptions profileCommand;
+    CLI::App* profile = app.add_subcommand("profile", "Print the saved profile as one line of JSON and exit");
+    profile->add_flag("--reset", profileCommand.reset, "Clear the saved profile instead (needs --yes)");
+    profile->add_flag("--yes", profileCommand.confirmed, "Confirm --reset");
+    profile->fallthrough();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -290,6 +297,11 @@ int main(int argc, char** argv) {
     // Without time stamps the same headless run writes the same log, byte for byte.
     if (o.headless || o.matches > 0 || !o.screenshot.empty()) spdlog::set_pattern("[%l] %v");
     spdlog::set_level(spdlog::level::from_str(o.logLevel));
+
+    if (*profile) {
+        profileCommand.dataDir = GameOptionsFrom(o).services.dataDir;
+        return sky::headless::RunProfileCommand(profileCommand, std::cout, std::cerr);
+    }
 
     if (!o.startTime.empty()) {
         o.startMillis = sky::headless::ParseIsoTime(o.startTime);

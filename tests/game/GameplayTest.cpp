@@ -136,6 +136,8 @@ protected:
         Engine().SetAudioBackend(std::make_unique<RecordingAudio>(clips));
         sky::ScreenTransferData::Reset();
         sky::ScreenTransferData::Instance().opponentNickName = "Rival";
+        // As start-up does: the match counts its result into the player's profile.
+        sky::ProfileManager::Instance().CreateProfile(sky::ProfileManager::TEMPORARY_USER_ID_PREFIX);
     }
     void TearDown() override {
         eng::Engine::Shutdown();
@@ -583,7 +585,7 @@ TEST_P(GameplayEnding, TheClockEndsTheMatchWithPosesCheerAndResult) {
     EXPECT_EQ(gameplay->status, GameplayStatus::MATCH_END);
     EXPECT_EQ(CountEvents("g_match_end"), 1);
     EXPECT_EQ(ResultScreen().ShowCount(), 1);
-    const sky::ProfileStatistics stats = sky::ProfileManager::Instance().GetStatistics();
+    const sky::ProfileStatistics stats = sky::ProfileManager::Instance().GetProfileStats();
     EXPECT_EQ(stats.GetTotalMatches(), 1);
 }
 
@@ -732,7 +734,7 @@ TEST_P(GameplayLeave, LeavingIsATechnicalLossAndNothingOfTheMatchGoesOn) {
     EXPECT_EQ(CountEvents("g_match_end"), 1);
     EXPECT_EQ(CountEvents("g_match_start"), GetParam() == LeaveMoment::DURING_COUNTDOWN ? 0 : 1);
     EXPECT_EQ(ResultScreen().ShowCount(), 1);
-    EXPECT_EQ(sky::ProfileManager::Instance().GetStatistics().loses, 1);
+    EXPECT_EQ(sky::ProfileManager::Instance().GetProfileStats().loses, 1);
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::Gameplay::KEY_NEW_BOT_PLAYED_MATCHES_COUNT, 0), 2);
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::Gameplay::KEY_PLAYED_MATCHES_COUNT, 0), 0);
     EXPECT_FALSE(gameplay->ball->gameObject().ActiveSelf());

@@ -1,5 +1,6 @@
 #include "game/core/PlayerPrefExtension.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "platform/core/Engine.h"
@@ -34,6 +35,21 @@ int PlayerPrefExtension::GetInt(std::string_view key, int defaultValue) {
 }
 
 void PlayerPrefExtension::SetInt(std::string_view key, int value) {
+    Store().SetInt(std::string(key), value);
+}
+
+std::int64_t PlayerPrefExtension::GetLong(std::string_view key, std::int64_t defaultValue) {
+    if (const auto v = Store().GetInt(std::string(key))) return *v;
+    if (const auto text = Store().GetString(std::string(key))) {
+        std::int64_t value = 0;
+        const char* end = text->data() + text->size();
+        const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+        if (ec == std::errc{} && ptr == end && !text->empty()) return value;
+    }
+    return defaultValue;
+}
+
+void PlayerPrefExtension::SetLong(std::string_view key, std::int64_t value) {
     Store().SetInt(std::string(key), value);
 }
 

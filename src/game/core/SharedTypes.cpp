@@ -126,6 +126,32 @@ std::string_view ToString(RewardType v) {
     return "COINS";
 }
 
+std::string_view ToString(DailyTaskType v) {
+    using enum DailyTaskType;
+    switch (v) {
+        SKY_NAME(SPEND_COINS);
+        SKY_NAME(SPEND_CRYSTALS);
+        SKY_NAME(GET_COINS);
+        SKY_NAME(GET_CRYSTALS);
+        SKY_NAME(SCORE_GOAL);
+        SKY_NAME(SCORE_GOAL_BICYCLE);
+        SKY_NAME(WATCH_VIDEO);
+        SKY_NAME(UPGRADE_CHARACTER);
+        SKY_NAME(UPGRADE_KICK_POWER);
+        SKY_NAME(UPGRADE_SPEED);
+        SKY_NAME(UPGRADE_JUMP);
+        SKY_NAME(UPGRADE_STAMINA);
+        SKY_NAME(UPGRADE_CHARISMA);
+        SKY_NAME(USE_ENERGETIC);
+        SKY_NAME(PLAY_MATCH);
+        SKY_NAME(WIN_MATCH);
+        SKY_NAME(WIN_MATCH_ROW);
+        SKY_NAME(GET_FANS);
+        SKY_NAME(COMPLETE_ALL_TASKS);
+    }
+    return "UNKNOWN";
+}
+
 #undef SKY_NAME
 
 std::optional<BotLevel> BotLevelFromString(std::string_view name) {

@@ -50,6 +50,30 @@ enum class BotLevel { BEGGINER = 0, MASTER = 1, PROFESSIONAL = 2, EXPERT = 3, LE
 
 enum class RewardType { COINS = 0, CRYSTALS = 1, EXPERIENCE = 2, FANS = 3, ENERGETIC = 4, POINTS = 5 };
 
+/// What a daily task counts. Every system that earns, spends, scores or plays reports progress
+/// under one of these; the daily tasks keep the codes in their stored record.
+enum class DailyTaskType {
+    SPEND_COINS = 0,
+    SPEND_CRYSTALS = 1,
+    GET_COINS = 2,
+    GET_CRYSTALS = 3,
+    SCORE_GOAL = 4,
+    SCORE_GOAL_BICYCLE = 5,
+    WATCH_VIDEO = 6,
+    UPGRADE_CHARACTER = 7,
+    UPGRADE_KICK_POWER = 8,
+    UPGRADE_SPEED = 9,
+    UPGRADE_JUMP = 10,
+    UPGRADE_STAMINA = 11,
+    UPGRADE_CHARISMA = 12,
+    USE_ENERGETIC = 13,
+    PLAY_MATCH = 14,
+    WIN_MATCH = 15,
+    WIN_MATCH_ROW = 16,
+    GET_FANS = 17,
+    COMPLETE_ALL_TASKS = 100,
+};
+
 // Names as they appear in reports and logs.
 std::string_view ToString(Side v);
 std::string_view ToString(Control v);
@@ -60,6 +84,7 @@ std::string_view ToString(SkillType v);
 std::string_view ToString(SkinType v);
 std::string_view ToString(BotLevel v);
 std::string_view ToString(RewardType v);
+std::string_view ToString(DailyTaskType v);
 /// Parses a bot level by its name; nullopt for an unknown name.
 std::optional<BotLevel> BotLevelFromString(std::string_view name);
 

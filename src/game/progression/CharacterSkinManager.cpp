@@ -83,7 +83,7 @@ SkinsData CharacterSkinManager::GetCoachSkins() {
 }
 
 SkinsData CharacterSkinManager::SetupUserSkins() {
-    const ProfileSkin worn = ProfileManager::Instance().GetProfile().skin;
+    const ProfileSkin worn = ProfileManager::Instance().GetProfileSkin();
     const SkinsData skins{worn.skin_type_id,  worn.skin_head_id,  worn.skin_shirt_id, worn.skin_shorts_id,
                           worn.skin_socks_id, worn.skin_bumps_id, worn.skin_ball_id};
     SetupSkins(skins);
