@@ -57,7 +57,7 @@ LevelExperienceView& LevelExperienceView::Create(eng::Scene& scene, eng::SceneOb
     Child(scene, &badge, "Face", {})
         .AddComponent<eng::Sprite>("UI/Common/Circle", eng::Vec2{BADGE_SIZE, BADGE_SIZE},
                                    eng::Color::Hex(0xF2B630));
-    eng::Text& levelText = Label(scene, &badge, LEVEL_TEXT, {0.0f, 0.0f}, 38.0f);
+    eng::Text& levelText = Label(scene, &badge, LEVEL_TEXT, {0.0f, 0.0f}, LEVEL_FONT_SIZE);
     return root.AddComponent<LevelExperienceView>(&levelText, &expText, &fill);
 }
 
@@ -100,7 +100,11 @@ float LevelExperienceView::GetFillAmount() const {
 }
 
 void LevelExperienceView::Refresh() {
-    if (levelText_) levelText_->text = std::to_string(level_);
+    if (levelText_) {
+        levelText_->text = std::to_string(level_);
+        // Three digits still fit inside the badge.
+        levelText_->fontSize = level_ >= 100 ? LEVEL_FONT_SIZE * 0.78f : LEVEL_FONT_SIZE;
+    }
     if (expText_) expText_->text = CurrencyManager::GetFormattedExp(experience_, next_);
     if (fill_) fill_->fillAmount = GetFillAmount();
 }

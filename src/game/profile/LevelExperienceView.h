@@ -37,6 +37,7 @@ public:
     static constexpr float BADGE_SIZE = 84.0f;
     static constexpr float BAR_WIDTH = 380.0f;
     static constexpr float BAR_HEIGHT = 34.0f;
+    static constexpr float LEVEL_FONT_SIZE = 38.0f;
 
     /// The view with its badge, bar and texts as children of a new object "LevelExperienceView"
     /// under `parent`; `position` is the badge's centre. Shows level 1 with no experience until
