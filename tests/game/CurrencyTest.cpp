@@ -11,8 +11,8 @@
 #include "game/profile/LevelExperienceView.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/scene/Drawables.h"
-#include "platform/ui/Text.h"
 #include "platform/services/OnlineServices.h"
+#include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
 #include "support/GameDoubles.h"
 
@@ -141,6 +141,34 @@ TEST_F(CurrencyTest, WithoutAProfileTheAwardKeepsNothing) {
     EXPECT_EQ(CurrencyManager::SaveResultLevelAndExperience(500), 0);
     EXPECT_FALSE(ProfileManager::Instance().GetProfile());
     EXPECT_TRUE(mirrored.empty());
+}
+
+TEST_F(CurrencyTest, ABoughtPackGivesItsAmountAndTakesItsRoundedPrice) {
+    StoreAt(3, 0);  // 70 coins, 8 crystals
+    ProfileManager::Instance().ChangeCrystals(92);
+    auto pack = [](const char* type, int amount, float price, const char* currency) {
+        sky::ShopItem item;
+        item.id = "2";
+        item.type = type;
+        item.amount = amount;
+        item.price = price;
+        item.currency = currency;
+        return item;
+    };
+    const auto coins = pack("coins", 2500, 20.0f, "crystals");
+    EXPECT_TRUE(CurrencyManager::CanAfford(coins));
+    CurrencyManager::GrantShopItem(coins);
+    EXPECT_EQ(Read().coins, 2570);
+    EXPECT_EQ(Read().crystals, 80);
+
+    CurrencyManager::GrantShopItem(pack("energy_drink", 3, 2.5f, "crystals"));  // 2.5 pays 2
+    CurrencyManager::GrantShopItem(pack("energy_drink", 1, 3.5f, "crystals"));  // 3.5 pays 4
+    CurrencyManager::GrantShopItem(pack("energy_drink", 1, 1.0f, "ad"));        // the ad was the price
+    EXPECT_EQ(Read().energy_drinks, 1 + 3 + 1 + 1);
+    EXPECT_EQ(Read().crystals, 74);
+    EXPECT_FALSE(CurrencyManager::CanAfford(pack("coins", 100000, 550.0f, "crystals")));
+    EXPECT_FALSE(CurrencyManager::CanAfford(pack("coins", 100, 1.0f, "gems")));
+    EXPECT_TRUE(CurrencyManager::CanAfford(pack("coins", 100, 1.0f, "ad")));
 }
 
 // --- amounts as text -------------------------------------------------------------------------

@@ -157,4 +157,26 @@ int CurrencyManager::SaveResultLevelAndExperience(int expReward) {
     return static_cast<int>(std::min<std::int64_t>(bonus, std::numeric_limits<int>::max()));
 }
 
+int CurrencyManager::GetRoundedPrice(const ShopItem& item) {
+    const double rounded = std::nearbyint(static_cast<double>(item.price));  // half to even by default
+    if (!std::isfinite(rounded)) return 0;
+    return static_cast<int>(std::clamp(rounded, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+bool CurrencyManager::CanAfford(const ShopItem& item) {
+    if (item.currency == CURRENCY_AD) return true;
+    if (item.currency == CURRENCY_CRYSTALS)
+        return item.price <= static_cast<float>(ProfileManager::Instance().GetCrystals());
+    return false;
+}
+
+void CurrencyManager::GrantShopItem(const ShopItem& item) {
+    ProfileManager& profiles = ProfileManager::Instance();
+    if (item.type == ShopItem::TYPE_COINS)
+        profiles.ChangeCoins(item.amount);
+    else if (item.type == ShopItem::TYPE_ENERGY_DRINK)
+        profiles.ChangeEnergyDrinks(item.amount);
+    profiles.ChangeCurrency(item.currency, -GetRoundedPrice(item));
+}
+
 }  // namespace sky

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/core/SharedTypes.h"
+#include "game/profile/ShopItem.h"
 
 namespace sky {
 
@@ -105,6 +106,17 @@ public:
     /// bonus, which the caller pays (ProfileManager::ChangeCoins) once the player confirms the
     /// new-level dialog. 0 without a stored profile.
     static int SaveResultLevelAndExperience(int expReward);
+
+    /// The shop item's price as it is paid: rounded to the nearest whole number, half to even.
+    static int GetRoundedPrice(const ShopItem& item);
+    /// Whether the player can pay the item now: "crystals" when the price is at most the
+    /// balance; "ad" always (the advertisement is the price); any other currency never.
+    static bool CanAfford(const ShopItem& item);
+    /// Grants a bought shop item, once its advertisement completed or its price was confirmed:
+    /// "coins" items ChangeCoins(amount), "energy_drink" items ChangeEnergyDrinks(amount); then
+    /// the rounded price is taken through ChangeCurrency (which takes nothing for "ad"). The
+    /// caller mirrors the balances online and shows the success dialog.
+    static void GrantShopItem(const ShopItem& item);
 };
 
 }  // namespace sky
