@@ -15,6 +15,7 @@
 #include "game/settings/RemoteConfigManger.h"
 #include "game/time/TimeUtils.h"
 #include "platform/core/Engine.h"
+#include "platform/services/OnlineServices.h"
 
 namespace sky {
 
@@ -229,13 +230,15 @@ std::string ProfileManager::GetRandomUserName() {
 // --- changing --------------------------------------------------------------------------------
 
 Profile ProfileManager::CreateProfile(const std::string& userId) {
-    const std::string guid = NewGuid();
+    const auto& seed = eng::Engine::Instance().Services().Config().userIdSeed;
+    std::mt19937_64 seeded(seed ? *seed ^ 0x9E3779B97F4A7C15ULL : 0);
+    std::mt19937_64& random = seed ? seeded : identityRandom_;
+    const std::string guid = NewGuid(random);
     const std::string shortId = guid.substr(0, 8);
     Profile profile;
     profile.id = userId == TEMPORARY_USER_ID_PREFIX ? userId + shortId : userId;
     profile.public_id = shortId;
-    profile.username =
-        "Player" + std::to_string(std::uniform_int_distribution<int>(10000, 99998)(identityRandom_));
+    profile.username = "Player" + std::to_string(std::uniform_int_distribution<int>(10000, 99998)(random));
     profile.created_at = TimeUtils::GetProtectedCurrentTimeInMillis();
     profile.last_online = 0;
     profile.skin = ProfileSkin{};
@@ -495,11 +498,11 @@ const SkinItemsParamsData& ProfileManager::SkinItems() const {
     return skinItems_;
 }
 
-std::string ProfileManager::NewGuid() {
+std::string ProfileManager::NewGuid(std::mt19937_64& random) {
     // A version-4 GUID in its lowercase hyphenated form.
     unsigned char bytes[16];
     for (int i = 0; i < 16; i += 8) {
-        std::uint64_t r = identityRandom_();
+        std::uint64_t r = random();
         for (int b = 0; b < 8; ++b) bytes[i + b] = static_cast<unsigned char>(r >> (8 * b));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);

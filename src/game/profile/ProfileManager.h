@@ -133,7 +133,9 @@ public:
     // --- changing (each reads the record, changes it and writes it back whole) -----------------
 
     /// Builds and stores a new record: id = userId, with 8 hexadecimal digits of a new GUID
-    /// appended when userId is exactly "TEMP_USER_ID_"; a random "PlayerNNNNN" name; created now
+    /// appended when userId is exactly "TEMP_USER_ID_"; a random "PlayerNNNNN" name (GUID and name
+    /// from the device's entropy, or from the services' userIdSeed when a seeded headless run set
+    /// one, so its output repeats); created now
     /// on the protected clock; level 1; one energy drink; "init_fans_amount" fans; characters
     /// "1-1" and "2-1" with their catalogue values; the outfit and every owned-items field "1";
     /// the running version. Logs "CREATE PROFILE: " and the JSON. Returns the record.
@@ -187,10 +189,6 @@ public:
     /// "KEY_IS_TUTORIAL_COMPLETED" and "KEY_IS_FIRST_OPEN_APP_TUTORIAL_SHOWED" to false.
     void ClearProfile();
 
-    /// Reseeds the source of new profiles' GUIDs and names (by default seeded from the system's
-    /// random device, so two players never share a public id). For tests.
-    void SeedIdentityRandom(std::uint64_t seed) { identityRandom_.seed(seed); }
-
 private:
     ProfileManager();
 
@@ -202,11 +200,13 @@ private:
     /// The skin lists, read again whenever the stored catalogue text differs from the one they
     /// were read from (the first start copies it only after the process began).
     const SkinItemsParamsData& SkinItems() const;
-    std::string NewGuid();
+    std::string NewGuid(std::mt19937_64& random);
 
     mutable SkinItemsParamsData skinItems_;
     mutable std::string skinItemsSource_;
     mutable bool skinItemsRead_ = false;
+    /// New profiles' GUIDs and names; seeded from the system's random device, so two players
+    /// never share a public id.
     std::mt19937_64 identityRandom_;
 };
 
