@@ -456,6 +456,8 @@ TEST_F(ProfileTest, WrongTypedFieldsTakeTheirDefaultsAndTheOriginalIsKept) {
     auto json = sky::RecordJson::parse(Stored(ProfileManager::KEY_PROFILE));
     json["crystals"] = "lots";
     json["level"] = 7.5;
+    json["experience"] = 1e30;            // far outside int: converting it would be undefined
+    json["skill_points"] = 2147483648.0;  // one past the largest int
     json["opened_characters"]["list"][1] = "not a character";
     json["statistics"] = 3;
     const std::string original = json.dump();
@@ -467,6 +469,8 @@ TEST_F(ProfileTest, WrongTypedFieldsTakeTheirDefaultsAndTheOriginalIsKept) {
     EXPECT_EQ(mended.id, p.id);
     EXPECT_EQ(mended.crystals, 0);
     EXPECT_EQ(mended.level, 0);
+    EXPECT_EQ(mended.experience, 0);
+    EXPECT_EQ(mended.skill_points, 0);
     EXPECT_EQ(mended.statistics, sky::ProfileStatistics{});
     ASSERT_EQ(mended.opened_characters.list.size(), 1u);
     EXPECT_EQ(mended.opened_characters.list[0].character_id, "1-1");

@@ -31,6 +31,7 @@
 //   and the read answers the record with those fields at their defaults; the key itself is left
 //   alone until the owner next writes the record.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -100,9 +101,10 @@ bool Value(const RecordJson& value, T& out) {
         }
         if (value.is_number_float()) {
             const double d = value.get<double>();
-            if (d != static_cast<double>(static_cast<std::int64_t>(d))) return false;
-            if (d < static_cast<double>(Limits::min()) || d > static_cast<double>(Limits::max()))
-                return false;
+            // The range first: converting a double outside the integer's range is undefined.
+            const double bound = std::ldexp(1.0, Limits::digits);  // 2^31 for int, exactly
+            if (!(d >= (Limits::is_signed ? -bound : 0.0) && d < bound)) return false;
+            if (d != std::trunc(d)) return false;
             out = static_cast<T>(d);
             return true;
         }
