@@ -1,14 +1,17 @@
 #include "frontend/headless/MatchDriver.h"
 
+#include <spdlog/spdlog.h>
+
 #include <filesystem>
-#include <fstream>
 
 #include "game/bot/BotLevelManager.h"
 #include "game/control/CharacterControlType.h"
+#include "platform/core/BoundedInput.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/loop/GameTime.h"
 #include "platform/scene/Screen.h"
+#include "platform/services/OnlineServices.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace sky::headless {
@@ -52,6 +55,16 @@ std::optional<MatchSetup> MatchSetup::FromHeader(const nlohmann::json& h, std::s
         error = std::string("the replay header is incomplete (") + e.what() + ")";
         return std::nullopt;
     }
+    if (!s.settings.is_object()) {
+        error = "the replay header's settings are not a JSON object";
+        return std::nullopt;
+    }
+    // The profile goes into the store as text and is parsed there: refuse what could not be.
+    if (eng::JsonNestingDepth(s.profile) > eng::MAX_JSON_DEPTH) {
+        error = "the replay header's profile is nested deeper than " + std::to_string(eng::MAX_JSON_DEPTH) +
+                " levels";
+        return std::nullopt;
+    }
     if (s.screenWidth <= 0 || s.screenHeight <= 0) {
         error = "the replay header has a bad screen size";
         return std::nullopt;
@@ -83,11 +96,18 @@ GameOptions PrepareReplay(const MatchSetup& setup, GameOptions game) {
     game.services.dataDir.clear();
     game.openStore = false;
     if (!game.services.userIdSeed) game.services.userIdSeed = setup.seed;
-    // The recorded server values, where the embedded settings service reads them.
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("skyrally-replay-settings-" + std::to_string(setup.seed) + ".json");
-    std::ofstream(file, std::ios::trunc) << setup.settings.dump();
-    game.services.remoteSettingsFile = file;
+    // The recorded server values, handed to the settings service directly: no file that another
+    // run could share or change, and nothing left behind.
+    std::string error;
+    auto values = eng::EmbeddedRemoteSettings::Parse(setup.settings.dump(), error);
+    if (!values) spdlog::warn("Replay: the recorded settings cannot be used ({}); using none", error);
+    auto& services = eng::Engine::Instance().Services();
+    eng::RemoteSettingsSource source;
+    source.values = values ? std::move(*values) : eng::RemoteValueMap{};
+    services.SetRemoteSettings(
+        std::make_unique<eng::EmbeddedRemoteSettings>(std::move(source), services.Http()));
+    game.services.remoteSettingsFile.clear();
+    game.services.remoteSettingsUrl.clear();
     return game;
 }
 

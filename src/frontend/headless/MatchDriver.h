@@ -50,8 +50,9 @@ void NewMatchEngine(std::uint64_t seed, std::unique_ptr<eng::KeyValueStore> stor
                     std::int64_t startTimeMillis = DEFAULT_START_TIME_MILLIS, int width = 1920,
                     int height = 1080);
 
-/// Writes a replay's start values into the current engine's store and returns the game options
-/// that give it the recorded remote settings (a settings file in the temporary folder).
+/// Writes a replay's start values into the current engine's store, gives the engine's remote
+/// settings the recorded server values (in memory: no file is read or written), and returns the
+/// game options for the replay.
 GameOptions PrepareReplay(const MatchSetup& setup, GameOptions base);
 
 class MatchDriver {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/BoundedInput.h"
+
 namespace sky::headless {
 namespace {
 
@@ -74,16 +76,18 @@ bool WriteReplay(const std::filesystem::path& path, const ReplayData& data, std:
 }
 
 std::optional<ReplayData> ReadReplay(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the replay file " + path.string();
+    std::string why;
+    const auto content = eng::ReadFileLimited(path, ReplayData::kMaxBytes, why);
+    if (!content) {
+        error = "cannot use the replay file: " + why;
         return std::nullopt;
     }
+    std::istringstream in(*content);
     ReplayData data;
     std::string line;
     int lineNo = 0;
-    auto fail = [&](const std::string& why) {
-        error = path.string() + ":" + std::to_string(lineNo) + ": " + why;
+    auto fail = [&](const std::string& reason) {
+        error = path.string() + ":" + std::to_string(lineNo) + ": " + reason;
         return std::nullopt;
     };
 
@@ -111,12 +115,10 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& path, std::str
         if (tag == "header") {
             std::string rest;
             std::getline(ss, rest);
-            try {
-                data.header = nlohmann::json::parse(rest);
-            } catch (const std::exception&) {
-                return fail("the header is not valid JSON");
-            }
-            if (!data.header.is_object()) return fail("the header is not a JSON object");
+            auto header = eng::ParseJsonLimited(rest, why);
+            if (!header) return fail("the header is " + why);
+            if (!header->is_object()) return fail("the header is not a JSON object");
+            data.header = std::move(*header);
             haveHeader = true;
         } else if (tag == "i") {
             std::int64_t frame = 0;
@@ -130,11 +132,9 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& path, std::str
             if (e.kind == eng::InputEvent::Kind::Text) {
                 std::string rest;
                 std::getline(ss, rest);
-                try {
-                    e.text = nlohmann::json::parse(rest).get<std::string>();
-                } catch (const std::exception&) {
-                    return fail("malformed text input");
-                }
+                auto text = eng::ParseJsonLimited(rest, why);
+                if (!text || !text->is_string()) return fail("malformed text input");
+                e.text = text->get<std::string>();
             }
             if (frame < 1) return fail("input before the first frame");
             data.inputs[frame].push_back(e);

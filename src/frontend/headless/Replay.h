@@ -10,6 +10,7 @@
 //   end <frames>                                      the match's last frame
 // A file without its "end" line is truncated and refused.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,9 @@ namespace sky::headless {
 
 struct ReplayData {
     static constexpr int kVersion = 1;
+    /// A 45-second match takes some 5 KB; this leaves room for the longest match with a person
+    /// dragging all the time, and refuses anything that could only exhaust memory.
+    static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
 
     nlohmann::json header = nlohmann::json::object();
     /// Events fed before each frame, by frame number.
@@ -36,8 +40,8 @@ struct ReplayData {
 
 /// Writes a replay; false (with `error`) if the file cannot be written.
 bool WriteReplay(const std::filesystem::path& path, const ReplayData& data, std::string& error);
-/// Reads a replay; nullopt with a clear `error` for a missing, foreign, newer, malformed or
-/// truncated file.
+/// Reads a replay; nullopt with a clear `error` for a missing, foreign, newer, malformed,
+/// truncated or oversized file, a directory, or a header nested too deeply to read safely.
 std::optional<ReplayData> ReadReplay(const std::filesystem::path& path, std::string& error);
 
 }  // namespace sky::headless

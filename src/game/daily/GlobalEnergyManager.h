@@ -5,6 +5,10 @@
 // "KEY_GLOBAL_ENERGY_LIST_DATA" (the shape {"items":[{"key":id,"value":{"currentEnergy":n,
 // "regenerationStartTime":ms}}]}) and spends it. Regeneration over time, refills and the energy
 // dialog come with the full manager, which replaces this one under the same names.
+//
+// The stored map is read tolerantly: a map that does not parse, and a field of the wrong type, is
+// logged and read as its default; before such a map is written back, its text is kept under
+// "KEY_GLOBAL_ENERGY_LIST_DATA_UNREADABLE_BACKUP".
 
 #include <cstdint>
 #include <string>

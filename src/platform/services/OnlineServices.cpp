@@ -129,7 +129,9 @@ HttpClient& OnlineServices::Transport() {
 
 RemoteSettingsService& OnlineServices::RemoteSettings() {
     if (!remoteSettings_) {
-        RemoteSettingsSource source{RemoteSettingsFile(), Config().remoteSettingsUrl};
+        RemoteSettingsSource source;
+        source.file = RemoteSettingsFile();
+        source.url = Config().remoteSettingsUrl;
         remoteSettings_ = std::make_unique<EmbeddedRemoteSettings>(std::move(source), Http());
     }
     return *remoteSettings_;

@@ -2,10 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/BoundedInput.h"
 #include "platform/core/Engine.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/OnlineServices.h"
@@ -32,11 +31,9 @@ EmbeddedRemoteSettings::~EmbeddedRemoteSettings() {
 }
 
 std::optional<RemoteValueMap> EmbeddedRemoteSettings::Parse(std::string_view json, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
-        return std::nullopt;
-    }
+    auto parsed = ParseJsonLimited(json, error);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         error = "not a JSON object of settings";
         return std::nullopt;
@@ -118,7 +115,7 @@ void EmbeddedRemoteSettings::FetchAndActivate(std::function<void(TaskOutcome)> d
     info_.status = LastFetchStatus::Pending;
     fetchStartMillis_ = now;
 
-    if (!source_.url.empty()) {
+    if (!source_.values && !source_.url.empty()) {
         HttpRequest request;
         request.url = source_.url;
         request.timeoutMs = options_.fetchTimeoutMs;
@@ -137,38 +134,49 @@ void EmbeddedRemoteSettings::FetchAndActivate(std::function<void(TaskOutcome)> d
                 return;
             }
             std::string error;
-            auto values = Parse(r.body, error);
-            Complete(std::move(values), source_.url + ": " + error, std::move(done));
+            std::optional<RemoteValueMap> values;
+            if (r.body.size() > MAX_INPUT_FILE_BYTES)
+                error = "the answer is larger than " + SizeText(MAX_INPUT_FILE_BYTES);
+            else
+                values = Parse(r.body, error);
+            // An answer that came but cannot be used is the server's mistake: say so at warning level.
+            Complete(std::move(values), source_.url + ": " + error, std::move(done), true);
         });
         return;
     }
 
     std::optional<RemoteValueMap> values;
     std::string error;
-    // The file stands in for the server, so it is out of reach while the services are offline.
-    if (Engine::Instance().Services().IsOffline()) {
+    bool unusable = false;  // there is a file, but it cannot be used
+    if (source_.values) {
+        // A replay's recorded values are what the server said then, online or not.
+        values = *source_.values;
+    } else if (Engine::Instance().Services().IsOffline()) {
+        // The file stands in for the server, so it is out of reach while the services are offline.
         error = OFFLINE_ERROR;
     } else if (source_.file.empty()) {
         error = "no settings file or address is configured";
-    } else if (std::ifstream in(source_.file, std::ios::binary); !in) {
-        error = "cannot read " + source_.file.string();
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        values = Parse(text.str(), error);
+    } else if (auto text = ReadFileLimited(source_.file, MAX_INPUT_FILE_BYTES, error)) {
+        values = Parse(*text, error);
         if (!values) error = source_.file.string() + ": " + error;
+        unusable = !values;
+    } else {
+        // Most runs have no settings file at all; only one that is there and unusable is news.
+        std::error_code ec;
+        unusable = std::filesystem::exists(source_.file, ec);
     }
     // Answer on a later frame, as a network fetch would.
     Engine::Instance().MainThread().Post([this, alive = std::weak_ptr<int>(alive_),
-                                          values = std::move(values), error = std::move(error),
+                                          values = std::move(values), error = std::move(error), unusable,
                                           done = std::move(done)]() mutable {
-        if (alive.lock()) Complete(std::move(values), std::move(error), std::move(done));
+        if (alive.lock()) Complete(std::move(values), std::move(error), std::move(done), unusable);
     });
 }
 
 void EmbeddedRemoteSettings::Complete(std::optional<RemoteValueMap> values, std::string error,
-                                      std::function<void(TaskOutcome)> done) {
+                                      std::function<void(TaskOutcome)> done, bool unusable) {
     if (!values) {
+        if (unusable) spdlog::warn("Remote settings: {}; the game goes on without them", error);
         Fail(FetchFailureReason::Error, std::move(error), std::move(done));
         return;
     }

@@ -76,6 +76,9 @@ struct RemoteSettingsSource {
     std::filesystem::path file;
     /// When set, the same JSON is fetched from here with the HTTP client.
     std::string url;
+    /// When set, these are the server values and neither file nor address is read: a replay
+    /// brings the values it was recorded with, and nothing on disk may change them.
+    std::optional<RemoteValueMap> values;
 };
 
 /// The embedded service. Server values are one flat JSON object of keys to strings, numbers or
@@ -83,7 +86,8 @@ struct RemoteSettingsSource {
 /// in the engine's key-value store under KEY_ACTIVATED and come back on the next run.
 ///
 /// A fetch fails (status Failure, reason Error) when there is no file and no URL, the file or
-/// answer is not such an object, or the request fails; an HTTP 429 fails with reason Throttled
+/// answer is not such an object, holds more than 1 MB or is nested deeper than 64 levels, or the
+/// request fails; an HTTP 429 fails with reason Throttled
 /// until its Retry-After (60 s when absent), and fetches in that window fail at once.
 class EmbeddedRemoteSettings final : public RemoteSettingsService {
 public:
@@ -103,14 +107,16 @@ public:
     const FetchInfo& Info() const override { return info_; }
     std::uint64_t Generation() const override { return generation_; }
 
-    /// Parses server values; nullopt with `error` set when the text is not a flat JSON object.
+    /// Parses server values; nullopt with `error` set when the text is not a flat JSON object or
+    /// is nested too deeply to be read safely.
     static std::optional<RemoteValueMap> Parse(std::string_view json, std::string& error);
 
 private:
     void LoadActivated();
     void Rebuild();
+    /// `unusable`: the values came (a file, an answer) but could not be used; logged as a warning.
     void Complete(std::optional<RemoteValueMap> values, std::string error,
-                  std::function<void(TaskOutcome)> done);
+                  std::function<void(TaskOutcome)> done, bool unusable = false);
     void Fail(FetchFailureReason reason, std::string message, std::function<void(TaskOutcome)> done);
 
     RemoteSettingsSource source_;
