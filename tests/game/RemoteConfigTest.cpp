@@ -224,7 +224,7 @@ TEST_F(RemoteConfigTest, ServerValuesFromAFileReplaceTheDefaults) {
     EXPECT_FLOAT_EQ(Config().GetStaminaRestorePerFrameIdle(), 4.0f);
     EXPECT_EQ(Config().GetInitFansAmount(), 75);
     EXPECT_EQ(Config().GetLeague3RewardCoins(), 12345);
-    EXPECT_EQ(Config().GetSkillsResetCost(), 1000);  // 2^32 + 1000: only the low 32 bits count
+    EXPECT_EQ(Config().GetSkillsResetCost(), 1000);  // 2^32 + 1000 is far beyond its range
     // Keys the server left out keep their defaults.
     EXPECT_EQ(Config().GetSkillUpgradeBaseCost(), 50);
     EXPECT_EQ(log.CountStartingWith(UNABLE), 0);
@@ -326,6 +326,18 @@ const MendCase MENDS[] = {
     {"interstitial_match_period", "0", &RemoteConfigManger::GetInterstitialMatchPeriod, 0, false},
     {"match_technical_lose_fans_base_reward", "-50", &RemoteConfigManger::GetMatchTechnicalLoseFansBaseReward,
      -50, false},
+    // Beyond the range of what the game can play with.
+    {"match_duration", "1000000000", &RemoteConfigManger::GetMatchDuration, 45, true},
+    {"match_duration", "600", &RemoteConfigManger::GetMatchDuration, 600, false},
+    {"match_duration", "4294967341", &RemoteConfigManger::GetMatchDuration, 45, true},  // 2^32 + 45
+    {"bot_level_prediction_probability_first", "101",
+     &RemoteConfigManger::GetBotLevelPredictionProbabilityFirst, 20, true},
+    {"bot_level_trigger_delay_first", "-1", &RemoteConfigManger::GetBotLevelTriggerDelayFirst, 500, true},
+    {"stamina_cost_kick", "100000", &RemoteConfigManger::GetStaminaCostKick, 170, true},
+    {"default_control_type", "3", &RemoteConfigManger::GetTypeControl, 1, true},
+    {"init_fans_amount", "-5", &RemoteConfigManger::GetInitFansAmount, 50, true},
+    {"sessions_step_control_dialog", "1000001", &RemoteConfigManger::GetStartSessionCountStepControlDialog, 5,
+     true},
 };
 
 class RemoteConfigMendTest : public RemoteConfigTest, public ::testing::WithParamInterface<MendCase> {};
@@ -345,6 +357,25 @@ INSTANTIATE_TEST_SUITE_P(Values, RemoteConfigMendTest, ::testing::ValuesIn(MENDS
         if (ch == '-') ch = 'm';
     return std::string(param.param.key) + "_" + v;
 });
+
+TEST_F(RemoteConfigTest, AValueOutOfRangeIsLoggedAsTheServerSentIt) {
+    ServeFile(R"({"skills_reset_cost": 4294968296, "stamina_cost_bot_coefficient": "1e30",
+                  "stamina_restore_per_frame_idle": -0.5})");
+    InitAndWait();
+    test::LogCapture log;
+    EXPECT_EQ(Config().GetSkillsResetCost(), 1000);
+    EXPECT_FLOAT_EQ(Config().GetStaminaCostBotCoefficient(), 0.8f);
+    EXPECT_FLOAT_EQ(Config().GetStaminaRestorePerFrameIdle(), 3.0f);
+    EXPECT_EQ(log.CountEqual("Remote config value 4294968296 of \"skills_reset_cost\" cannot be used: it is "
+                             "outside 0..10000000; using the default 1000"),
+              1);
+    EXPECT_TRUE(log.Contains("Remote config value 1e30 of \"stamina_cost_bot_coefficient\" cannot be used"));
+    EXPECT_TRUE(
+        log.Contains("Remote config value -0.5 of \"stamina_restore_per_frame_idle\" cannot be used"));
+    // Once per value, however often a per-frame reader asks.
+    for (int i = 0; i < 50; ++i) Config().GetSkillsResetCost();
+    EXPECT_EQ(log.CountStartingWith("Remote config value 4294968296 "), 1);
+}
 
 TEST_F(RemoteConfigTest, ActivatedValuesAreKeptForTheNextRun) {
     const auto storeFile = dir_ / "store.db";

@@ -1,5 +1,6 @@
 #include "frontend/headless/HeadlessRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -78,8 +79,13 @@ MatchOutcome PlayMatch(const HeadlessOptions& options, const GameOptions& game, 
         outcome.error = "the match scene could not be opened";
         return outcome;
     }
+    // The breaks between rallies roughly double a match's clock time; the longest match the
+    // settings allow must still fit.
+    const std::int64_t maxFrames = std::max<std::int64_t>(
+        options.maxFramesPerMatch, std::int64_t{4} * eng::GameTime::kFramesPerSecond *
+                                       RemoteConfigManger::Instance().GetMatchDuration());
     bool going = true;
-    while (going && driver.Frames() < options.maxFramesPerMatch) {
+    while (going && driver.Frames() < maxFrames) {
         driver.BeforeFrame();
         eng::FrameLoop::RunFrame();
         going = driver.AfterFrame();
@@ -94,8 +100,7 @@ MatchOutcome PlayMatch(const HeadlessOptions& options, const GameOptions& game, 
         return outcome;
     }
     if (!driver.Probe().Finished()) {
-        outcome.error =
-            "the match did not finish within " + std::to_string(options.maxFramesPerMatch) + " frames";
+        outcome.error = "the match did not finish within " + std::to_string(maxFrames) + " frames";
         return outcome;
     }
     outcome.result =

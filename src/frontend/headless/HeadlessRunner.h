@@ -29,7 +29,7 @@ struct HeadlessOptions {
     std::string replayFile;
     /// Device clock at the start of the first match; each match goes on from where the last ended.
     std::int64_t startTimeMillis = DEFAULT_START_TIME_MILLIS;
-    /// Safety limit per match in frames.
+    /// Safety limit per match in frames (raised to four times the match clock for long matches).
     std::int64_t maxFramesPerMatch = 60 * 60 * 10;
 };
 

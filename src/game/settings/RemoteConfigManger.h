@@ -15,8 +15,8 @@
 //
 // Conversions (the service keeps every value as text):
 // - int:   a 64-bit whole number (optional sign, surrounding blanks allowed, no fraction, no
-//          thousands separators, '.' never means anything but a fraction), truncated to its low
-//          32 bits;
+//          thousands separators, '.' never means anything but a fraction); GetValue truncates
+//          it to its low 32 bits, the getters judge it against their range first (below);
 // - bool:  "true"/"false"/"1"/"0", case-insensitive; any other text is an error;
 // - float: a decimal number with '.' as the separator (exponent allowed), narrowed to float;
 //          infinities and NaN are errors.
@@ -24,11 +24,13 @@
 // getter's fallback and the log line "Unable to get remote config value. Exception: ...". The
 // line is written once per key and offending text, so per-frame readers do not flood the log.
 //
-// A few values would break the game outright (a clock that never runs, a division by zero); their
-// getters log and answer the default instead: "match_duration" <= 0, "league_season_duration" <= 0,
-// "dt_update_period_hours" <= 0, "sessions_step_control_dialog" == 0,
-// "start_session_count_step_review_dialog" == 0, "interstitial_match_period" < 0.
-// Everything else passes through as the server sent it (negative fan losses included).
+// Every numeric getter also has a range of values the game can sensibly play with (the settings
+// table in RemoteConfigManger.cpp lists them all): a value outside it is logged once, as the
+// server sent it ("Remote config value 1000000000 of "match_duration" cannot be used: it is
+// outside 1..600; using the default 45"), and the default is used. Integers are judged as 64-bit
+// numbers, so a value beyond 32 bits is refused rather than truncated. The two dialog steps
+// ("sessions_step_control_dialog", "start_session_count_step_review_dialog") are divisors and
+// refuse 0 as well.
 //
 // Getters are main-thread only and cost one map lookup plus a conversion; they never allocate
 // unless they have something to log.
@@ -99,6 +101,10 @@ public:
     static int GetValue(std::string_view key, int defaultValue);
     static bool GetValue(std::string_view key, bool defaultValue);
     static float GetValue(std::string_view key, float defaultValue);
+    /// As GetValue, and a value outside lo..hi (judged before any narrowing) gives `defaultValue`
+    /// with a log line that quotes the value as given.
+    static int GetValueInRange(std::string_view key, int defaultValue, int lo, int hi);
+    static float GetValueInRange(std::string_view key, float defaultValue, float lo, float hi);
 
     // --- general -----------------------------------------------------------------------------
     int GetTypeControl() const;
