@@ -177,6 +177,8 @@ int RunInWindow(const Options& o) {
     if (!sky::StartGame(g)) return 2;
 
     sky::sdl::WindowOptions w;
+    // The line on standard error is easy to miss behind a window.
+    const bool unsaved = !sky::StoreSaveWarning().empty();
     // Until there is a main menu, "exit" on the result screen closes the game.
     bool exitRequested = false;
     sky::SetGameplayExitAction([&exitRequested] { exitRequested = true; });
@@ -226,6 +228,7 @@ int RunInWindow(const Options& o) {
             return true;
         };
     }
+    if (unsaved) w.title += " - progress cannot be saved";
     const auto result = sky::sdl::RunWindow(w);
     sky::SetGameplayExitAction(nullptr);
     eng::Engine::Shutdown();

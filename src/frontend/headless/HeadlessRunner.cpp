@@ -17,7 +17,6 @@
 #include "platform/loop/Loop.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/store/SqliteKeyValueStore.h"
 
 namespace sky::headless {
 
@@ -161,9 +160,7 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
         RegisterGame();
         auto& engine = eng::Engine::Instance();
         if (m == 0) {
-            if (!options.game.services.dataDir.empty())
-                engine.SetStore(
-                    std::make_unique<eng::SqliteKeyValueStore>(StoreFile(options.game.services.dataDir)));
+            if (!options.game.services.dataDir.empty()) OpenStore(options.game.services.dataDir, err);
             if (!options.botLevel.empty())
                 if (auto level = BotLevelFromString(options.botLevel))
                     engine.Store().SetInt(BotLevelManager::KEY_BOT_LEVEL, static_cast<int>(*level));

@@ -45,10 +45,21 @@ void EnsureProfile() {
     if (!stored) profiles.CreateProfile(ProfileManager::TEMPORARY_USER_ID_PREFIX);
 }
 
+void OpenStore(const std::filesystem::path& dataDir, std::ostream& notices) {
+    auto store = std::make_unique<eng::SqliteKeyValueStore>(StoreFile(dataDir));
+    if (!store->SaveWarning().empty()) notices << "skyrally: " << store->SaveWarning() << '\n' << std::flush;
+    eng::Engine::Instance().SetStore(std::move(store));
+}
+
+std::string StoreSaveWarning() {
+    const auto* store = dynamic_cast<const eng::SqliteKeyValueStore*>(&eng::Engine::Instance().Store());
+    return store ? store->SaveWarning() : std::string();
+}
+
 bool StartGame(const GameOptions& options) {
     eng::Engine& engine = eng::Engine::Instance();
     if (options.openStore && !options.services.dataDir.empty())
-        engine.SetStore(std::make_unique<eng::SqliteKeyValueStore>(StoreFile(options.services.dataDir)));
+        OpenStore(options.services.dataDir, options.notices ? *options.notices : std::cerr);
     engine.Services().Configure(options.services);
     // Before anything reads a catalogue: the profile's skin lists and the shops read the copies.
     CopyShippedCatalogues();

@@ -4,6 +4,7 @@
 // first scene opens.
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "platform/services/OnlineServices.h"
@@ -22,7 +23,17 @@ struct GameOptions {
     float settingsWaitSeconds = 4.0f;
     /// Open the store file of the data directory (off when the caller has set the store already).
     bool openStore = true;
+    /// Where a line for the player goes when progress cannot be saved (see OpenStore).
+    std::ostream* notices = &std::cerr;
 };
+
+/// Makes the store file of `dataDir` the engine's store. When the run's progress cannot be saved
+/// there (the file or its folder is read-only, or it cannot be used at all), says so once on
+/// `notices`: "skyrally: Progress cannot be saved: <path> is read-only".
+void OpenStore(const std::filesystem::path& dataDir, std::ostream& notices);
+
+/// The store's "Progress cannot be saved: ..." line, or empty while progress is saved.
+std::string StoreSaveWarning();
 
 /// Registers layers, resources, templates and scene builders with the current engine.
 void RegisterGame();

@@ -30,6 +30,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/Text.h"
 
 namespace sky {
@@ -386,16 +387,10 @@ void Gameplay::EnterMatchEnd() {
     matchIsOverHandle_ = ShowMatchIsOver(DELAY_BEFORE_MATCH_IS_OVER_MESSAGE, [this] { OnMatchEnded(false); });
 
     const std::string scoreText = GetScoreText(scoreboard ? scoreboard->score : sky::Score{});
-    const int playedMatches = PlayerPrefExtension::GetInt(KEY_PLAYED_MATCHES_COUNT, 0) + 1;
-    PlayerPrefExtension::SetInt(KEY_PLAYED_MATCHES_COUNT, playedMatches);
-    PlayerPrefExtension::SetInt(KEY_NEW_BOT_PLAYED_MATCHES_COUNT,
-                                PlayerPrefExtension::GetInt(KEY_NEW_BOT_PLAYED_MATCHES_COUNT, 0) + 1);
+    const int playedMatches = SaveMatchEnd(GetMatchResultStatus(GetMatchResultData(false)), true);
 
     ScreenTransferData::Instance().isLastMatchWon = playerWon;
     if (playerWon && cheerSound) cheerSound->Play();
-
-    if (botControlInterface)
-        botControlInterface->UpdateBotLevel(GetMatchResultStatus(GetMatchResultData(false)));
 
     Analytics::Instance().Event(
         "g_match_end",
@@ -414,6 +409,7 @@ void Gameplay::EnterDisconnect() {
     // a serve that was about to happen).
     for (Character* character : characters) character->isMatchEnd = true;
     if (countdown) countdown->StopCoutdown();
+    SaveMatchEnd(GetMatchResultStatus(GetMatchResultData(true)), false);
     OnMatchEnded(true);
 
     Analytics::Instance().Event(
@@ -423,6 +419,22 @@ void Gameplay::EnterDisconnect() {
          {"is_online_mode", !ScreenTransferData::Instance().isOfflineMode},
          {"connection_error_count", connectionManager ? connectionManager->GetConnectionErrorCount() : 0}});
     SendMatchEndFollowUpEvents();
+}
+
+int Gameplay::SaveMatchEnd(MatchResultStatus result, bool onTheClock) {
+    totalMatchesBefore_ = ProfileManager::Instance().GetProfileStats().GetTotalMatches();
+    eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
+    PlayerPrefExtension::SetBool(KEY_IS_MATCH_PLAYED, true);
+    int playedMatches = PlayerPrefExtension::GetInt(KEY_PLAYED_MATCHES_COUNT, 0);
+    if (onTheClock) {
+        PlayerPrefExtension::SetInt(KEY_PLAYED_MATCHES_COUNT, ++playedMatches);
+        PlayerPrefExtension::SetInt(KEY_NEW_BOT_PLAYED_MATCHES_COUNT,
+                                    PlayerPrefExtension::GetInt(KEY_NEW_BOT_PLAYED_MATCHES_COUNT, 0) + 1);
+        if (botControlInterface) botControlInterface->UpdateBotLevel(result);
+    }
+    // Counted here rather than by the result screen, which comes seconds later.
+    ProfileManager::Instance().AddMatchToProfileStats(result);
+    return playedMatches;
 }
 
 void Gameplay::SendMatchEndFollowUpEvents() {
@@ -525,7 +537,9 @@ void Gameplay::OnMatchEnded(bool isDisconnect) {
 }
 
 void Gameplay::ShowInterstitial(std::function<void()> doOnNextAction) {
-    const int totalMatches = ProfileManager::Instance().GetProfileStats().GetTotalMatches();
+    // The matches before this one: its own result is already counted by now.
+    const int totalMatches =
+        totalMatchesBefore_.value_or(ProfileManager::Instance().GetProfileStats().GetTotalMatches());
     if (interstitialManager && interstitialManager->IsNeedToShowInterstitial(totalMatches) &&
         interstitialManager->IsInterstitialReady()) {
         interstitialManager->Show(

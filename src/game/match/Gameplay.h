@@ -17,6 +17,11 @@
 // serves and stops the clock, so nothing of the match goes on behind the result screen. An exit
 // is accepted once, and never after the match has ended.
 //
+// Everything a finished match changes in the local store (the played-match counters, the bot
+// level, the profile's statistics) is written at the match end in one store transaction
+// (SaveMatchEnd), so a crash or a kill between the end and the result screen keeps all of it or
+// none: the counters and the statistics never drift apart.
+//
 // Collaborators are wired when the scene is assembled; each may be missing and is then skipped
 // (a match runs without a bot driver or player input, it just has nobody to drive that side).
 
@@ -201,6 +206,10 @@ private:
     void EnterRoundEnd();
     void EnterMatchEnd();
     void EnterDisconnect();
+    /// Writes what the finished match changes in the store, in one transaction. `onTheClock`: the
+    /// match ran its time (the played counters and the bot level move too); else it was left, and
+    /// only its result counts. Returns the new played-matches count (unchanged when left).
+    int SaveMatchEnd(MatchResultStatus result, bool onTheClock);
     /// What ending and leaving share: no more rounds, serves or clock; the interface goes.
     void StopMatchPlay();
     void SendMatchEndFollowUpEvents();
@@ -218,6 +227,8 @@ private:
     Side lastKickSide_ = Side::UNKNOWN;
     bool resultShown_ = false;
     bool timeFrozen_ = false;
+    /// The profile's match total before this match was counted in it (set at the end).
+    std::optional<int> totalMatchesBefore_;
 };
 
 }  // namespace sky

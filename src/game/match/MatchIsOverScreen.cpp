@@ -7,7 +7,6 @@
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayUIController.h"
 #include "game/match/MatchUi.h"
-#include "game/profile/ProfileManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"
@@ -45,8 +44,8 @@ void PlainMatchIsOver::Show(const MatchResultsData& data) {
         spdlog::warn("PlainMatchIsOver: the match result was handed over twice; the first one stands");
         return;
     }
+    // The match has counted itself in the profile at its end (Gameplay::SaveMatchEnd).
     result_ = Gameplay::GetMatchResultStatus(data);
-    ProfileManager::Instance().AddMatchToProfileStats(result_);
 
     const char* key = "string_gameplay_lose_message";
     eng::Color color = LOSE_COLOR;

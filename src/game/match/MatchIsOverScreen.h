@@ -2,9 +2,12 @@
 // The screen that receives a finished match.
 //
 // The match hands its result to whatever stands behind MatchIsOverScreen. PlainMatchIsOver is the
-// current minimal version: it shows the names, the score and the result, counts the match in the
-// profile's statistics, and offers "play again" and "exit". The full result screen with rewards
-// replaces it behind the same interface.
+// current minimal version: it shows the names, the score and the result and offers "play again"
+// and "exit". The match has already stored its result when the screen shows (Gameplay writes
+// everything a finished match changes in one store transaction at its end, so a kill in between
+// loses nothing by halves); a result screen that adds to the store does it in a
+// eng::KeyValueStore::Transaction of its own. The full result screen with rewards replaces this
+// one behind the same interface.
 
 #include <functional>
 
@@ -45,7 +48,7 @@ public:
     /// Closes the gates and opens the next match; wired by the scene.
     GameplayUIController* gameplayUIController = nullptr;
 
-    /// Shows the result and counts it in the profile (a second call for the same screen is ignored).
+    /// Shows the result (a second call for the same screen is ignored).
     void Show(const MatchResultsData& matchResultsData) override;
     bool IsShown() const;
     /// The result shown, once Show has run.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 #include <system_error>
 
 namespace eng {
@@ -26,7 +28,11 @@ void JsonLinesAnalytics::LogEvent(const std::string& name, const AnalyticsParams
         if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
         out_.open(file_, std::ios::app | std::ios::binary);
         if (!out_) {
-            spdlog::error("Analytics: cannot write '{}'; events of this run are not kept", file_.string());
+            // Headless runs make a service per match; the file's problem is news only once.
+            static std::set<std::string> reported;
+            if (reported.insert(file_.string()).second)
+                spdlog::error("Analytics: cannot write '{}'; events of this run are not kept",
+                              file_.string());
             failed_ = true;
             return;
         }

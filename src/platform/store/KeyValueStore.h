@@ -4,8 +4,23 @@
 // The game reaches it through Engine::Store(). The default is in memory; the application opens
 // the SQLite store in the data directory (SqliteKeyValueStore), where every write is its own
 // transaction, so a crash never leaves half a record.
+//
+// Writes that belong together (everything a finished match changes: counters, statistics, the
+// bot level) are made inside one Transaction, so a crash or a kill keeps all of them or none:
+//
+//   eng::KeyValueStore& store = eng::Engine::Instance().Store();
+//   {
+//       eng::KeyValueStore::Transaction transaction(store);
+//       store.SetInt("KEY_PLAYED_MATCHES_COUNT", played + 1);
+//       store.SetString("PROFILE", profileWithTheResult);
+//   }   // committed here
+//
+// Reads inside see the writes made so far. Transactions nest: only the outermost one commits.
+// One left by an exception is rolled back where the store can (SQLite); the memory store applies
+// every write at once and has nothing to roll back.
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +30,19 @@ namespace eng {
 
 class KeyValueStore {
 public:
+    /// Groups the writes made while it lives into one all-or-nothing change (see above).
+    class Transaction {
+    public:
+        explicit Transaction(KeyValueStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        KeyValueStore& store_;
+        int exceptions_;
+    };
+
     virtual ~KeyValueStore() = default;
 
     virtual std::optional<std::int64_t> GetInt(const std::string& key) const = 0;
@@ -37,7 +65,30 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback) const {
         return GetString(key).value_or(fallback);
     }
+
+protected:
+    // Called for the outermost Transaction only. The defaults suit a store that applies writes at
+    // once.
+    virtual void BeginTransaction() {}
+    virtual void CommitTransaction() {}
+    virtual void RollbackTransaction() {}
+
+private:
+    int transactionDepth_ = 0;
 };
+
+inline KeyValueStore::Transaction::Transaction(KeyValueStore& store)
+    : store_(store), exceptions_(std::uncaught_exceptions()) {
+    if (store_.transactionDepth_++ == 0) store_.BeginTransaction();
+}
+
+inline KeyValueStore::Transaction::~Transaction() {
+    if (--store_.transactionDepth_ != 0) return;
+    if (std::uncaught_exceptions() > exceptions_)
+        store_.RollbackTransaction();
+    else
+        store_.CommitTransaction();
+}
 
 /// A store that lives in memory only (tests, and runs without a data directory).
 class MemoryKeyValueStore final : public KeyValueStore {

@@ -3,7 +3,10 @@
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -42,6 +45,26 @@ std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& 
     return out;
 }
 
+/// Whether this process may write `path` (a file or a folder).
+bool Writable(const std::filesystem::path& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+/// A path as the path part of an SQLite "file:" address.
+std::string UriPath(const std::filesystem::path& path) {
+    std::string out;
+    for (const char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 struct SqliteKeyValueStore::Row {
@@ -55,8 +78,20 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file) : file_(std
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
 
+    // A store that can be read but not written is the player's progress, not a broken file. Its
+    // folder counts too: SQLite keeps its journal beside the file.
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    if (std::filesystem::exists(file_, ec) && !(Writable(file_) && Writable(folder)) && OpenReadOnlyCopy())
+        return;
     std::string why;
-    if (OpenAndCheck(why)) return;
+    if (OpenAndCheck(why)) {
+        if (!sqlite3_db_readonly(db_, "main")) return;
+        // SQLite fell back to reading a file it may not write.
+        if (OpenReadOnlyCopy()) return;
+        why = "the file cannot be written";
+    } else if (OpenReadOnlyCopy()) {
+        return;
+    }
     MoveAside(why);
     if (!movedAside_) {
         persistent_ = false;
@@ -70,6 +105,7 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file) : file_(std
     // Last resort: the run goes on with a store that forgets everything at exit.
     Close();
     spdlog::error("Local store: keeping values in memory only for this run; nothing will be saved");
+    saveWarning_ = "Progress cannot be saved: " + file_.string() + " cannot be used";
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK ||
         sqlite3_exec(db_, CREATE_TABLE, nullptr, nullptr, nullptr) != SQLITE_OK || !Prepare()) {
         spdlog::critical("Local store: even the in-memory store failed: {}", db_ ? sqlite3_errmsg(db_) : "?");
@@ -99,18 +135,9 @@ bool SqliteKeyValueStore::OpenAndCheck(std::string& why) {
     }
     sqlite3_busy_timeout(db_, 2000);
 
-    // quick_check reads every page: a torn or foreign file fails here rather than on a later write.
-    auto check = QueryText(db_, "PRAGMA quick_check", why);
-    if (!check) return false;
-    if (*check != "ok") {
-        why = "integrity check failed: " + *check;
-        return false;
-    }
-    auto appId = QueryText(db_, "PRAGMA application_id", why);
-    auto tables = QueryText(db_, "SELECT count(*) FROM sqlite_master", why);
-    if (!appId || !tables) return false;
-
-    if (*appId == "0" && *tables == "0") {
+    bool empty = false;
+    if (!CheckIsStore(why, empty)) return false;
+    if (empty) {
         // A new (or empty) file: make the store.
         char* err = nullptr;
         const std::string sql = std::string("BEGIN; ") + CREATE_TABLE +
@@ -120,9 +147,6 @@ bool SqliteKeyValueStore::OpenAndCheck(std::string& why) {
             sqlite3_free(err);
             return false;
         }
-    } else if (*appId != std::to_string(APPLICATION_ID)) {
-        why = "not a Skyrally store (application id " + *appId + ", " + *tables + " tables)";
-        return false;
     }
 
     // WAL keeps readers cheap; NORMAL sync is enough to survive a killed process.
@@ -133,6 +157,93 @@ bool SqliteKeyValueStore::OpenAndCheck(std::string& why) {
         return false;
     }
     return true;
+}
+
+bool SqliteKeyValueStore::CheckIsStore(std::string& why, bool& empty) {
+    // quick_check reads every page: a torn or foreign file fails here rather than on a later write.
+    auto check = QueryText(db_, "PRAGMA quick_check", why);
+    if (!check) return false;
+    if (*check != "ok") {
+        why = "integrity check failed: " + *check;
+        return false;
+    }
+    auto appId = QueryText(db_, "PRAGMA application_id", why);
+    auto tables = QueryText(db_, "SELECT count(*) FROM sqlite_master", why);
+    if (!appId || !tables) return false;
+    empty = *appId == "0" && *tables == "0";
+    if (!empty && *appId != std::to_string(APPLICATION_ID)) {
+        why = "not a Skyrally store (application id " + *appId + ", " + *tables + " tables)";
+        return false;
+    }
+    return true;
+}
+
+bool SqliteKeyValueStore::OpenReadOnlyCopy() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file_, ec)) return false;
+    // "immutable" reads a store in WAL mode whose folder allows no -shm file; the run is the only
+    // reader that matters and nobody may write there anyway.
+    bool found = false;
+    bool empty = false;
+    std::string why;
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+        Close();
+        const std::string uri = "file:" + UriPath(file_) + "?" + mode;
+        if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                SQLITE_OK &&
+            CheckIsStore(why, empty)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        Close();
+        return false;
+    }
+
+    sqlite3* memory = nullptr;
+    int rc = sqlite3_open(":memory:", &memory);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main");
+        rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(memory);
+        sqlite3_backup_finish(copy);
+    }
+    Close();
+    db_ = memory;
+    if (rc != SQLITE_DONE ||
+        (empty && sqlite3_exec(db_, CREATE_TABLE, nullptr, nullptr, nullptr) != SQLITE_OK) || !Prepare()) {
+        spdlog::warn("Local store: cannot copy the read-only store '{}' into memory: {}", file_.string(),
+                     db_ ? sqlite3_errmsg(db_) : "?");
+        Close();
+        return false;
+    }
+    persistent_ = false;
+    readOnly_ = true;
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    const std::filesystem::path locked = !Writable(file_) || Writable(folder) ? file_ : folder;
+    saveWarning_ = "Progress cannot be saved: " + locked.string() + " is read-only";
+    spdlog::info("Local store: '{}' cannot be written; the run plays on a copy in memory", file_.string());
+    return true;
+}
+
+void SqliteKeyValueStore::BeginTransaction() {
+    if (db_) Exec("BEGIN IMMEDIATE", "starting a transaction");
+}
+
+void SqliteKeyValueStore::CommitTransaction() {
+    // A failed write may already have ended the transaction; then there is nothing to commit.
+    if (!db_ || sqlite3_get_autocommit(db_)) return;
+    char* err = nullptr;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
+        spdlog::error("Local store: a group of writes could not be saved ({}); none of them is kept",
+                      err ? err : "?");
+        sqlite3_free(err);
+        Exec("ROLLBACK", "rolling back");
+    }
+}
+
+void SqliteKeyValueStore::RollbackTransaction() {
+    if (db_ && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK", "rolling back");
 }
 
 bool SqliteKeyValueStore::Prepare() {
@@ -179,7 +290,12 @@ void SqliteKeyValueStore::Exec(const char* sql, const char* what) {
 }
 
 void SqliteKeyValueStore::Report(const char* what, int rc) const {
-    spdlog::error("Local store: {} failed ({}): {}", what, rc, db_ ? sqlite3_errmsg(db_) : "no database");
+    // One line says the store is failing; a line per write would bury everything else.
+    if (reported_++ == 0)
+        spdlog::error("Local store: {} failed ({}): {}; later failures are not logged", what, rc,
+                      db_ ? sqlite3_errmsg(db_) : "no database");
+    else
+        spdlog::debug("Local store: {} failed ({}): {}", what, rc, db_ ? sqlite3_errmsg(db_) : "no database");
 }
 
 std::optional<SqliteKeyValueStore::Row> SqliteKeyValueStore::Read(const std::string& key) const {

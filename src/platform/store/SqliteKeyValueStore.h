@@ -4,11 +4,19 @@
 // Every write is a single statement in its own transaction, so a crash (or a SIGKILL) in the
 // middle of a write leaves either the old record or the new one, never half of either.
 //
+// A Transaction (see KeyValueStore) is one SQLite transaction: its writes reach the file together
+// at the commit, or not at all.
+//
 // A file that cannot be opened, is not an SQLite database, fails its integrity check, or is some
 // other program's database is never written over: it is renamed next to itself
 // ("<name>.broken-<UTC time>") with an error in the log that says where it went, and a fresh
 // store is made in its place. If even that fails the store keeps its values in memory for the
 // run and says so in the log.
+//
+// A good store that may be read but not written (the file, or its folder, is read-only) is not
+// broken: it is read whole into memory, the run plays on with the player's progress and writes
+// land in that copy only; SaveWarning() then says so in a line for the player
+// ("Progress cannot be saved: <path> is read-only"). The file is never touched.
 //
 // Main thread only (like every store of the engine).
 
@@ -49,14 +57,28 @@ public:
     const std::filesystem::path& File() const { return file_; }
     /// Where a broken file was moved at open, if one was.
     const std::optional<std::filesystem::path>& MovedAsideTo() const { return movedAside_; }
-    /// False when the file could not be used at all and values live in memory only.
+    /// False when nothing reaches the file: it could not be used at all, or it is read-only.
     bool Persistent() const { return persistent_; }
+    /// True when the store was read from a file that cannot be written.
+    bool ReadOnly() const { return readOnly_; }
+    /// For the player, when the run's progress will not be kept: "Progress cannot be saved: ...".
+    /// Empty while everything is saved.
+    const std::string& SaveWarning() const { return saveWarning_; }
+
+protected:
+    void BeginTransaction() override;
+    void CommitTransaction() override;
+    void RollbackTransaction() override;
 
 private:
     enum class Kind : int { Int = 0, Float = 1, Text = 2 };
     struct Row;
 
     bool OpenAndCheck(std::string& why);
+    /// Reads a good store that cannot be written into an in-memory copy; false if it is not one.
+    bool OpenReadOnlyCopy();
+    /// Whether the open file is a store (`empty`: a new file with nothing in it yet).
+    bool CheckIsStore(std::string& why, bool& empty);
     void Close();
     void MoveAside(const std::string& why);
     bool Prepare();
@@ -68,6 +90,9 @@ private:
     std::filesystem::path file_;
     std::optional<std::filesystem::path> movedAside_;
     bool persistent_ = true;
+    bool readOnly_ = false;
+    std::string saveWarning_;
+    mutable int reported_ = 0;  // failed reads and writes so far
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
