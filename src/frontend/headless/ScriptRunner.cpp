@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +13,7 @@
 #include "game/control/CharacterControlType.h"
 #include "game/core/SharedTypes.h"
 #include "game/match/GameplayScene.h"
+#include "platform/core/BoundedInput.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/loop/GameTime.h"
@@ -23,7 +23,6 @@
 #include "platform/scene/Units.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/store/SqliteKeyValueStore.h"
 
 namespace sky::headless {
 
@@ -288,7 +287,7 @@ int RunScript(const Script& script, const std::string& scriptName, const ScriptR
     if (!game.services.userIdSeed) game.services.userIdSeed = options.seed;
     auto& engine = eng::Engine::Instance();
     if (game.openStore && !game.services.dataDir.empty()) {
-        engine.SetStore(std::make_unique<eng::SqliteKeyValueStore>(StoreFile(game.services.dataDir)));
+        OpenStore(game.services.dataDir, err);
         game.openStore = false;
     }
     if (!options.botLevel.empty())
@@ -318,16 +317,14 @@ int RunScript(const Script& script, const std::string& scriptName, const ScriptR
 
 int RunScriptFile(const std::string& file, const ScriptRunOptions& options, std::ostream& out,
                   std::ostream& err) {
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    if (!std::filesystem::is_regular_file(file, ec) || !in) {
-        err << "skyrally: cannot read the script " << file << '\n';
+    std::string why;
+    const auto text = eng::ReadFileLimited(file, eng::MAX_INPUT_FILE_BYTES, why);
+    if (!text) {
+        err << "skyrally: cannot read the script: " << why << '\n';
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<ScriptError> errors;
-    const Script script = ParseScript(text.str(), errors);
+    const Script script = ParseScript(*text, errors);
     for (const ScriptError& e : errors) err << file << ':' << e.line << ": " << e.message << '\n';
     if (!errors.empty()) return 2;
     return RunScript(script, file, options, out, err);
