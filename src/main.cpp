@@ -3,8 +3,17 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "frontend/headless/Autopilot.h"
 #include "frontend/headless/HeadlessRunner.h"
@@ -63,6 +72,74 @@ struct Options {
 #if SKYRALLY_WITH_SDL
 int RunInWindow(const Options& o);
 #endif
+
+// --- option checks ---------------------------------------------------------------------------
+// Every option is checked here, before anything runs: each on its own by a validator given when it
+// is declared, the options that depend on each other by CheckOptions. A mistake is a clear error
+// and exit code 2, never a value quietly wrapped, clamped or ignored.
+
+constexpr double MAX_SCREENSHOT_SECONDS = 3600.0;
+constexpr int MAX_PICTURE_SIDE = 8192;
+const char* const LOG_LEVELS[] = {"trace", "debug", "info", "warn", "error", "off"};
+
+std::string Trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    const auto last = s.find_last_not_of(" \t");
+    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+}
+
+/// A finite number from `lo` to `hi` (NaN and the infinities are refused, which a plain range check
+/// lets through).
+CLI::Validator FiniteRange(double lo, double hi) {
+    const std::string range = fmt::format("a number from {} to {}", lo, hi);
+    return CLI::Validator(
+        [lo, hi, range](std::string& text) -> std::string {
+            const std::string t = Trimmed(text);
+            double value = 0.0;
+            const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+            if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value) ||
+                value < lo || value > hi)
+                return "'" + text + "' is not " + range;
+            return {};
+        },
+        range);
+}
+
+/// A whole number from 0 to 2^64 - 1, written without a sign: "-5" would wrap around and a larger
+/// number would be clamped, each giving a seed nobody asked for.
+const CLI::Validator SEED(
+    [](std::string& text) -> std::string {
+        const std::string t = Trimmed(text);
+        std::uint64_t value = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+            return "'" + text + "' is not a whole number from 0 to 18446744073709551615";
+        text = t;
+        return {};
+    },
+    "a whole number from 0 to 2^64 - 1");
+
+/// Whether `file` can be written, found out before a whole match is played into it. A file the
+/// check itself had to create is removed again.
+std::string CheckWritable(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return file + " is a directory";
+    const bool existed = std::filesystem::exists(file, ec);
+    std::FILE* f = std::fopen(file.c_str(), "ab");
+    if (!f) return "cannot write " + file + ": " + std::strerror(errno);
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(file, ec);
+    return {};
+}
+
+/// The checks of options that depend on each other; an error message, or empty.
+std::string CheckOptions(const Options& o) {
+    if (!o.record.empty() && !o.replay.empty())
+        return "--record and --replay go apart: a replay plays a recording, it does not make one";
+    if (!o.record.empty())
+        if (std::string why = CheckWritable(o.record); !why.empty()) return "--record: " + why;
+    return {};
+}
 
 sky::GameOptions GameOptionsFrom(const Options& o) {
     sky::GameOptions g;
@@ -244,24 +321,32 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "Run without a window (no SDL): matches, screenshots, replays");
     app.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the frame at --at seconds and exit (no display needed)");
-    app.add_option("--at", o.at, "Game time in seconds of the screenshot")->capture_default_str();
-    app.add_option("--width", o.width, "Screenshot width in pixels")->capture_default_str();
-    app.add_option("--height", o.height, "Screenshot height in pixels")->capture_default_str();
+    app.add_option("--at", o.at, "Game time in seconds of the screenshot")
+        ->check(FiniteRange(0.0, MAX_SCREENSHOT_SECONDS))
+        ->capture_default_str();
+    app.add_option("--width", o.width, "Screenshot width in pixels")
+        ->check(CLI::Range(1, MAX_PICTURE_SIDE))
+        ->capture_default_str();
+    app.add_option("--height", o.height, "Screenshot height in pixels")
+        ->check(CLI::Range(1, MAX_PICTURE_SIDE))
+        ->capture_default_str();
     app.add_option("--data-dir", o.dataDir,
                    "Folder for the saved game, settings and analytics (default: XDG data dir)");
     app.add_flag("--no-data", o.noData, "Keep everything in memory; write no files");
     app.add_option("--seed", o.seed, "Seed of the random source (a match is repeatable from its seed)")
+        ->check(SEED)
         ->each([&](const std::string&) { o.seedGiven = true; });
     app.add_option("--scene", o.scene, "Scene to open")->capture_default_str();
     app.add_flag("--demo", o.demo, "Watch the autopilot play the bot");
     app.add_option("--matches", o.matches,
-                   "Headless: play this many whole matches and print one JSON line each");
+                   "Headless: play this many whole matches and print one JSON line each")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     app.add_option("--control", o.control, "Headless: the autopilot's control scheme")
         ->check(CLI::IsMember({"swipe", "buttons"}))
         ->capture_default_str();
     app.add_option("--autopilot-skill", o.autopilotSkill,
                    "Headless: autopilot skill from 0 (clumsy) to 1 (strong)")
-        ->check(CLI::Range(0.0f, 1.0f))
+        ->check(FiniteRange(0.0, 1.0))
         ->capture_default_str();
     app.add_option("--bot-level", o.botLevel,
                    "Bot level to start from (BEGGINER, MASTER, PROFESSIONAL, EXPERT, LEGENDARY)")
@@ -274,6 +359,7 @@ int main(int argc, char** argv) {
     app.add_option("--time-url", o.timeUrl, "Base URL of the world-time service");
     app.add_option("--services-url", o.servicesUrl, "Online-services endpoint probed for connectivity");
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(LOG_LEVELS), std::end(LOG_LEVELS))))
         ->capture_default_str();
     app.add_option("--script", o.script, "Headless: run the steps of this script file (see the README)");
     app.add_option(
@@ -292,6 +378,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // Help asked for is a success; any mistake in the options is a usage error.
         return app.exit(e) == 0 ? 0 : 2;
+    }
+    if (const std::string why = CheckOptions(o); !why.empty()) {
+        std::fprintf(stderr, "skyrally: %s\n", why.c_str());
+        return 2;
     }
 
     // Standard output carries the results of headless runs (JSON lines) and nothing else.
