@@ -1,5 +1,5 @@
-// The SQLite key-value store: values survive a reopen, a killed writer leaves a usable store,
-// and a file that is not a store is moved aside rather than written over.
+// The SQLite key-value store: values survive a reopen, a killed writer leaves a usable store and
+// whole transactions, and a file that is not a store is moved aside rather than written over.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/services/Databases.h"
 #include "platform/store/DataDir.h"
@@ -110,6 +111,89 @@ TEST(SqliteKeyValueStoreTest, AWriterKilledMidWayLeavesAConsistentStore) {
     EXPECT_EQ(store.GetInt("after"), 1);
 }
 
+TEST(SqliteKeyValueStoreTest, ATransactionKeepsItsWritesTogether) {
+    test::TempDir dir;
+    const auto file = dir / "store.db";
+    {
+        eng::SqliteKeyValueStore store(file);
+        eng::KeyValueStore::Transaction outer(store);
+        store.SetInt("played", 1);
+        {
+            eng::KeyValueStore::Transaction inner(store);  // nested: only the outer one commits
+            store.SetString("PROFILE", "one match");
+        }
+        EXPECT_EQ(store.GetString("PROFILE"), "one match") << "reads inside see the writes so far";
+        // Another connection sees nothing until the outer transaction ends.
+        eng::SqliteKeyValueStore other(file);
+        EXPECT_FALSE(other.HasKey("played"));
+    }
+    eng::SqliteKeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("played"), 1);
+    EXPECT_EQ(store.GetString("PROFILE"), "one match");
+
+    // Left by an exception: none of it stays.
+    try {
+        eng::KeyValueStore::Transaction transaction(store);
+        store.SetInt("played", 2);
+        store.DeleteKey("PROFILE");
+        throw std::runtime_error("gone half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(store.GetInt("played"), 1);
+    EXPECT_EQ(store.GetString("PROFILE"), "one match");
+
+    // The memory store applies each write at once.
+    eng::MemoryKeyValueStore memory;
+    {
+        eng::KeyValueStore::Transaction transaction(memory);
+        memory.SetInt("played", 1);
+        EXPECT_EQ(memory.GetInt("played"), 1);
+    }
+    EXPECT_EQ(memory.GetInt("played"), 1);
+}
+
+TEST(SqliteKeyValueStoreTest, AWriterKilledInATransactionKeepsAllOfItOrNone) {
+    test::TempDir dir;
+    const auto file = dir / "store.db";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        eng::SqliteKeyValueStore store(file);
+        for (int i = 1; i <= 200000; ++i) {
+            {
+                eng::KeyValueStore::Transaction transaction(store);
+                store.SetInt("first", i);
+                store.SetString("between", std::string(static_cast<std::size_t>(2000 + (i % 7) * 900), 'x'));
+                store.SetInt("last", i);
+            }
+            if (i == 50) {
+                const char go = 1;
+                (void)!::write(ready[1], &go, 1);
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    ::close(ready[0]);
+    ::usleep(20'000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    eng::SqliteKeyValueStore store(file);
+    EXPECT_FALSE(store.MovedAsideTo());
+    const auto first = store.GetInt("first");
+    ASSERT_TRUE(first);
+    EXPECT_GE(*first, 50);
+    EXPECT_EQ(store.GetInt("last"), first) << "the kill never falls between writes of one transaction";
+}
+
 struct BrokenFileCase {
     const char* name;
     void (*make)(const std::filesystem::path& file);
@@ -188,6 +272,9 @@ TEST(SqliteKeyValueStoreTest, APlaceWhereNoFileCanBeMadeFallsBackToMemoryAndSays
     }
     EXPECT_TRUE(log.Contains("memory only"));
     EXPECT_EQ(ReadFile(dir / "plain-file"), "x");
+    eng::SqliteKeyValueStore again(dir / "plain-file" / "store.db");
+    EXPECT_EQ(again.SaveWarning(),
+              "Progress cannot be saved: " + (dir / "plain-file" / "store.db").string() + " cannot be used");
 }
 
 class DataDirTest : public ::testing::Test {
