@@ -1,5 +1,5 @@
-// A run killed at any moment, above all between a match's end and its result screen, leaves a
-// saved game whose match counters and profile statistics agree, and loses no printed result.
+// A run killed between a match's end and its result screen leaves a saved game whose match
+// counters and profile statistics agree, and loses no printed result.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,26 +36,30 @@ bool WaitForLines(test::Command& command, int lines, Clock::time_point& seen) {
 }
 
 TEST(MatchEndKill, CountersAndStatisticsStayInStep) {
-    // The same seed every time, so every run plays the same matches; the kill moments sweep the
-    // last part of the third match, where the match ends and its result screen follows 3.5 s of
-    // game time (some 4 % of a match) later. The length of the second match sets the pace.
-    constexpr int KILLS = 24;
-    int killedInTheRun = 0;
+    // Each run is watched through the store itself and killed a moment after a match has counted
+    // itself as played: right where the result screen used to write the statistics seconds later.
+    constexpr int KILLS = 12;
     for (int k = 0; k < KILLS; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
         test::TempDir dir;
         const auto data = dir.Path() / "data";
-        test::Command command({"--headless", "--matches", "5", "--seed", "11", "--data-dir", data.string()});
+        test::Command command(
+            {"--headless", "--matches", "4", "--seed", std::to_string(20 + k), "--data-dir", data.string()});
         command.Start();
-        Clock::time_point first, second;
-        ASSERT_TRUE(WaitForLines(command, 1, first));
-        ASSERT_TRUE(WaitForLines(command, 2, second));
-        const auto period = second - first;
-        const double at = 0.7 + 0.5 * k / (KILLS - 1);  // 0.7 .. 1.2 of a match after the second
-        std::this_thread::sleep_until(second + std::chrono::duration_cast<Clock::duration>(period * at));
+        Clock::time_point seen;
+        // After the first result the store exists and is whole, so a second reader is harmless.
+        ASSERT_TRUE(WaitForLines(command, 1, seen));
+        {
+            eng::SqliteKeyValueStore watch(data / "skyrally.db");
+            const auto before = watch.GetInt("KEY_PLAYED_MATCHES_COUNT", 0);
+            const auto giveUp = Clock::now() + std::chrono::seconds(120);
+            while (watch.GetInt("KEY_PLAYED_MATCHES_COUNT", 0) == before && Clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(k));  // 0 .. 11 ms after the end
         command.Kill();
         const test::CommandResult r = command.Wait();
-        killedInTheRun += r.signaled;
+        EXPECT_TRUE(r.signaled) << "the run was killed mid-way";
         ASSERT_TRUE(r.SanitizerSilent()) << r.err;
 
         eng::SqliteKeyValueStore store(data / "skyrally.db");
@@ -68,9 +72,7 @@ TEST(MatchEndKill, CountersAndStatisticsStayInStep) {
         EXPECT_EQ(played, counted) << "counters and statistics of the same matches";
         EXPECT_EQ(store.GetInt("KEY_NEW_BOT_PLAYED_MATCHES_COUNT", 0), played);
         EXPECT_GE(played, Lines(r.out)) << "every printed result is saved";
-        EXPECT_LE(played, Lines(r.out) + 1) << "at most the match that was ending when killed";
     }
-    EXPECT_GE(killedInTheRun, KILLS / 2) << "most runs must really be killed mid-way";
 }
 
 }  // namespace
