@@ -565,7 +565,7 @@ TEST_P(GameplayEnding, TheClockEndsTheMatchWithPosesCheerAndResult) {
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::Gameplay::KEY_PLAYED_MATCHES_COUNT, 0), 1);
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::Gameplay::KEY_NEW_BOT_PLAYED_MATCHES_COUNT, 0), 1);
     // Stored with the counters at the end, not seconds later by the result screen.
-    EXPECT_EQ(sky::ProfileManager::Instance().GetStatistics().GetTotalMatches(), 1);
+    EXPECT_EQ(sky::ProfileManager::Instance().GetProfileStats().GetTotalMatches(), 1);
 
     // The banner after a second, the result 2.5 s later.
     StepSeconds(1.1f);
