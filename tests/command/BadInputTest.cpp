@@ -165,7 +165,8 @@ const BadInput BAD_INPUTS[] = {
     {"EnergyOfWrongTypes",
      {"--headless", "--matches", "1", "--data-dir", "{dir}/data"},
      0,
-     R"("currentEnergy" of character 1-1 is "x" where a whole number belongs; using 20)",
+     "Stored record KEY_GLOBAL_ENERGY_LIST_DATA: some fields have the wrong type and read as their defaults "
+     "(first: \"currentEnergy\")",
      [](const fs::path& dir) {
          MakeStore(dir);
          eng::SqliteKeyValueStore(dir / "data" / "skyrally.db").SetString(ENERGY_KEY, BAD_ENERGY);

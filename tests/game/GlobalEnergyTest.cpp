@@ -1,6 +1,6 @@
 // The per-character energy map read from the store as it may really be found there: fields of the
-// wrong type or size and records that do not parse give logged defaults, and the text that could
-// not be read is kept under a backup key before the map is written again.
+// wrong type or size and records that do not parse give logged defaults, and the text found is
+// kept under a backup key.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,7 +39,7 @@ const StoredCase STORED[] = {
     {"BeyondAnInt", Item(R"({"currentEnergy":9999999999})"), 20, true, true},
     {"TextForTheTime", Item(R"({"currentEnergy":7,"regenerationStartTime":"soon"})"), 7, true, true},
     {"ValueNotARecord", Item(R"([1,2])"), 20, true, true},
-    {"KeyNotAText", R"({"items":[{"key":11,"value":{"currentEnergy":3}}]})", 20, false, false},
+    {"KeyNotAText", R"({"items":[{"key":11,"value":{"currentEnergy":3}}]})", 20, true, true},
     {"NotJson", "{\"items\":[", 20, true, true},
     {"ItemsNotAList", R"({"items":{"1-1":3}})", 20, true, true},
     {"TooDeep", "{\"items\":[" + std::string(200, '[') + std::string(200, ']') + "]}", 20, true, true},
@@ -55,7 +55,7 @@ TEST_P(GlobalEnergyStoredTest, ReadsWhatItCanAndKeepsWhatItCannot) {
     {
         test::LogCapture log;
         EXPECT_EQ(GlobalEnergyManager::Instance().GetCharacterGlobalEnergy("1-1").currentEnergy, c.energy);
-        EXPECT_EQ(log.Contains("GlobalEnergyManager: "), c.logged);
+        EXPECT_EQ(log.Contains("Stored record KEY_GLOBAL_ENERGY_LIST_DATA: "), c.logged);
     }
 
     GlobalEnergyManager::Instance().MinusGlobalEnergy("1-1", 5);
@@ -64,7 +64,7 @@ TEST_P(GlobalEnergyStoredTest, ReadsWhatItCanAndKeepsWhatItCannot) {
     // What is written back reads cleanly.
     test::LogCapture log;
     GlobalEnergyManager::Instance().GetCharacterGlobalEnergy("1-1");
-    EXPECT_FALSE(log.Contains("GlobalEnergyManager: "));
+    EXPECT_FALSE(log.Contains("Stored record KEY_GLOBAL_ENERGY_LIST_DATA: "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, GlobalEnergyStoredTest, ::testing::ValuesIn(STORED),

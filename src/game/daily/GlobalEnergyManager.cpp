@@ -1,115 +1,66 @@
 #include "game/daily/GlobalEnergyManager.h"
 
 #include <algorithm>
-#include <limits>
+#include <vector>
 
-#include <spdlog/spdlog.h>
-#include <nlohmann/json.hpp>
-
+#include "game/core/StoredRecord.h"
 #include "game/profile/ProfileManager.h"
 #include "game/time/TimeUtils.h"
-#include "platform/core/BoundedInput.h"
-#include "platform/core/Engine.h"
-#include "platform/store/KeyValueStore.h"
 
 namespace sky {
 
+void to_json(RecordJson& j, const GlobalEnergyCharacterData& v) {
+    j = RecordJson{{"currentEnergy", v.currentEnergy}, {"regenerationStartTime", v.regenerationStartTime}};
+}
+
+void from_json(const RecordJson& j, GlobalEnergyCharacterData& v) {
+    record::Field(j, "currentEnergy", v.currentEnergy);
+    record::Field(j, "regenerationStartTime", v.regenerationStartTime);
+}
+
 namespace {
 
-using nlohmann::json;
-
-constexpr const char* KEY_BACKUP = "KEY_GLOBAL_ENERGY_LIST_DATA_UNREADABLE_BACKUP";
-
-/// The stored list as read, and whether anything in it had to be replaced by a default.
-struct Loaded {
-    json items = json::array();
-    bool damaged = false;
-    std::string text;
+struct EnergyItem {
+    std::string key;
+    GlobalEnergyCharacterData value;
 };
 
-Loaded LoadItems() {
-    Loaded loaded;
-    const auto text =
-        eng::Engine::Instance().Store().GetString(GlobalEnergyManager::KEY_GLOBAL_ENERGY_LIST_DATA);
-    if (!text || text->empty()) return loaded;
-    loaded.text = *text;
-    std::string error;
-    auto record = eng::ParseJsonLimited(*text, error);
-    if (!record || !record->is_object() || !record->contains("items") || !(*record)["items"].is_array()) {
-        spdlog::warn("GlobalEnergyManager: the stored energy map is unreadable ({}); starting empty",
-                     record ? "not an object with an \"items\" list" : error);
-        loaded.damaged = true;
-        return loaded;
-    }
-    loaded.items = std::move((*record)["items"]);
-    return loaded;
+struct EnergyList {
+    std::vector<EnergyItem> items;
+};
+
+void to_json(RecordJson& j, const EnergyItem& v) {
+    j = RecordJson{{"key", v.key}, {"value", v.value}};
 }
 
-/// Writes the list back; a record that was read with defaults in place of bad parts is first kept
-/// whole under the backup key, so nothing the player had is lost without a trace.
-void StoreItems(const Loaded& loaded) {
-    auto& store = eng::Engine::Instance().Store();
-    if (loaded.damaged && !loaded.text.empty()) {
-        store.SetString(KEY_BACKUP, loaded.text);
-        spdlog::warn("GlobalEnergyManager: the unreadable energy map is kept under {}", KEY_BACKUP);
-    }
-    json record = json::object();
-    record["items"] = loaded.items;
-    store.SetString(GlobalEnergyManager::KEY_GLOBAL_ENERGY_LIST_DATA, record.dump());
+void from_json(const RecordJson& j, EnergyItem& v) {
+    record::Field(j, "key", v.key);
+    record::Field(j, "value", v.value);
 }
 
-json* FindItem(json& items, const std::string& characterId) {
-    for (auto& item : items) {
-        if (!item.is_object()) continue;
-        const auto key = item.find("key");
-        if (key != item.end() && key->is_string() && key->get_ref<const std::string&>() == characterId)
-            return &item;
-    }
+void to_json(RecordJson& j, const EnergyList& v) {
+    j = RecordJson{{"items", v.items}};
+}
+
+void from_json(const RecordJson& j, EnergyList& v) {
+    record::Field(j, "items", v.items);
+}
+
+// Read as every stored record is: a wrong type reads as its default with a warning, a text that
+// does not parse as an empty map with an error, and the text is kept under the backup key.
+EnergyList Load() {
+    return ReadStoredRecord<EnergyList>(GlobalEnergyManager::KEY_GLOBAL_ENERGY_LIST_DATA)
+        .value_or(EnergyList{});
+}
+
+void Store(const EnergyList& list) {
+    WriteStoredRecord(GlobalEnergyManager::KEY_GLOBAL_ENERGY_LIST_DATA, list);
+}
+
+EnergyItem* Find(EnergyList& list, const std::string& characterId) {
+    for (auto& item : list.items)
+        if (item.key == characterId) return &item;
     return nullptr;
-}
-
-/// A whole-number field, or the fallback (logged, and the record marked damaged) when it is there
-/// with another type or does not fit in T.
-template <typename T>
-T Field(const json& object, const char* name, T fallback, const std::string& characterId, bool& damaged) {
-    const auto it = object.find(name);
-    if (it == object.end()) return fallback;
-    if (it->is_number_integer()) {
-        const bool fits =
-            it->is_number_unsigned()
-                ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
-                : it->get<std::int64_t>() >= std::numeric_limits<T>::min() &&
-                      it->get<std::int64_t>() <= std::numeric_limits<T>::max();
-        if (fits) return static_cast<T>(it->get<std::int64_t>());
-    }
-    spdlog::warn("GlobalEnergyManager: \"{}\" of character {} is {} where a whole number belongs; using {}",
-                 name, characterId, it->dump(), fallback);
-    damaged = true;
-    return fallback;
-}
-
-GlobalEnergyCharacterData ToData(const json& item, const std::string& characterId, bool& damaged) {
-    GlobalEnergyCharacterData data;
-    const auto value = item.find("value");
-    if (value == item.end()) return data;
-    if (!value->is_object()) {
-        spdlog::warn("GlobalEnergyManager: the energy of character {} is not a record; using a full one",
-                     characterId);
-        damaged = true;
-        return data;
-    }
-    data.currentEnergy =
-        Field<int>(*value, "currentEnergy", GlobalEnergyManager::MAX_GLOBAL_ENERGY, characterId, damaged);
-    data.regenerationStartTime =
-        Field<std::int64_t>(*value, "regenerationStartTime", std::int64_t{0}, characterId, damaged);
-    return data;
-}
-
-json ToItem(const std::string& characterId, const GlobalEnergyCharacterData& data) {
-    return json{
-        {"key", characterId},
-        {"value",
-         {{"currentEnergy", data.currentEnergy}, {"regenerationStartTime", data.regenerationStartTime}}}};
 }
 
 }  // namespace
@@ -124,30 +75,26 @@ std::string GlobalEnergyManager::GetCurrentCharacterId() {
 }
 
 GlobalEnergyCharacterData GlobalEnergyManager::GetCharacterGlobalEnergy(const std::string& characterId) {
-    Loaded loaded = LoadItems();
-    if (const json* item = FindItem(loaded.items, characterId)) {
-        bool damaged = false;
-        return ToData(*item, characterId, damaged);
-    }
+    EnergyList list = Load();
+    if (const EnergyItem* item = Find(list, characterId)) return item->value;
     const GlobalEnergyCharacterData full;
-    loaded.items.push_back(ToItem(characterId, full));
-    StoreItems(loaded);
+    list.items.push_back({characterId, full});
+    Store(list);
     return full;
 }
 
 void GlobalEnergyManager::MinusGlobalEnergy(const std::string& characterId, int amount) {
-    Loaded loaded = LoadItems();
-    json* item = FindItem(loaded.items, characterId);
-    GlobalEnergyCharacterData data =
-        item ? ToData(*item, characterId, loaded.damaged) : GlobalEnergyCharacterData{};
+    EnergyList list = Load();
+    EnergyItem* item = Find(list, characterId);
+    if (!item) {
+        list.items.push_back({characterId, {}});
+        item = &list.items.back();
+    }
+    GlobalEnergyCharacterData& data = item->value;
     data.currentEnergy = std::max(0, data.currentEnergy - amount);
     if (data.regenerationStartTime == 0)
         data.regenerationStartTime = TimeUtils::GetProtectedCurrentTimeInMillis();
-    if (item)
-        *item = ToItem(characterId, data);
-    else
-        loaded.items.push_back(ToItem(characterId, data));
-    StoreItems(loaded);
+    Store(list);
 }
 
 }  // namespace sky

@@ -6,8 +6,9 @@
 // "regenerationStartTime":ms}}]}) and spends it. Regeneration over time, refills and the energy
 // dialog come with the full manager, which replaces this one under the same names.
 //
-// The stored map is read tolerantly: a map that does not parse, and a field of the wrong type, is
-// logged and read as its default; before such a map is written back, its text is kept under
+// The stored map is read as every stored record is (game/core/StoredRecord.h): a field of the
+// wrong type reads as its default with a warning, a map that does not parse reads as an empty one
+// with an error, and either way the text found is kept under
 // "KEY_GLOBAL_ENERGY_LIST_DATA_UNREADABLE_BACKUP".
 
 #include <cstdint>
