@@ -220,8 +220,12 @@ bool SqliteKeyValueStore::OpenReadOnlyCopy() {
     persistent_ = false;
     readOnly_ = true;
     const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
-    const std::filesystem::path locked = !Writable(file_) || Writable(folder) ? file_ : folder;
-    saveWarning_ = "Progress cannot be saved: " + locked.string() + " is read-only";
+    if (!Writable(file_))
+        saveWarning_ = "Progress cannot be saved: " + file_.string() + " is read-only";
+    else if (!Writable(folder))
+        saveWarning_ = "Progress cannot be saved: " + folder.string() + " is read-only";
+    else  // writable as far as the system says, yet SQLite could not write it (locked, say)
+        saveWarning_ = "Progress cannot be saved: " + file_.string() + " cannot be written";
     spdlog::info("Local store: '{}' cannot be written; the run plays on a copy in memory", file_.string());
     return true;
 }
@@ -292,7 +296,7 @@ void SqliteKeyValueStore::Exec(const char* sql, const char* what) {
 void SqliteKeyValueStore::Report(const char* what, int rc) const {
     // One line says the store is failing; a line per write would bury everything else.
     if (reported_++ == 0)
-        spdlog::error("Local store: {} failed ({}): {}; later failures are not logged", what, rc,
+        spdlog::error("Local store: {} failed ({}): {}; later failures go to the debug log", what, rc,
                       db_ ? sqlite3_errmsg(db_) : "no database");
     else
         spdlog::debug("Local store: {} failed ({}): {}", what, rc, db_ ? sqlite3_errmsg(db_) : "no database");
