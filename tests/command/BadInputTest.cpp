@@ -1,6 +1,6 @@
 // Bad input given to the real command, as a careless user or an attacker would give it: every case
-// ends in a clear message and its exit code (2: refused before anything ran; 0: the game went on
-// with a logged default), never in an abort, a hang or a sanitizer report.
+// ends in a clear message and its exit code (2: refused before anything ran; 1: refused on the way;
+// 0: the game went on with a logged default), never in an abort, a hang or a sanitizer report.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,8 +92,8 @@ void StoreUntouchedAndRead(const fs::path& dir, const test::CommandResult& r) {
 struct BadInput {
     const char* name;
     std::vector<std::string> args;  // "{dir}" stands for the case's own folder
-    int code;
-    const char* message;  // a line of standard error holds this ("{dir}" as above)
+    int code;                       // 2: refused before anything ran; 1: refused on the way; 0: played on
+    const char* message;            // a line of standard error holds this ("{dir}" as above)
     Setup setup = nullptr;
     Verify verify = nullptr;
     bool unprivileged = false;
@@ -217,6 +217,16 @@ const BadInput BAD_INPUTS[] = {
      ReadOnlyStoreFile,
      StoreUntouchedAndRead,
      true},
+    {"ClearingAReadOnlyProfile",
+     {"profile", "--data-dir", "{dir}/data", "--reset", "--yes"},
+     1,
+     "skyrally: the saved profile cannot be cleared: Progress cannot be saved: {dir}/data/skyrally.db is "
+     "read-only",
+     ReadOnlyStoreFile,
+     [](const fs::path& dir, const test::CommandResult&) {
+         EXPECT_EQ(eng::SqliteKeyValueStore(dir / "data" / "skyrally.db").GetInt("KEY_BOT_LEVEL"), 3);
+     },
+     true},
     {"ReadOnlyStoreFolder",
      {"--headless", "--matches", "2", "--data-dir", "{dir}/data"},
      0,
@@ -249,7 +259,7 @@ TEST_P(BadInputTest, EndsWithItsMessageAndExitCode) {
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_TRUE(r.SanitizerSilent()) << r.err;
     EXPECT_NE(r.err.find(Fill(c.message, dir_.Path())), std::string::npos) << r.err;
-    if (c.code == 2) {
+    if (c.code != 0) {
         EXPECT_EQ(r.out, "") << "refused input runs nothing";
     } else {
         EXPECT_NE(r.out.find("\"result\":"), std::string::npos) << "the match was played";

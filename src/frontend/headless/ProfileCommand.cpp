@@ -1,6 +1,7 @@
 #include "frontend/headless/ProfileCommand.h"
 
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "game/app/Game.h"
@@ -32,7 +33,11 @@ int RunProfileCommand(const ProfileCommandOptions& options, std::ostream& out, s
     eng::Engine::Reset(eng::EngineConfig{});
     eng::Engine::Instance().SetStore(std::make_unique<eng::SqliteKeyValueStore>(file));
     int code = 0;
-    if (options.reset) {
+    if (const std::string unsaved = StoreSaveWarning(); options.reset && !unsaved.empty()) {
+        // A read-only store is played from a copy in memory: clearing that would clear nothing.
+        err << "skyrally: the saved profile cannot be cleared: " << unsaved << '\n';
+        code = 1;
+    } else if (options.reset) {
         ProfileManager::Instance().ClearProfile();
         err << "skyrally: the saved profile in " << options.dataDir.string() << " is cleared\n";
     } else {
