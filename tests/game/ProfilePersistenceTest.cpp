@@ -15,8 +15,8 @@
 #include "game/core/StoredRecord.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/core/Engine.h"
-#include "platform/store/SqliteKeyValueStore.h"
 #include "platform/services/OnlineServices.h"
+#include "platform/store/SqliteKeyValueStore.h"
 #include "support/EngineFixture.h"
 #include "support/GameDoubles.h"
 #include "support/TempDir.h"
@@ -78,32 +78,43 @@ TEST_F(ProfilePersistence, AWriterKilledBetweenWritesLeavesAWholeProfile) {
     eng::Engine::Shutdown();
 
     int pipeFds[2];
+    int goFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
+    ASSERT_EQ(::pipe(goFds), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The writer: one coin at a time, telling the parent after each stored change.
+        // The writer: one coin at a time, telling the parent after each stored change and going on
+        // only when told, so it is never more than one change ahead of what the parent has seen.
         ::close(pipeFds[0]);
+        ::close(goFds[1]);
         eng::Engine::Reset(eng::EngineConfig{});
         eng::Engine::Instance().SetStore(
             std::make_unique<eng::SqliteKeyValueStore>(sky::StoreFile(dir.Path())));
         for (std::int32_t n = 1; n < 1'000'000; ++n) {
             ProfileManager::Instance().ChangeCoins(1);
             if (::write(pipeFds[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) break;
+            char go = 0;
+            if (::read(goFds[0], &go, 1) != 1) break;
         }
         ::_exit(0);
     }
     ::close(pipeFds[1]);
+    ::close(goFds[0]);
     std::int32_t acknowledged = 0;
     while (acknowledged < 40) {
         std::int32_t n = 0;
         if (::read(pipeFds[0], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) break;
         acknowledged = n;
+        const char go = 1;
+        if (::write(goFds[1], &go, 1) != 1) break;
     }
+    // The change after the last one seen is under way now: the kill may land inside it.
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(pipeFds[0]);
+    ::close(goFds[1]);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_GE(acknowledged, 40);
 
