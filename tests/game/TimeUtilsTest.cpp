@@ -42,7 +42,8 @@ TEST_F(TimeUtilsTest, TheProtectedClockIsTheDeviceClockMinusTheStoredDifference)
     TimeUtils::SetDifferenceLocalAndServerTimestamp(-86'400'000LL * 400);  // wider than 32 bits
     EXPECT_EQ(TimeUtils::GetDifferenceLocalAndServerTimestamp(), -86'400'000LL * 400);
 
-    for (const char* junk : {"abc", "", "12abc", "1.5", "99999999999999999999"}) {
+    for (const char* junk :
+         {"abc", "", "12abc", "1.5", "99999999999999999999", "9223372036854775807", "-9223372036854775808"}) {
         StoreDifference(junk);
         EXPECT_EQ(TimeUtils::GetDifferenceLocalAndServerTimestamp(), 0) << junk;
         EXPECT_EQ(TimeUtils::GetProtectedCurrentTimeInMillis(), TimeUtils::GetCurrentTimeInMillis()) << junk;

@@ -1,5 +1,7 @@
 #include "game/time/TimeUtils.h"
 
+#include <spdlog/spdlog.h>
+
 #include <charconv>
 #include <cstdio>
 
@@ -85,6 +87,13 @@ std::int64_t TimeUtils::GetDifferenceLocalAndServerTimestamp() {
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return 0;
+    // No real clock is a century off; a damaged value that large would overflow the protected
+    // clock's arithmetic.
+    constexpr std::int64_t kMaxDifferenceMillis = 100LL * 366 * 86'400'000;
+    if (value > kMaxDifferenceMillis || value < -kMaxDifferenceMillis) {
+        spdlog::warn("TimeUtils: stored clock difference {} is impossible; using 0", value);
+        return 0;
+    }
     return value;
 }
 
