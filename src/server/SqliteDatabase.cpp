@@ -1,0 +1,192 @@
+// SQLite: one file in WAL mode. Readers each take a pooled connection and see a snapshot; writers
+// take the process's write lock first (SQLite has one writer at a time, and waiting on a mutex
+// is fairer and quicker than SQLite's sleeping busy handler), then BEGIN IMMEDIATE. A second
+// process on the same file still works: the busy timeout makes it wait its turn.
+//
+// synchronous=NORMAL in WAL mode: a commit has reached the operating system before it is
+// acknowledged, so a killed server process loses nothing; only a power cut may lose the last
+// commits.
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
+
+#include "server/Sql.h"
+
+namespace srv {
+namespace {
+
+class SqliteConnection final : public SqlSession {
+public:
+    SqliteConnection(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StorageError("cannot open SQLite database '" + path + "': " + message);
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        ExecScript("PRAGMA journal_mode = WAL");
+        ExecScript("PRAGMA synchronous = NORMAL");
+        ExecScript("PRAGMA foreign_keys = ON");
+    }
+    ~SqliteConnection() override {
+        for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+    }
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
+        sqlite3_stmt* stmt = Prepare(sql);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            if (const auto* n = std::get_if<std::int64_t>(&params[i]))
+                sqlite3_bind_int64(stmt, index, *n);
+            else {
+                const auto& s = std::get<std::string>(params[i]);
+                sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            }
+        }
+        SqlResult result;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(stmt);
+            SqlRow row(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL) continue;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row[static_cast<std::size_t>(c)] =
+                    std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+            }
+            result.rows.push_back(std::move(row));
+        }
+        const int extended = sqlite3_extended_errcode(db_);
+        const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE) {
+            if (extended == SQLITE_CONSTRAINT_PRIMARYKEY || extended == SQLITE_CONSTRAINT_UNIQUE)
+                throw ConflictError("a key was taken meanwhile");
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw ConflictError("the database is busy");
+            throw StorageError("SQLite: " + message);
+        }
+        result.affected = sqlite3_changes(db_);
+        return result;
+    }
+
+    void LockKey(std::string_view) override {}
+
+    void Script(const std::string& sql) override { ExecScript(sql); }
+
+    void ExecScript(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string message = err ? err : "?";
+            sqlite3_free(err);
+            throw StorageError("SQLite: " + message);
+        }
+    }
+
+private:
+    sqlite3_stmt* Prepare(std::string_view sql) {
+        std::string key(sql);
+        if (auto it = statements_.find(key); it != statements_.end()) return it->second;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK)
+            throw StorageError(std::string("SQLite: ") + sqlite3_errmsg(db_));
+        statements_.emplace(std::move(key), stmt);
+        return stmt;
+    }
+
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+class SqliteDatabase final : public Database {
+public:
+    SqliteDatabase(std::string path, int poolSize) : path_(std::move(path)), poolSize_(std::max(1, poolSize)) {
+        writer_ = std::make_unique<SqliteConnection>(path_);  // fails early on a bad file
+    }
+
+    Dialect Kind() const override { return Dialect::Sqlite; }
+
+    void Write(const std::function<void(SqlSession&)>& work) override {
+        std::lock_guard lock(writeMutex_);
+        Transaction(*writer_, "BEGIN IMMEDIATE", work);
+    }
+
+    void Read(const std::function<void(SqlSession&)>& work) override {
+        std::unique_ptr<SqliteConnection> conn = Acquire();
+        try {
+            Transaction(*conn, "BEGIN", work);
+        } catch (...) {
+            Release(std::move(conn));
+            throw;
+        }
+        Release(std::move(conn));
+    }
+
+private:
+    static void Transaction(SqliteConnection& conn, const char* begin,
+                            const std::function<void(SqlSession&)>& work) {
+        conn.ExecScript(begin);
+        try {
+            work(conn);
+            conn.ExecScript("COMMIT");
+        } catch (...) {
+            try {
+                conn.ExecScript("ROLLBACK");
+            } catch (...) {
+                // Already rolled back by SQLite itself (a failed COMMIT does that).
+            }
+            throw;
+        }
+    }
+
+    std::unique_ptr<SqliteConnection> Acquire() {
+        std::unique_lock lock(poolMutex_);
+        poolReady_.wait(lock, [&] { return !idle_.empty() || open_ < poolSize_; });
+        if (!idle_.empty()) {
+            auto conn = std::move(idle_.back());
+            idle_.pop_back();
+            return conn;
+        }
+        ++open_;
+        lock.unlock();
+        try {
+            return std::make_unique<SqliteConnection>(path_);
+        } catch (...) {
+            std::lock_guard again(poolMutex_);
+            --open_;
+            poolReady_.notify_one();
+            throw;
+        }
+    }
+
+    void Release(std::unique_ptr<SqliteConnection> conn) {
+        std::lock_guard lock(poolMutex_);
+        idle_.push_back(std::move(conn));
+        poolReady_.notify_one();
+    }
+
+    std::string path_;
+    int poolSize_;
+    std::mutex writeMutex_;
+    std::unique_ptr<SqliteConnection> writer_;
+    std::mutex poolMutex_;
+    std::condition_variable poolReady_;
+    std::vector<std::unique_ptr<SqliteConnection>> idle_;
+    int open_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> OpenSqlite(const std::string& path, int poolSize) {
+    return std::make_unique<SqliteDatabase>(path, poolSize);
+}
+
+}  // namespace srv
