@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <random>
 #include <system_error>
 
 #include "platform/core/Engine.h"
@@ -43,6 +44,34 @@ std::vector<std::string> SplitPath(const std::string& path) {
         start = end + 1;
     }
     return out;
+}
+
+// --- document database defaults ----------------------------------------------------------
+
+void DocumentDatabase::Query(const std::string& path, const std::string& field, const Json& value,
+                             std::function<void(bool, const std::vector<Document>&)> done) {
+    List(path, [parts = tree::SplitFieldPath(field), value, done = std::move(done)](
+                   bool ok, const std::vector<Document>& docs) {
+        std::vector<Document> matching;
+        for (const auto& doc : docs) {
+            const Json* v = tree::Find(doc.second, parts);
+            if (v && *v == value) matching.push_back(doc);
+        }
+        if (done) done(ok, matching);
+    });
+}
+
+void DocumentDatabase::Add(const std::string& path, Json fields, std::function<void(bool, const std::string&)> done) {
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Not the engine's seeded source: ids must differ between devices sharing a database.
+    std::random_device device;
+    std::mt19937_64 gen((std::uint64_t{device()} << 32) ^ device());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(ALPHABET) - 2);
+    std::string id(20, ' ');
+    for (char& c : id) c = ALPHABET[pick(gen)];
+    Set(path + "/" + id, std::move(fields), false, [id, done = std::move(done)](bool ok) {
+        if (done) done(ok, ok ? id : std::string());
+    });
 }
 
 // --- ServiceDb -------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "platform/services/Databases.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/RemoteSettings.h"
+#include "platform/services/ServerConnection.h"
 #include "platform/services/SmallServices.h"
 
 namespace eng {
@@ -36,9 +37,13 @@ struct OnlineServicesConfig {
     /// Base address of the world-time service (the game appends its path); empty: the device
     /// clock answers.
     std::string timeUrl;
-    /// Address probed for connectivity. Empty: the embedded local services are in use and the
-    /// probe always answers online.
+    /// Base address of skyrally-server ("http://HOST:PORT"): authentication, both databases,
+    /// remote settings, analytics and crash reports go to it, and it is the address probed for
+    /// connectivity. Empty: the embedded local services answer and the probe always answers
+    /// online.
     std::string servicesEndpoint;
+    /// Time limit of each request to the server; one that takes longer fails.
+    int serverTimeoutMs = 8000;
     /// Time limit of the connectivity probe.
     int probeTimeoutMs = 3000;
     /// Whether analytics events are sent (a debug run may switch them off; the user id is always
@@ -60,6 +65,8 @@ struct OnlineServices {
 
     /// The file of the remote settings' server values in use (may not exist).
     std::filesystem::path RemoteSettingsFile();
+    /// The link to skyrally-server when servicesEndpoint is set, else null.
+    std::shared_ptr<ServerConnection> Server();
 
     HttpClient& Http();
     RemoteSettingsService& RemoteSettings();
@@ -106,6 +113,7 @@ private:
     bool configured_ = false;
     // The HTTP client first: it is destroyed last, after every service that may be waiting on it.
     std::unique_ptr<HttpClient> http_;
+    std::shared_ptr<ServerConnection> server_;
     std::unique_ptr<RemoteSettingsService> remoteSettings_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<AuthService> auth_;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -76,6 +78,10 @@ struct RemoteSettingsSource {
     std::filesystem::path file;
     /// When set, the same JSON is fetched from here with the HTTP client.
     std::string url;
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    /// When set, runs before each fetch from the URL and hands its continuation the headers to
+    /// add (a server's token), or nullopt when no request can be made (the fetch then fails).
+    std::function<void(std::function<void(std::optional<Headers>)>)> prepare;
 };
 
 /// The embedded service. Server values are one flat JSON object of keys to strings, numbers or
@@ -109,6 +115,7 @@ public:
 private:
     void LoadActivated();
     void Rebuild();
+    void SendFetch(RemoteSettingsSource::Headers headers, std::function<void(TaskOutcome)> done);
     void Complete(std::optional<RemoteValueMap> values, std::string error,
                   std::function<void(TaskOutcome)> done);
     void Fail(FetchFailureReason reason, std::string message, std::function<void(TaskOutcome)> done);
