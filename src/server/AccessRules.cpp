@@ -263,6 +263,11 @@ void CheckLeaderboardWrite(const std::string& uid, const std::vector<EntryChange
     if (added && countAfter > capacity) Forbidden("the board is full");
 }
 
+void CheckDocumentOwner(const std::string& uid, const DocPath& doc) {
+    if ((doc.kind == DocKind::User || doc.kind == DocKind::Player) && doc.id != uid)
+        Forbidden(doc.kind == DocKind::User ? "another player's document" : "another player's league entry");
+}
+
 void CheckLastTopScore(const Json& value, std::int64_t boardCount, std::optional<std::int64_t> boardMin,
                        std::int64_t capacity) {
     if (!value.is_number_integer()) Forbidden("last_top_score is a number of points");

@@ -49,6 +49,8 @@ DocPath ClassifyDocument(const std::vector<std::string>& segments);
 /// The collection at `segments` may be listed or queried (league tables, table players).
 void CheckCollectionRead(const std::vector<std::string>& segments);
 void CheckDocumentRead(const std::string& uid, const DocPath& doc);
+/// Refuses at once a write to a document only another player may write.
+void CheckDocumentOwner(const std::string& uid, const DocPath& doc);
 /// `before` and `after` are the stored fields before and after the write; null when absent
 /// (an `after` of null deletes). `tableExists` answers for a player document's table.
 void CheckDocumentWrite(const std::string& uid, const DocPath& doc, const Json& before, const Json& after,

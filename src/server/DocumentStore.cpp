@@ -52,6 +52,7 @@ std::string DocumentStore::Get(const std::string& uid, const std::vector<std::st
 
 void DocumentStore::Change(const std::string& uid, const DocPath& doc, const std::function<Json(const Json&)>& change,
                            bool mustBeNew) {
+    CheckDocumentOwner(uid, doc);
     for (int attempt = 1;; ++attempt) {
         try {
             db_.Write([&](SqlSession& s) {

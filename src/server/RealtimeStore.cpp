@@ -24,6 +24,7 @@ struct Row {
     Json before;  // null when absent
     std::int64_t version = 0;
     Json after;
+    bool addressed = false;  // named by the write, changed or not: the rules judge it
 };
 
 Json ParseStored(const std::string& text) {
@@ -181,12 +182,16 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
 
     for (const auto& w : writes) {
         if (w.segments.size() == 1) {
-            for (auto& [p, row] : rows) row.after = nullptr;
+            for (auto& [p, row] : rows) {
+                row.after = nullptr;
+                row.addressed = true;
+            }
             if (w.value.is_object()) {
                 for (auto it = w.value.begin(); it != w.value.end(); ++it) {
                     if (!IsFieldName(it.key())) BadRequest("child keys are letters, digits, '_' and '-'");
                     Row& row = rows[top + '/' + it.key()];
                     row.after = it.value().is_object() && it.value().empty() ? Json() : it.value();
+                    row.addressed = true;
                 }
             } else if (!w.value.is_null()) {
                 rows[top].after = w.value;
@@ -195,6 +200,7 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         }
         rows[top].after = nullptr;
         Row& row = rows[top + '/' + w.segments[1]];
+        row.addressed = true;
         if (w.segments.size() == 2) {
             row.after = w.value;
         } else {
@@ -215,10 +221,13 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
             throw ApiError(413, "entry larger than 64 KB");
     }
     if (check) {
-        for (const auto& [p, row] : changed) {
-            auto it = check->versions->find(*p);
+        // Every entry the commit names, changed or not: removing an entry someone else has
+        // removed meanwhile is as stale as changing one they changed.
+        for (const auto& [p, row] : rows) {
+            if (!row.addressed && row.before == row.after) continue;
+            auto it = check->versions->find(p);
             const std::int64_t expected = it == check->versions->end() ? 0 : it->get<std::int64_t>();
-            const std::int64_t actual = row->before.is_null() ? 0 : row->version;
+            const std::int64_t actual = row.before.is_null() ? 0 : row.version;
             if (expected != actual) throw ConflictError("stale version");
         }
     }
@@ -238,13 +247,16 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         if (now != *check->children) throw ConflictError("the node's children changed");
     }
 
-    if (changed.empty()) return;
     if (leaderboard) {
         std::vector<EntryChange> entries;
         bool ownSet = false;
-        for (const auto& [p, row] : changed) {
-            if (*p == top) Forbidden("the leaderboard is a map of entries");
-            entries.push_back(EntryChange{p->substr(top.size() + 1), row->before, row->after});
+        for (auto& [p, row] : rows) {
+            if (!row.addressed && row.before == row.after) continue;
+            if (p == top) {
+                if (row.before.is_null() && row.after.is_null()) continue;
+                Forbidden("the leaderboard is a map of entries");
+            }
+            entries.push_back(EntryChange{p.substr(top.size() + 1), row.before, row.after});
             ownSet = ownSet || entries.back().id == uid;
         }
         std::int64_t count = 0;
@@ -257,8 +269,8 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         }
         CheckLeaderboardWrite(uid, entries, count, capacity_, stats);
     } else if (top == LAST_TOP_SCORE) {
-        for (const auto& [p, row] : changed)
-            if (*p != top) Forbidden("last_top_score is a number");
+        for (const auto& [p, row] : rows)
+            if (p != top && (row.addressed || row.before != row.after)) Forbidden("last_top_score is a number");
         const Json& value = rows[top].after;
         if (value.is_null()) Forbidden("last_top_score is not removed");
         const SqlResult board = s.Exec("SELECT value FROM realtime WHERE parent = ?1", {std::string(LEADERBOARD)});

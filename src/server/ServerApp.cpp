@@ -326,7 +326,12 @@ struct ServerApp::Impl {
             const Json& name = Member(e, "name");
             if (!name.is_string() || !IsFieldName(name.get<std::string>()) || name.get<std::string>().size() > 64)
                 BadRequest("an event name is letters, digits and '_'");
-            const Json& params = e.value("params", Json::array());
+            Json params = e.value("params", Json::array());
+            if (params.is_object()) {
+                Json pairs = Json::array();
+                for (auto it = params.begin(); it != params.end(); ++it) pairs.push_back({it.key(), it.value()});
+                params = std::move(pairs);
+            }
             if (!params.is_array() || params.size() > MAX_EVENT_PARAMS) BadRequest("\"params\" is a short list of pairs");
             for (const auto& p : params) {
                 if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !IsFieldName(p[0].get<std::string>()) ||

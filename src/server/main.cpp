@@ -1,4 +1,5 @@
 // The skyrally-server command.
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000}));
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    // Standard output carries only the "listening" line, for scripts that start the server.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("skyrally-server"));
     spdlog::set_level(spdlog::level::from_str(logLevel));
 
     // SIGINT and SIGTERM stop the server cleanly; they are taken by one thread that waits for them.
