@@ -244,7 +244,12 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
             const Json* node = eng::tree::Find(row.before, check->at, 2);
             now = node && node->is_object() ? static_cast<std::int64_t>(node->size()) : 0;
         }
-        if (now != *check->children) throw ConflictError("the node's children changed");
+        // The leaderboard's writers decide by its size only at capacity (Part 11.3 removes the
+        // weakest entry of a full board); below it a changed size changes no decision, and the
+        // rule that a new entry may not overfill the board is checked against the stored size.
+        const bool belowCapacity = top == LEADERBOARD && check->at.size() == 1 && now < capacity_ &&
+                                   *check->children < capacity_;
+        if (now != *check->children && !belowCapacity) throw ConflictError("the node's children changed");
     }
 
     if (leaderboard) {

@@ -252,14 +252,27 @@ TEST_P(ServerRulesTest, AFullBoardLetsAPlayerPushOutOnlyAWeakerEntryAndSetTheRea
 TEST_P(ServerRulesTest, AStaleTransactionIsAConflictAndStoresNothing) {
     const Player a = PlayerWith("Ann", 1, 0, 0);
     const Player b = PlayerWith("Bob", 2, 0, 0);
-    const Json read = api_->RtGet(a, "leaderboard").body;  // empty board
+    const Player c = PlayerWith("Cat", 3, 0, 0);
+    const Player d = PlayerWith("Dan", 4, 0, 0);
+    const Json empty = api_->RtGet(a, "leaderboard").body;
     ASSERT_EQ(api_->RtSet(b, "leaderboard/" + b.id, Entry("Bob", 2, 0, 0)).status, 200);
-    // a's view (0 children) is stale, but its entry is untouched by b: it still commits...
-    Json body = {{"path", "leaderboard"}, {"set", {{a.id, Entry("Ann", 1, 0, 0)}}}, {"versions", read["versions"]}};
+    // a saw an empty board and b has joined since: below capacity the size decides nothing, and
+    // a's own entry is untouched, so it commits.
+    Json body = {{"path", "leaderboard"},
+                 {"set", {{a.id, Entry("Ann", 1, 0, 0)}}},
+                 {"versions", empty["versions"]},
+                 {"children", 0}};
     EXPECT_EQ(api_->RtCommit(a, body).status, 200);
-    // ...unless it says how many children it saw, as a transaction that looks at the board does.
-    body["children"] = 0;
-    EXPECT_EQ(api_->RtCommit(a, body).status, 409);
+    // d saw two entries, so no need to push anyone out; c has filled the board (capacity 3) since.
+    const Json two = api_->RtGet(d, "leaderboard").body;
+    ASSERT_EQ(api_->RtSet(c, "leaderboard/" + c.id, Entry("Cat", 3, 0, 0)).status, 200);
+    EXPECT_EQ(api_->RtCommit(d, {{"path", "leaderboard"},
+                                 {"set", {{d.id, Entry("Dan", 4, 0, 0)}}},
+                                 {"versions", two["versions"]},
+                                 {"children", 2}})
+                  .status,
+              409);
+    EXPECT_EQ(api_->RtGet(d, "leaderboard").body["value"].size(), 3u);
     // A version that moved on is a conflict too.
     const Json now = api_->RtGet(a, "leaderboard").body;
     ASSERT_EQ(api_->DocUpdate(a, "users/" + a.id, {{"statistics.draws", 1}}).status, 200);
@@ -267,7 +280,7 @@ TEST_P(ServerRulesTest, AStaleTransactionIsAConflictAndStoresNothing) {
     Json stale = {{"path", "leaderboard"},
                   {"set", {{a.id, Entry("Ann", 1, 1, 0)}}},
                   {"versions", now["versions"]},
-                  {"children", 2}};
+                  {"children", 3}};
     stale["set"][a.id]["username"] = "Renamed";
     EXPECT_EQ(api_->RtCommit(a, stale).status, 409);
     EXPECT_EQ(api_->RtGet(a, "leaderboard/" + a.id + "/username").body["value"], "Ann");
