@@ -55,7 +55,9 @@ void DocumentStore::Change(const std::string& uid, const DocPath& doc, const std
     CheckDocumentOwner(uid, doc);
     for (int attempt = 1;; ++attempt) {
         try {
-            db_.Write([&](SqlSession& s) {
+            // One document, one compare-and-set statement: no transaction needed around it. (Tables,
+            // which the player-entry rule looks up, are never deleted.)
+            db_.WriteEach([&](SqlSession& s) {
                 const SqlResult r = s.Exec("SELECT fields, version FROM documents WHERE path = ?1", {doc.path});
                 Json before;
                 std::int64_t version = 0;

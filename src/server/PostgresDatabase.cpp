@@ -108,6 +108,10 @@ public:
         Run<pqxx::nontransaction>(work);
     }
 
+    void WriteEach(const std::function<void(SqlSession&)>& work) override {
+        Run<pqxx::nontransaction>(work);
+    }
+
 private:
     template <typename Txn>
     void Run(const std::function<void(SqlSession&)>& work) {

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/services/JsonTree.h"
@@ -26,6 +27,10 @@ struct Row {
     Json after;
     bool addressed = false;  // named by the write, changed or not: the rules judge it
 };
+
+/// Thrown when a write found it changes more than one entry (or the board's shape) and must run
+/// again inside a transaction.
+struct NeedsTransaction {};
 
 Json ParseStored(const std::string& text) {
     Json v = Json::parse(text, nullptr, false);
@@ -139,13 +144,22 @@ std::string RealtimeStore::Apply(const std::string& uid, const std::vector<Write
         byTop[w.segments[0]].push_back(w);
     }
     std::string answer;
+    // Most writes change one entry (a player's own): they go without a transaction first.
+    bool atomic = byTop.size() > 1;
     for (int attempt = 1;; ++attempt) {
         try {
-            db_.Write([&](SqlSession& s) {
-                for (const auto& [top, list] : byTop) ApplyTop(s, uid, top, list, check);
+            auto work = [&](SqlSession& s) {
+                for (const auto& [top, list] : byTop) ApplyTop(s, uid, top, list, check, atomic);
                 if (check) answer = ReadValue(s, check->at, false);
-            });
+            };
+            if (atomic)
+                db_.Write(work);
+            else
+                db_.WriteEach(work);
             return answer;
+        } catch (const NeedsTransaction&) {
+            atomic = true;
+            --attempt;
         } catch (const ConflictError&) {
             // A transaction's client reads again itself; a plain write is retried here.
             if (check) throw ApiError(409, "conflict: read again and retry");
@@ -155,7 +169,7 @@ std::string RealtimeStore::Apply(const std::string& uid, const std::vector<Write
 }
 
 void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::string& top,
-                             const std::vector<Write>& writes, const Check* check) {
+                             const std::vector<Write>& writes, const Check* check, bool atomic) {
     std::map<std::string, Row> rows;  // by row path
     auto load = [&](const SqlResult& r) {
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
@@ -171,12 +185,15 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
     if (whole) {
         load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1 OR parent = ?1", {top}));
     } else {
-        load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1", {top}));
+        std::vector<std::string> wanted;
         for (const auto& w : writes) {
-            const std::string rowPath = top + '/' + w.segments[1];
-            if (!rows.count(rowPath))
-                load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1", {rowPath}));
+            std::string rowPath = top + '/' + w.segments[1];
+            if (std::find(wanted.begin(), wanted.end(), rowPath) == wanted.end()) wanted.push_back(std::move(rowPath));
         }
+        // The node itself (a value that is not a map) and the first entry in one statement.
+        load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1 OR path = ?2", {top, wanted[0]}));
+        for (std::size_t i = 1; i < wanted.size(); ++i)
+            load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1", {wanted[i]}));
     }
     rows.try_emplace(top);
 
@@ -232,9 +249,12 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         }
     }
     const bool leaderboard = top == LEADERBOARD;
+    if (!atomic && (structural || changed.size() > 1 || top == LAST_TOP_SCORE)) throw NeedsTransaction{};
     if (structural || top == LAST_TOP_SCORE) s.LockKey(std::string("realtime:") + LEADERBOARD);
 
-    if (check && check->children && check->at[0] == top) {
+    // An entry changed in place decides nothing by the node's size: only a commit that adds or
+    // removes children is compared on it.
+    if (check && check->children && check->at[0] == top && structural) {
         std::int64_t now = 0;
         if (check->at.size() == 1) {
             now = s.Exec("SELECT count(*) FROM realtime WHERE parent = ?1", {top}).Int(0, 0);

@@ -46,8 +46,10 @@ private:
     /// Applies `writes` in one database transaction; `check` set for a transaction's commit.
     /// Answers the value at check->at afterwards (transactions only).
     std::string Apply(const std::string& uid, const std::vector<Write>& writes, const Check* check);
+    /// `atomic` false: the statements commit one by one, which is enough when a single entry
+    /// changes (its compare-and-set is one statement); anything more throws NeedsTransaction.
     void ApplyTop(SqlSession& s, const std::string& uid, const std::string& top, const std::vector<Write>& writes,
-                  const Check* check);
+                  const Check* check, bool atomic);
     static std::string ReadValue(SqlSession& s, const std::vector<std::string>& path, bool withVersions);
 
     Database& db_;

@@ -62,6 +62,10 @@ public:
     /// Runs `work` in a write transaction; commits when it returns. A ConflictError or any other
     /// exception from `work` rolls back and is passed on.
     virtual void Write(const std::function<void(SqlSession&)>& work) = 0;
+    /// Runs `work` with every statement committed on its own: for work whose only change is one
+    /// compare-and-set statement, which saves the transaction's round trips. SQLite runs it as
+    /// a transaction all the same (its writers take turns anyway).
+    virtual void WriteEach(const std::function<void(SqlSession&)>& work) { Write(work); }
     /// Runs `work` for reading; nothing it does is kept. Each statement sees what was committed
     /// when it started, so a read that must be consistent is one statement.
     virtual void Read(const std::function<void(SqlSession&)>& work) = 0;

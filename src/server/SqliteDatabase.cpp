@@ -9,7 +9,9 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "server/Sql.h"
@@ -28,9 +30,13 @@ public:
             throw StorageError("cannot open SQLite database '" + path + "': " + message);
         }
         sqlite3_busy_timeout(db_, 10000);
-        ExecScript("PRAGMA journal_mode = WAL");
-        ExecScript("PRAGMA synchronous = NORMAL");
-        ExecScript("PRAGMA foreign_keys = ON");
+        try {
+            ExecScript("PRAGMA journal_mode = WAL");
+            ExecScript("PRAGMA synchronous = NORMAL");
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
     }
     ~SqliteConnection() override {
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
@@ -110,7 +116,21 @@ class SqliteDatabase final : public Database {
 public:
     SqliteDatabase(std::string path, int poolSize) : path_(std::move(path)), poolSize_(std::max(1, poolSize)) {
         writer_ = std::make_unique<SqliteConnection>(path_);  // fails early on a bad file
+        // Checkpoints run beside the writer, not inside a commit, so no write waits for one.
+        writer_->Script("PRAGMA wal_autocheckpoint = 0");
+        checkpointer_ = std::thread([this] { Checkpoints(); });
     }
+
+    ~SqliteDatabase() override {
+        {
+            std::lock_guard lock(stopMutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
+        checkpointer_.join();
+    }
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     Dialect Kind() const override { return Dialect::Sqlite; }
 
@@ -131,6 +151,29 @@ public:
     }
 
 private:
+    void Checkpoints() {
+        std::unique_ptr<SqliteConnection> conn;
+        try {
+            conn = std::make_unique<SqliteConnection>(path_);
+        } catch (const std::exception&) {
+            return;  // the writer's connection works, so this will not happen; without it the WAL only grows
+        }
+        std::unique_lock lock(stopMutex_);
+        while (!stopped_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop_; })) {
+            lock.unlock();
+            try {
+                conn->Script("PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const std::exception&) {
+                // Busy: the next round tries again.
+            }
+            lock.lock();
+        }
+        try {
+            conn->Script("PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const std::exception&) {
+        }
+    }
+
     static void Transaction(SqliteConnection& conn, const char* begin,
                             const std::function<void(SqlSession&)>& work) {
         conn.ExecScript(begin);
@@ -181,6 +224,10 @@ private:
     std::condition_variable poolReady_;
     std::vector<std::unique_ptr<SqliteConnection>> idle_;
     int open_ = 0;
+    std::mutex stopMutex_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace
