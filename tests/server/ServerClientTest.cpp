@@ -81,8 +81,14 @@ void TryToUpdateLeaderboard(Game& g, const std::string& name, Stats s, std::size
                         const int p = 3 * e.value("wins", 0) + e.value("draws", 0);
                         if (fewest < 0 || p < fewest) fewest = p;
                     }
-                    g.realtime.RunTransaction("last_top_score", [fewest](Json& v) { v = fewest; return true; },
-                                              nullptr);
+                    g.realtime.RunTransaction(
+                        "last_top_score",
+                        [fewest](Json& v) {
+                            v = fewest;
+                            return true;
+                        },
+                        [done](bool, const Json&) { done(true); });
+                    return;
                 }
                 done(committed);
             });
