@@ -137,7 +137,7 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
                             {"draws", p.played.draws},
                             {"loses", p.played.loses}};
         int status = 0;
-        const Json committed = c.Call("/v1/rt/commit",
+        c.Call("/v1/rt/commit",
                                       {{"path", "leaderboard"},
                                        {"set", {{p.id, entry}}},
                                        {"remove", remove},
@@ -154,7 +154,10 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
         }
         p.onBoard = p.played;
         p.everCommitted = true;
-        const Json& now = committed["value"];
+        // The committed board: the one read, with this player's change.
+        Json now = board;
+        now[p.id] = entry;
+        for (const auto& r : remove) now.erase(r.get<std::string>());
         if (now.is_object() && now.size() >= capacity) {
             int fewest = -1;
             for (const auto& e : now) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "server/FairPool.h"
 #include "server/Sql.h"
 
 namespace srv {
@@ -47,7 +48,6 @@ public:
     }
 
     pqxx::connection& Conn() { return conn_; }
-    bool broken = false;
 
 private:
     pqxx::connection conn_;
@@ -94,96 +94,46 @@ private:
 
 class PostgresDatabase final : public Database {
 public:
-    PostgresDatabase(std::string url, int poolSize) : url_(std::move(url)), poolSize_(std::max(1, poolSize)) {
-        Release(Acquire());  // fails early when the server cannot be reached
+    PostgresDatabase(std::string url, int poolSize)
+        : url_(std::move(url)), pool_(poolSize, [this] { return std::make_unique<PgConnection>(url_); }) {
+        pool_.Release(pool_.Acquire());  // fails early when the server cannot be reached
     }
 
     Dialect Kind() const override { return Dialect::Postgres; }
 
-    void Write(const std::function<void(SqlSession&)>& work) override {
-        Run<pqxx::work>(work);
-    }
-
-    void Read(const std::function<void(SqlSession&)>& work) override {
-        Run<pqxx::nontransaction>(work);
-    }
-
-    void WriteEach(const std::function<void(SqlSession&)>& work) override {
-        Run<pqxx::nontransaction>(work);
-    }
+    void Write(const std::function<void(SqlSession&)>& work) override { Run<pqxx::work>(work); }
+    void Read(const std::function<void(SqlSession&)>& work) override { Run<pqxx::nontransaction>(work); }
+    void WriteEach(const std::function<void(SqlSession&)>& work) override { Run<pqxx::nontransaction>(work); }
 
 private:
     template <typename Txn>
     void Run(const std::function<void(SqlSession&)>& work) {
-        std::unique_ptr<PgConnection> conn = Acquire();
+        Lease<PgConnection> conn(pool_);
         try {
             Txn txn(conn->Conn());
             PgSession session(*conn, txn);
             work(session);
             txn.commit();
         } catch (const pqxx::unique_violation&) {
-            Release(std::move(conn));
             throw ConflictError("a key was taken meanwhile");
         } catch (const pqxx::serialization_failure&) {
-            Release(std::move(conn));
             throw ConflictError("serialisation failure");
         } catch (const pqxx::deadlock_detected&) {
-            Release(std::move(conn));
             throw ConflictError("deadlock");
         } catch (const pqxx::broken_connection& e) {
-            conn->broken = true;
-            Release(std::move(conn));
+            conn.MarkBroken();
             throw StorageError(std::string("PostgreSQL connection lost: ") + e.what());
         } catch (const pqxx::in_doubt_error& e) {
-            conn->broken = true;
-            Release(std::move(conn));
+            conn.MarkBroken();
             throw StorageError(std::string("PostgreSQL commit in doubt: ") + e.what());
         } catch (const pqxx::sql_error& e) {
-            Release(std::move(conn));
             throw StorageError(std::string("PostgreSQL: ") + e.what());
-        } catch (...) {
-            Release(std::move(conn));
-            throw;
         }
-        Release(std::move(conn));
-    }
-
-    std::unique_ptr<PgConnection> Acquire() {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !idle_.empty() || open_ < poolSize_; });
-        if (!idle_.empty()) {
-            auto conn = std::move(idle_.back());
-            idle_.pop_back();
-            return conn;
-        }
-        ++open_;
-        lock.unlock();
-        try {
-            return std::make_unique<PgConnection>(url_);
-        } catch (...) {
-            std::lock_guard again(mutex_);
-            --open_;
-            ready_.notify_one();
-            throw;
-        }
-    }
-
-    void Release(std::unique_ptr<PgConnection> conn) {
-        std::lock_guard lock(mutex_);
-        if (conn->broken || !conn->Conn().is_open()) {
-            --open_;  // a fresh one is made on the next Acquire
-        } else {
-            idle_.push_back(std::move(conn));
-        }
-        ready_.notify_one();
+        if (!conn->Conn().is_open()) conn.MarkBroken();
     }
 
     std::string url_;
-    int poolSize_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::vector<std::unique_ptr<PgConnection>> idle_;
-    int open_ = 0;
+    FairPool<PgConnection> pool_;
 };
 
 }  // namespace

@@ -143,20 +143,20 @@ std::string RealtimeStore::Apply(const std::string& uid, const std::vector<Write
         if (w.segments.empty()) Forbidden("the root is not writable");
         byTop[w.segments[0]].push_back(w);
     }
-    std::string answer;
     // Most writes change one entry (a player's own): they go without a transaction first.
     bool atomic = byTop.size() > 1;
     for (int attempt = 1;; ++attempt) {
         try {
             auto work = [&](SqlSession& s) {
                 for (const auto& [top, list] : byTop) ApplyTop(s, uid, top, list, check, atomic);
-                if (check) answer = ReadValue(s, check->at, false);
             };
             if (atomic)
                 db_.Write(work);
             else
                 db_.WriteEach(work);
-            return answer;
+            // The client knows what it committed (the value it read with its changes); the whole
+            // node again would cost a read of every entry and a large answer on every commit.
+            return check ? std::string(R"({"committed":true})") : std::string("{}");
         } catch (const NeedsTransaction&) {
             atomic = true;
             --attempt;

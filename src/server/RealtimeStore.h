@@ -28,8 +28,8 @@ public:
     void Update(const std::string& uid, const std::vector<std::string>& path, const Json& children);
     /// A transaction's commit: `set` maps paths relative to `path` ("" for the node itself) to
     /// values, `remove` lists relative paths to remove, `versions` the versions the client read,
-    /// `children` how many children it saw at `path`. Answers {"value": value now stored}, or
-    /// throws ApiError 409 when the client's view is stale.
+    /// `children` how many children it saw at `path`. Answers {"committed": true}, or throws
+    /// ApiError 409 when the client's view is stale.
     std::string Commit(const std::string& uid, const std::vector<std::string>& path, const Json& set,
                        const Json& remove, const Json& versions, std::optional<std::int64_t> children);
 
@@ -43,8 +43,8 @@ private:
         std::optional<std::int64_t> children;
         std::vector<std::string> at;
     };
-    /// Applies `writes` in one database transaction; `check` set for a transaction's commit.
-    /// Answers the value at check->at afterwards (transactions only).
+    /// Applies `writes` as one change; `check` set for a transaction's commit. Answers the JSON
+    /// of a 200 answer.
     std::string Apply(const std::string& uid, const std::vector<Write>& writes, const Check* check);
     /// `atomic` false: the statements commit one by one, which is enough when a single entry
     /// changes (its compare-and-set is one statement); anything more throws NeedsTransaction.

@@ -128,7 +128,7 @@ struct ServerApp::Impl {
 
     explicit Impl(const ServerOptions& o)
         : options(o),
-          db(OpenDatabase(o.db, o.dbPool > 0 ? o.dbPool : (o.db.rfind("sqlite:", 0) == 0 ? 16 : 32))),
+          db(OpenDatabase(o.db, o.dbPool > 0 ? o.dbPool : 16)),
           accounts(*db),
           realtime(*db, o.leaderboardCapacity),
           documents(*db),

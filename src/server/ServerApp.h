@@ -19,7 +19,7 @@ struct ServerOptions {
     std::string remoteSettingsFile;
     /// Worker threads: each keeps one client connection at a time.
     int threads = 256;
-    /// Database connections (0: 32 for PostgreSQL, 16 readers for SQLite).
+    /// Database connections (0: 16; for SQLite, readers beside its one writer).
     int dbPool = 0;
     std::int64_t leaderboardCapacity = 1000;
 };

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/FairPool.h"
 #include "server/Sql.h"
 
 namespace srv {
@@ -114,10 +115,19 @@ private:
 
 class SqliteDatabase final : public Database {
 public:
-    SqliteDatabase(std::string path, int poolSize) : path_(std::move(path)), poolSize_(std::max(1, poolSize)) {
-        writer_ = std::make_unique<SqliteConnection>(path_);  // fails early on a bad file
-        // Checkpoints run beside the writer, not inside a commit, so no write waits for one.
-        writer_->Script("PRAGMA wal_autocheckpoint = 0");
+    SqliteDatabase(std::string path, int poolSize)
+        : path_(std::move(path)),
+          // One writer at a time, in the order they came: SQLite has one writer anyway, and
+          // waiting here is quicker and fairer than SQLite's sleeping busy handler.
+          writer_(1,
+                  [this] {
+                      auto conn = std::make_unique<SqliteConnection>(path_);
+                      // Checkpoints run beside the writer, not inside a commit.
+                      conn->Script("PRAGMA wal_autocheckpoint = 0");
+                      return conn;
+                  }),
+          readers_(poolSize, [this] { return std::make_unique<SqliteConnection>(path_); }) {
+        writer_.Release(writer_.Acquire());  // fails early on a bad file
         checkpointer_ = std::thread([this] { Checkpoints(); });
     }
 
@@ -135,19 +145,13 @@ public:
     Dialect Kind() const override { return Dialect::Sqlite; }
 
     void Write(const std::function<void(SqlSession&)>& work) override {
-        std::lock_guard lock(writeMutex_);
-        Transaction(*writer_, "BEGIN IMMEDIATE", work);
+        Lease<SqliteConnection> conn(writer_);
+        Transaction(*conn, "BEGIN IMMEDIATE", work);
     }
 
     void Read(const std::function<void(SqlSession&)>& work) override {
-        std::unique_ptr<SqliteConnection> conn = Acquire();
-        try {
-            Transaction(*conn, "BEGIN", work);
-        } catch (...) {
-            Release(std::move(conn));
-            throw;
-        }
-        Release(std::move(conn));
+        Lease<SqliteConnection> conn(readers_);
+        Transaction(*conn, "BEGIN", work);
     }
 
 private:
@@ -156,7 +160,7 @@ private:
         try {
             conn = std::make_unique<SqliteConnection>(path_);
         } catch (const std::exception&) {
-            return;  // the writer's connection works, so this will not happen; without it the WAL only grows
+            return;  // the writer's connection works, so this will not happen
         }
         std::unique_lock lock(stopMutex_);
         while (!stopped_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop_; })) {
@@ -190,40 +194,9 @@ private:
         }
     }
 
-    std::unique_ptr<SqliteConnection> Acquire() {
-        std::unique_lock lock(poolMutex_);
-        poolReady_.wait(lock, [&] { return !idle_.empty() || open_ < poolSize_; });
-        if (!idle_.empty()) {
-            auto conn = std::move(idle_.back());
-            idle_.pop_back();
-            return conn;
-        }
-        ++open_;
-        lock.unlock();
-        try {
-            return std::make_unique<SqliteConnection>(path_);
-        } catch (...) {
-            std::lock_guard again(poolMutex_);
-            --open_;
-            poolReady_.notify_one();
-            throw;
-        }
-    }
-
-    void Release(std::unique_ptr<SqliteConnection> conn) {
-        std::lock_guard lock(poolMutex_);
-        idle_.push_back(std::move(conn));
-        poolReady_.notify_one();
-    }
-
     std::string path_;
-    int poolSize_;
-    std::mutex writeMutex_;
-    std::unique_ptr<SqliteConnection> writer_;
-    std::mutex poolMutex_;
-    std::condition_variable poolReady_;
-    std::vector<std::unique_ptr<SqliteConnection>> idle_;
-    int open_ = 0;
+    FairPool<SqliteConnection> writer_;
+    FairPool<SqliteConnection> readers_;
     std::mutex stopMutex_;
     std::condition_variable stopped_;
     bool stop_ = false;

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
                    "JSON object of remote setting values for every player (re-read when it changes)");
     app.add_option("--threads", o.threads, "worker threads (each serves one connection at a time)")
         ->capture_default_str();
-    app.add_option("--db-pool", o.dbPool, "database connections (default 32 for PostgreSQL, 16 for SQLite)");
+    app.add_option("--db-pool", o.dbPool, "database connections (default 16; SQLite: readers beside its one writer)");
     app.add_option("--leaderboard-capacity", o.leaderboardCapacity, "entries the leaderboard holds")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000}));
