@@ -53,13 +53,13 @@ struct PlayerResult {
     std::string id;
     std::string token;
     std::string tableId;
-    Stats played;              // results written to its documents (acknowledged)
-    Stats onBoard;             // results of its last committed leaderboard transaction
+    Stats played;   // results written to its documents (acknowledged)
+    Stats onBoard;  // results of its last committed leaderboard transaction
     bool everCommitted = false;
     std::vector<double> latenciesMs;
     std::map<int, int> statuses;
     int conflicts = 0;
-    int unexpected = 0;        // answers that were not what the player expected
+    int unexpected = 0;  // answers that were not what the player expected
     int refusedAsExpected = 0;
     bool setupFailed = false;
 };
@@ -103,9 +103,10 @@ private:
 };
 
 Json LeagueEntry(const PlayerResult& p, const std::string& season, const std::string& name) {
-    return {{"id", p.id},        {"seasonId", season}, {"leagueId", "league12"}, {"tableId", p.tableId},
-            {"name", name},      {"wins", 0},          {"draws", 0},             {"loses", 0},
-            {"goalDifference", 0}, {"bonusPoints", 0}, {"characterId", "1-1"},   {"leagueWinner", ""}};
+    return {{"id", p.id},           {"seasonId", season},   {"leagueId", "league12"},
+            {"tableId", p.tableId}, {"name", name},         {"wins", 0},
+            {"draws", 0},           {"loses", 0},           {"goalDifference", 0},
+            {"bonusPoints", 0},     {"characterId", "1-1"}, {"leagueWinner", ""}};
 }
 
 /// Part 11.3's leaderboard update; answers whether it committed.
@@ -138,12 +139,12 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
                             {"loses", p.played.loses}};
         int status = 0;
         c.Call("/v1/rt/commit",
-                                      {{"path", "leaderboard"},
-                                       {"set", {{p.id, entry}}},
-                                       {"remove", remove},
-                                       {"versions", read["versions"]},
-                                       {"children", board.size()}},
-                                      status);
+               {{"path", "leaderboard"},
+                {"set", {{p.id, entry}}},
+                {"remove", remove},
+                {"versions", read["versions"]},
+                {"children", board.size()}},
+               status);
         if (status == 409) {
             ++p.conflicts;
             continue;
@@ -173,8 +174,8 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
 }
 
 /// Sets up, waits for `go` (every player set up), then plays until `deadline` (read after go).
-void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& ready, const std::atomic<bool>& go,
-               const Clock::time_point& deadlineRef) {
+void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& ready,
+               const std::atomic<bool>& go, const Clock::time_point& deadlineRef) {
     Client c(o, p);
     std::mt19937 rng(static_cast<unsigned>(index) * 7919u + 17u);
     const std::string name = "Bench" + std::to_string(index);
@@ -184,9 +185,16 @@ void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& r
     p.id = account.value("userId", "");
     p.token = account.value("token", "");
     const std::string users = "users/" + p.id;
-    Json profile = {{"id", p.id},     {"username", name}, {"coins", 100}, {"crystals", 5},
-                    {"level", 1},     {"experience", 0},  {"fans", 10},   {"created_at", 1717632000000},
-                    {"last_online", 0}, {"statistics", {{"wins", 0}, {"draws", 0}, {"loses", 0}}},
+    Json profile = {{"id", p.id},
+                    {"username", name},
+                    {"coins", 100},
+                    {"crystals", 5},
+                    {"level", 1},
+                    {"experience", 0},
+                    {"fans", 10},
+                    {"created_at", 1717632000000},
+                    {"last_online", 0},
+                    {"statistics", {{"wins", 0}, {"draws", 0}, {"loses", 0}}},
                     {"skin", {{"skin_type_id", "1"}, {"skin_head_id", "1"}}}};
     int status = 0;
     c.Call("/v1/doc/set", {{"path", users}, {"fields", profile}}, status, false);
@@ -199,7 +207,8 @@ void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& r
     // fill up to 50 as they would over a season rather than all at the first second.
     static std::mutex joinTurn;
     std::unique_lock turn(joinTurn);
-    const Json open = c.Call("/v1/doc/query", {{"path", tables}, {"field", "isCompleted"}, {"equals", false}}, false);
+    const Json open =
+        c.Call("/v1/doc/query", {{"path", tables}, {"field", "isCompleted"}, {"equals", false}}, false);
     if (open.contains("documents") && !open["documents"].empty()) {
         p.tableId = open["documents"][0]["id"];
     } else {
@@ -220,10 +229,12 @@ void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& r
         ++ready;
         return;
     }
-    c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"league", LeagueEntry(p, o.season, name)}}}}, false);
+    c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"league", LeagueEntry(p, o.season, name)}}}},
+           false);
     const Json joined = c.Call("/v1/doc/list", {{"path", tables + "/" + p.tableId + "/players"}}, false);
     if (joined.contains("documents") && joined["documents"].size() >= LEAGUE_PLAYERS_COUNT)
-        c.Call("/v1/doc/update", {{"path", tables + "/" + p.tableId}, {"fields", {{"isCompleted", true}}}}, false);
+        c.Call("/v1/doc/update", {{"path", tables + "/" + p.tableId}, {"fields", {{"isCompleted", true}}}},
+               false);
 
     turn.unlock();
     ++ready;
@@ -233,14 +244,16 @@ void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& r
     for (int match = 1; Clock::now() < deadline; ++match) {
         // Profile writes of a match's end (Part 11.3's Save* operations).
         c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"last_online", 1717632000000 + match}}}});
-        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"coins", 100 + match * 10}, {"experience", match * 7}}}});
+        c.Call("/v1/doc/update",
+               {{"path", users}, {"fields", {{"coins", 100 + match * 10}, {"experience", match * 7}}}});
         // The result: statistics, then the league entry in the table and in the player's document.
         const int r = static_cast<int>(rng() % 3);
         Stats next = p.played;
         const char* field = r == 0 ? "wins" : r == 1 ? "draws" : "loses";
         (r == 0 ? next.wins : r == 1 ? next.draws : next.loses) += 1;
         const int count = r == 0 ? next.wins : r == 1 ? next.draws : next.loses;
-        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{std::string("statistics.") + field, count}}}}, status);
+        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{std::string("statistics.") + field, count}}}},
+               status);
         if (status != 200) {
             ++p.unexpected;
             continue;
@@ -256,7 +269,8 @@ void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& r
             c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"coins", -REFUSED_SENTINEL}}}}, status);
             p.refusedAsExpected += status == 400;
             p.unexpected += status != 400;
-            c.Call("/v1/rt/set", {{"path", "leaderboard/" + p.id + "/wins"}, {"value", REFUSED_SENTINEL}}, status);
+            c.Call("/v1/rt/set", {{"path", "leaderboard/" + p.id + "/wins"}, {"value", REFUSED_SENTINEL}},
+                   status);
             p.refusedAsExpected += status == 403 || status == 400;
             p.unexpected += status != 403 && status != 400;
         }
@@ -277,11 +291,16 @@ int main(int argc, char** argv) {
     std::string url = "http://127.0.0.1:8787";
     CLI::App app{"skyrally-loadgen: simulated players against a local skyrally-server"};
     app.add_option("--url", url, "the server (loopback only)")->capture_default_str();
-    app.add_option("--players", o.players, "simulated players")->capture_default_str()->check(CLI::Range(1, 2000));
-    app.add_option("--seconds", o.seconds, "how long they play")->capture_default_str()->check(CLI::Range(1.0, 600.0));
+    app.add_option("--players", o.players, "simulated players")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 2000));
+    app.add_option("--seconds", o.seconds, "how long they play")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 600.0));
     app.add_option("--capacity", o.capacity, "the server's leaderboard capacity")->capture_default_str();
     app.add_option("--season", o.season, "season id of the league tables (default: from the clock)");
-    app.add_option("--bad-every", o.badEvery, "every Nth match also tries writes the server must refuse (0: none)")
+    app.add_option("--bad-every", o.badEvery,
+                   "every Nth match also tries writes the server must refuse (0: none)")
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
@@ -308,7 +327,8 @@ int main(int argc, char** argv) {
     Clock::time_point deadline;
     std::vector<std::thread> threads;
     for (int i = 0; i < o.players; ++i)
-        threads.emplace_back([&, i] { RunPlayer(o, i, results[static_cast<std::size_t>(i)], ready, go, deadline); });
+        threads.emplace_back(
+            [&, i] { RunPlayer(o, i, results[static_cast<std::size_t>(i)], ready, go, deadline); });
     // Everyone signs up and joins first; the measured time starts when all have.
     while (ready < o.players) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto start = Clock::now();
@@ -363,13 +383,15 @@ int main(int argc, char** argv) {
     for (const auto& p : results)
         if (!p.setupFailed) joinedTables[p.tableId].insert(p.id);
     for (const auto& [table, ids] : joinedTables) {
-        const Json list = c.Call("/v1/doc/list", {{"path", "league/" + o.season + "/league12/" + table + "/players"}},
-                                 false)["documents"];
+        const Json list =
+            c.Call("/v1/doc/list", {{"path", "league/" + o.season + "/league12/" + table + "/players"}},
+                   false)["documents"];
         if (!list.is_array() || list.size() != ids.size())
-            fail("table " + table + " holds " + std::to_string(list.is_array() ? list.size() : 0) + " players, " +
-                 std::to_string(ids.size()) + " joined it");
+            fail("table " + table + " holds " + std::to_string(list.is_array() ? list.size() : 0) +
+                 " players, " + std::to_string(ids.size()) + " joined it");
         for (const auto& d : list) {
-            const auto found = std::find_if(results.begin(), results.end(), [&](auto& r) { return r.id == d["id"]; });
+            const auto found =
+                std::find_if(results.begin(), results.end(), [&](auto& r) { return r.id == d["id"]; });
             if (found == results.end()) {
                 fail("table " + table + " holds a player nobody added");
                 continue;
@@ -394,13 +416,17 @@ int main(int argc, char** argv) {
     }
 
     std::string statusText;
-    for (auto [s, n] : statuses) statusText += (statusText.empty() ? "" : ", ") + std::to_string(s) + ": " + std::to_string(n);
-    std::printf("players %d, %.1f s: %zu requests, %.0f requests/s; latency p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, "
-                "max %.1f ms\n",
-                o.players, elapsed, all.size(), static_cast<double>(all.size()) / elapsed, p50, p99, p999, worst);
-    std::printf("statuses {%s}; transaction conflicts retried %d; refused as expected %d; unexpected answers %d\n",
-                statusText.c_str(), conflicts, refused, unexpected);
-    std::printf("checks: %zu players on the board (%zu entries), %zu tables, %s\n", committedPlayers, board.size(),
-                joinedTables.size(), failures == 0 ? "nothing lost, nothing refused stored" : "FAILED");
+    for (auto [s, n] : statuses)
+        statusText += (statusText.empty() ? "" : ", ") + std::to_string(s) + ": " + std::to_string(n);
+    std::printf(
+        "players %d, %.1f s: %zu requests, %.0f requests/s; latency p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, "
+        "max %.1f ms\n",
+        o.players, elapsed, all.size(), static_cast<double>(all.size()) / elapsed, p50, p99, p999, worst);
+    std::printf(
+        "statuses {%s}; transaction conflicts retried %d; refused as expected %d; unexpected answers %d\n",
+        statusText.c_str(), conflicts, refused, unexpected);
+    std::printf("checks: %zu players on the board (%zu entries), %zu tables, %s\n", committedPlayers,
+                board.size(), joinedTables.size(),
+                failures == 0 ? "nothing lost, nothing refused stored" : "FAILED");
     return failures == 0 && unexpected == 0 && failedSetups == 0 ? 0 : 1;
 }

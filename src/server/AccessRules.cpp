@@ -7,7 +7,7 @@
 namespace srv {
 namespace {
 
-constexpr std::array<const char*, 7> USER_COUNTERS = {"coins", "crystals", "energy_drinks", "level",
+constexpr std::array<const char*, 7> USER_COUNTERS = {"coins",      "crystals",     "energy_drinks", "level",
                                                       "experience", "skill_points", "fans"};
 constexpr std::array<const char*, 3> USER_TIMES_AND_IDS = {"created_at", "last_online", "fb_id"};
 constexpr std::array<const char*, 4> ENTRY_COUNTERS = {"wins", "draws", "loses", "bonusPoints"};
@@ -23,7 +23,8 @@ std::string Join(const std::vector<std::string>& segments, std::size_t count) {
 }
 
 bool IsSeasonId(std::string_view s) {
-    return !s.empty() && s.size() <= 20 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() && s.size() <= 20 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsLeagueId(std::string_view s) {
@@ -40,7 +41,8 @@ bool IsLeagueId(std::string_view s) {
 
 bool IsId(std::string_view s) {
     return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
     });
 }
 
@@ -58,7 +60,8 @@ const Json* Field(const Json& doc, const char* name) {
 
 void CheckUserDocument(const std::string& uid, const Json& doc) {
     if (const Json* id = Field(doc, "id"); id && *id != uid) Forbidden("\"id\" must be the caller's id");
-    if (const Json* name = Field(doc, "username"); name && !IsName(*name)) BadRequest("\"username\" is not a valid name");
+    if (const Json* name = Field(doc, "username"); name && !IsName(*name))
+        BadRequest("\"username\" is not a valid name");
     for (const char* key : USER_COUNTERS)
         if (const Json* v = Field(doc, key); v && !IsCounter(*v))
             BadRequest(std::string("\"") + key + "\" must be a non-negative 32-bit integer");
@@ -78,7 +81,8 @@ void CheckUserDocument(const std::string& uid, const Json& doc) {
     }
     if (const Json* league = Field(doc, "league"); league && !league->is_null()) {
         if (!league->is_object()) BadRequest("\"league\" must be a map");
-        if (const Json* name = Field(*league, "name"); name && !IsName(*name)) BadRequest("\"league.name\" is not a valid name");
+        if (const Json* name = Field(*league, "name"); name && !IsName(*name))
+            BadRequest("\"league.name\" is not a valid name");
         for (const char* key : ENTRY_COUNTERS)
             if (const Json* v = Field(*league, key); v && !IsCounter(*v))
                 BadRequest(std::string("\"league.") + key + "\" must be a non-negative 32-bit integer");
@@ -88,24 +92,28 @@ void CheckUserDocument(const std::string& uid, const Json& doc) {
 }
 
 void CheckPlayerDocument(const std::string& uid, const DocPath& doc, const Json& fields) {
-    static const std::vector<std::string> allowed = {"id",   "seasonId", "leagueId", "tableId",       "name",
-                                                     "wins", "draws",    "loses",    "goalDifference", "bonusPoints",
-                                                     "characterId", "leagueWinner"};
+    static const std::vector<std::string> allowed = {
+        "id",    "seasonId", "leagueId",       "tableId",     "name",        "wins",
+        "draws", "loses",    "goalDifference", "bonusPoints", "characterId", "leagueWinner"};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
             BadRequest("\"" + it.key() + "\" is not a field of a league entry");
     const auto& s = doc.segments;
     if (const Json* v = Field(fields, "id"); v && *v != uid) Forbidden("\"id\" must be the caller's id");
-    if (const Json* v = Field(fields, "seasonId"); v && *v != s[1]) BadRequest("\"seasonId\" differs from the path");
-    if (const Json* v = Field(fields, "leagueId"); v && *v != s[2]) BadRequest("\"leagueId\" differs from the path");
-    if (const Json* v = Field(fields, "tableId"); v && *v != s[3]) BadRequest("\"tableId\" differs from the path");
+    if (const Json* v = Field(fields, "seasonId"); v && *v != s[1])
+        BadRequest("\"seasonId\" differs from the path");
+    if (const Json* v = Field(fields, "leagueId"); v && *v != s[2])
+        BadRequest("\"leagueId\" differs from the path");
+    if (const Json* v = Field(fields, "tableId"); v && *v != s[3])
+        BadRequest("\"tableId\" differs from the path");
     if (const Json* v = Field(fields, "name"); v && !IsName(*v)) BadRequest("\"name\" is not a valid name");
     for (const char* key : ENTRY_COUNTERS)
         if (const Json* v = Field(fields, key); v && !IsCounter(*v))
             BadRequest(std::string("\"") + key + "\" must be a non-negative 32-bit integer");
     if (const Json* v = Field(fields, "goalDifference"); v && !IsInt32(*v))
         BadRequest("\"goalDifference\" must be a 32-bit integer");
-    if (const Json* v = Field(fields, "characterId"); v && !IsShortText(*v, 64)) BadRequest("\"characterId\" is not valid");
+    if (const Json* v = Field(fields, "characterId"); v && !IsShortText(*v, 64))
+        BadRequest("\"characterId\" is not valid");
     if (const Json* v = Field(fields, "leagueWinner"); v && !v->is_null() && !IsShortText(*v, 64))
         BadRequest("\"leagueWinner\" is not valid");
 }
@@ -113,7 +121,8 @@ void CheckPlayerDocument(const std::string& uid, const DocPath& doc, const Json&
 void CheckTableDocument(const DocPath& doc, const Json& before, const Json& after) {
     if (after.is_null()) Forbidden("league tables are never deleted");
     if (before.is_null()) {
-        if (after.size() != 4) Forbidden("a table is created with exactly isCompleted, leagueId, createdAt, seasonId");
+        if (after.size() != 4)
+            Forbidden("a table is created with exactly isCompleted, leagueId, createdAt, seasonId");
         const Json* completed = Field(after, "isCompleted");
         const Json* league = Field(after, "leagueId");
         const Json* created = Field(after, "createdAt");
@@ -121,7 +130,8 @@ void CheckTableDocument(const DocPath& doc, const Json& before, const Json& afte
         if (!completed || !league || !created || !season)
             Forbidden("a table is created with exactly isCompleted, leagueId, createdAt, seasonId");
         if (*completed != false) Forbidden("a table is created open (isCompleted false)");
-        if (*league != doc.segments[2] || *season != doc.segments[1]) Forbidden("a table's ids are those of its path");
+        if (*league != doc.segments[2] || *season != doc.segments[1])
+            Forbidden("a table's ids are those of its path");
         if (!IsTime(*created)) BadRequest("\"createdAt\" must be a time in milliseconds");
         return;
     }
@@ -245,7 +255,8 @@ void CheckLeaderboardWrite(const std::string& uid, const std::vector<EntryChange
         for (const char* key : STAT_COUNTERS)
             if (!IsCounter(e.value(key, Json())))
                 BadRequest(std::string("\"") + key + "\" must be a non-negative 32-bit integer");
-        if (!userStats.is_object() && !userStats.is_null()) Forbidden("the caller's statistics are not readable");
+        if (!userStats.is_object() && !userStats.is_null())
+            Forbidden("the caller's statistics are not readable");
         for (const char* key : STAT_COUNTERS) {
             const Json* mine = Field(userStats, key);
             const std::int64_t expected = mine && mine->is_number_integer() ? mine->get<std::int64_t>() : 0;

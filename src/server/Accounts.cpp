@@ -21,8 +21,8 @@ std::string Hex(const unsigned char* data, std::size_t n) {
 
 std::string Accounts::Hash(const std::string& token) {
     unsigned char digest[crypto_generichash_BYTES];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()), token.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(token.data()),
+                       token.size(), nullptr, 0);
     return Hex(digest, sizeof digest);
 }
 
@@ -53,7 +53,8 @@ NewAccount Accounts::SignUp() {
 
 std::optional<std::string> Accounts::Authenticate(const std::string& authorization) {
     constexpr std::string_view prefix = "Bearer ";
-    if (authorization.size() != prefix.size() + TOKEN_BYTES * 2 || authorization.compare(0, prefix.size(), prefix) != 0)
+    if (authorization.size() != prefix.size() + TOKEN_BYTES * 2 ||
+        authorization.compare(0, prefix.size(), prefix) != 0)
         return std::nullopt;
     const std::string token = authorization.substr(prefix.size());
     for (char c : token)

@@ -45,20 +45,22 @@ std::string DocumentStore::Get(const std::string& uid, const std::vector<std::st
     std::string out;
     db_.Read([&](SqlSession& s) {
         const SqlResult r = s.Exec("SELECT fields FROM documents WHERE path = ?1", {doc.path});
-        out = r.rows.empty() ? R"({"exists":false,"fields":null})" : R"({"exists":true,"fields":)" + r.Text(0, 0) + "}";
+        out = r.rows.empty() ? R"({"exists":false,"fields":null})"
+                             : R"({"exists":true,"fields":)" + r.Text(0, 0) + "}";
     });
     return out;
 }
 
-void DocumentStore::Change(const std::string& uid, const DocPath& doc, const std::function<Json(const Json&)>& change,
-                           bool mustBeNew) {
+void DocumentStore::Change(const std::string& uid, const DocPath& doc,
+                           const std::function<Json(const Json&)>& change, bool mustBeNew) {
     CheckDocumentOwner(uid, doc);
     for (int attempt = 1;; ++attempt) {
         try {
             // One document, one compare-and-set statement: no transaction needed around it. (Tables,
             // which the player-entry rule looks up, are never deleted.)
             db_.WriteEach([&](SqlSession& s) {
-                const SqlResult r = s.Exec("SELECT fields, version FROM documents WHERE path = ?1", {doc.path});
+                const SqlResult r =
+                    s.Exec("SELECT fields, version FROM documents WHERE path = ?1", {doc.path});
                 Json before;
                 std::int64_t version = 0;
                 if (!r.rows.empty()) {
@@ -74,13 +76,15 @@ void DocumentStore::Change(const std::string& uid, const DocPath& doc, const std
                 });
                 if (before == after) return;
                 if (after.is_null()) {
-                    if (s.Exec("DELETE FROM documents WHERE path = ?1 AND version = ?2", {doc.path, version}).affected !=
-                        1)
+                    if (s.Exec("DELETE FROM documents WHERE path = ?1 AND version = ?2", {doc.path, version})
+                            .affected != 1)
                         throw ConflictError("changed meanwhile");
                 } else if (before.is_null()) {
-                    s.Exec("INSERT INTO documents(path, parent, id, fields, version) VALUES(?1, ?2, ?3, ?4, ?5)",
-                           {doc.path, doc.parent, doc.id, after.dump(), NewVersion()});
-                } else if (s.Exec("UPDATE documents SET fields = ?2, version = ?3 WHERE path = ?1 AND version = ?4",
+                    s.Exec(
+                        "INSERT INTO documents(path, parent, id, fields, version) VALUES(?1, ?2, ?3, ?4, ?5)",
+                        {doc.path, doc.parent, doc.id, after.dump(), NewVersion()});
+                } else if (s.Exec("UPDATE documents SET fields = ?2, version = ?3 WHERE path = ?1 AND "
+                                  "version = ?4",
                                   {doc.path, after.dump(), NewVersion(), version})
                                .affected != 1) {
                     throw ConflictError("changed meanwhile");
@@ -93,7 +97,8 @@ void DocumentStore::Change(const std::string& uid, const DocPath& doc, const std
     }
 }
 
-void DocumentStore::Set(const std::string& uid, const std::vector<std::string>& path, const Json& fields, bool merge) {
+void DocumentStore::Set(const std::string& uid, const std::vector<std::string>& path, const Json& fields,
+                        bool merge) {
     const DocPath doc = ClassifyDocument(path);
     CheckDocument(fields);
     Change(uid, doc, [&](const Json& before) {
@@ -104,7 +109,8 @@ void DocumentStore::Set(const std::string& uid, const std::vector<std::string>& 
     });
 }
 
-void DocumentStore::Update(const std::string& uid, const std::vector<std::string>& path, const Json& fieldPaths) {
+void DocumentStore::Update(const std::string& uid, const std::vector<std::string>& path,
+                           const Json& fieldPaths) {
     const DocPath doc = ClassifyDocument(path);
     if (!fieldPaths.is_object()) BadRequest("\"fields\" must be an object of field paths");
     std::vector<std::pair<std::vector<std::string>, const Json*>> parsed;
@@ -133,7 +139,8 @@ std::string DocumentStore::Query(const std::vector<std::string>& collection, con
     const std::vector<std::string> parts = field.empty() ? std::vector<std::string>() : ParseFieldPath(field);
     std::string out = R"({"documents":[)";
     db_.Read([&](SqlSession& s) {
-        const SqlResult r = s.Exec("SELECT id, fields FROM documents WHERE parent = ?1 ORDER BY id", {Join(collection)});
+        const SqlResult r =
+            s.Exec("SELECT id, fields FROM documents WHERE parent = ?1 ORDER BY id", {Join(collection)});
         bool first = true;
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
             if (!parts.empty()) {
@@ -149,14 +156,16 @@ std::string DocumentStore::Query(const std::vector<std::string>& collection, con
     return out + "]}";
 }
 
-std::string DocumentStore::Add(const std::string& uid, const std::vector<std::string>& collection, const Json& fields) {
+std::string DocumentStore::Add(const std::string& uid, const std::vector<std::string>& collection,
+                               const Json& fields) {
     CheckDocument(fields);
     for (int attempt = 1;; ++attempt) {
         std::vector<std::string> path = collection;
         path.push_back(NewId());
         const DocPath doc = ClassifyDocument(path);
         try {
-            Change(uid, doc, [&](const Json&) { return fields; }, true);
+            Change(
+                uid, doc, [&](const Json&) { return fields; }, true);
             return doc.id;
         } catch (const ApiError& e) {
             // Twenty random letters and digits do not collide in practice; this is for the rule.

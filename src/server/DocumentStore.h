@@ -25,7 +25,8 @@ public:
     /// {"documents": [{"id": ..., "fields": ...}, ...]} ordered by id.
     std::string List(const std::vector<std::string>& collection);
     /// As List, only the documents whose dotted field `field` equals `equals`.
-    std::string Query(const std::vector<std::string>& collection, const std::string& field, const Json& equals);
+    std::string Query(const std::vector<std::string>& collection, const std::string& field,
+                      const Json& equals);
     /// Adds a document with a new id made by the server; answers the id.
     std::string Add(const std::string& uid, const std::vector<std::string>& collection, const Json& fields);
 

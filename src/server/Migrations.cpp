@@ -32,7 +32,8 @@ const std::vector<Migration>& Migrations() {
         {3,
          "analytics and crash reports",
          {"CREATE TABLE analytics_events(user_id TEXT NOT NULL, batch TEXT NOT NULL, seq INTEGER NOT NULL, "
-          "name TEXT NOT NULL, params TEXT NOT NULL, client_time BIGINT NOT NULL, received_at BIGINT NOT NULL, "
+          "name TEXT NOT NULL, params TEXT NOT NULL, client_time BIGINT NOT NULL, received_at BIGINT NOT "
+          "NULL, "
           "PRIMARY KEY(batch, seq))",
           "CREATE INDEX analytics_events_user ON analytics_events(user_id, received_at)",
           "CREATE TABLE user_properties(user_id TEXT NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL, "
@@ -87,7 +88,8 @@ std::unique_ptr<Database> OpenDatabase(const std::string& url, int poolSize) {
         if (path.empty()) throw std::invalid_argument("--db sqlite:PATH needs a path");
         return OpenSqlite(path, poolSize);
     }
-    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return OpenPostgres(url, poolSize);
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
+        return OpenPostgres(url, poolSize);
     throw std::invalid_argument("--db must be sqlite:PATH or postgresql://...");
 }
 

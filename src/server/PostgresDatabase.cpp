@@ -67,7 +67,8 @@ public:
             else
                 text.push_back(std::get<std::string>(p));
         }
-        const pqxx::result r = txn_.exec_prepared(conn_.Prepared(sql), pqxx::prepare::make_dynamic_params(text));
+        const pqxx::result r =
+            txn_.exec_prepared(conn_.Prepared(sql), pqxx::prepare::make_dynamic_params(text));
         SqlResult out;
         out.affected = static_cast<std::int64_t>(r.affected_rows());
         out.rows.reserve(r.size());

@@ -56,8 +56,8 @@ std::string RealtimeStore::ReadValue(SqlSession& s, const std::vector<std::strin
         versions += Quote(rowPath) + ':' + version;
     };
     if (path.size() == 1) {
-        const SqlResult r =
-            s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1 OR parent = ?1 ORDER BY path", {top});
+        const SqlResult r = s.Exec(
+            "SELECT path, value, version FROM realtime WHERE path = ?1 OR parent = ?1 ORDER BY path", {top});
         std::string children;
         std::string scalar;
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
@@ -99,7 +99,8 @@ void RealtimeStore::Set(const std::string& uid, const std::vector<std::string>& 
     Apply(uid, {Write{path, std::move(value)}}, nullptr);
 }
 
-void RealtimeStore::Update(const std::string& uid, const std::vector<std::string>& path, const Json& children) {
+void RealtimeStore::Update(const std::string& uid, const std::vector<std::string>& path,
+                           const Json& children) {
     if (!children.is_object()) BadRequest("\"children\" must be an object");
     std::vector<Write> writes;
     for (auto it = children.begin(); it != children.end(); ++it) {
@@ -113,8 +114,9 @@ void RealtimeStore::Update(const std::string& uid, const std::vector<std::string
     Apply(uid, writes, nullptr);
 }
 
-std::string RealtimeStore::Commit(const std::string& uid, const std::vector<std::string>& path, const Json& set,
-                                  const Json& remove, const Json& versions, std::optional<std::int64_t> children) {
+std::string RealtimeStore::Commit(const std::string& uid, const std::vector<std::string>& path,
+                                  const Json& set, const Json& remove, const Json& versions,
+                                  std::optional<std::int64_t> children) {
     CheckRealtimeWritable(path);
     if (!set.is_object()) BadRequest("\"set\" must be an object");
     if (!remove.is_array()) BadRequest("\"remove\" must be an array");
@@ -128,7 +130,8 @@ std::string RealtimeStore::Commit(const std::string& uid, const std::vector<std:
         return segments;
     };
     std::vector<Write> writes;
-    for (auto it = set.begin(); it != set.end(); ++it) writes.push_back(Write{relative(it.key()), it.value()});
+    for (auto it = set.begin(); it != set.end(); ++it)
+        writes.push_back(Write{relative(it.key()), it.value()});
     for (const auto& r : remove) {
         if (!r.is_string()) BadRequest("\"remove\" lists paths");
         writes.push_back(Write{relative(r.get<std::string>()), Json()});
@@ -137,7 +140,8 @@ std::string RealtimeStore::Commit(const std::string& uid, const std::vector<std:
     return Apply(uid, writes, &check);
 }
 
-std::string RealtimeStore::Apply(const std::string& uid, const std::vector<Write>& writes, const Check* check) {
+std::string RealtimeStore::Apply(const std::string& uid, const std::vector<Write>& writes,
+                                 const Check* check) {
     std::map<std::string, std::vector<Write>> byTop;
     for (const auto& w : writes) {
         if (w.segments.empty()) Forbidden("the root is not writable");
@@ -188,10 +192,12 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         std::vector<std::string> wanted;
         for (const auto& w : writes) {
             std::string rowPath = top + '/' + w.segments[1];
-            if (std::find(wanted.begin(), wanted.end(), rowPath) == wanted.end()) wanted.push_back(std::move(rowPath));
+            if (std::find(wanted.begin(), wanted.end(), rowPath) == wanted.end())
+                wanted.push_back(std::move(rowPath));
         }
         // The node itself (a value that is not a map) and the first entry in one statement.
-        load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1 OR path = ?2", {top, wanted[0]}));
+        load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1 OR path = ?2",
+                    {top, wanted[0]}));
         for (std::size_t i = 1; i < wanted.size(); ++i)
             load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1", {wanted[i]}));
     }
@@ -258,7 +264,8 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         std::int64_t now = 0;
         if (check->at.size() == 1) {
             now = s.Exec("SELECT count(*) FROM realtime WHERE parent = ?1", {top}).Int(0, 0);
-            if (now == 0 && rows[top].before.is_object()) now = static_cast<std::int64_t>(rows[top].before.size());
+            if (now == 0 && rows[top].before.is_object())
+                now = static_cast<std::int64_t>(rows[top].before.size());
         } else {
             const Row& row = rows[top + '/' + check->at[1]];
             const Json* node = eng::tree::Find(row.before, check->at, 2);
@@ -267,8 +274,8 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         // The leaderboard's writers decide by its size only at capacity (Part 11.3 removes the
         // weakest entry of a full board); below it a changed size changes no decision, and the
         // rule that a new entry may not overfill the board is checked against the stored size.
-        const bool belowCapacity = top == LEADERBOARD && check->at.size() == 1 && now < capacity_ &&
-                                   *check->children < capacity_;
+        const bool belowCapacity =
+            top == LEADERBOARD && check->at.size() == 1 && now < capacity_ && *check->children < capacity_;
         if (now != *check->children && !belowCapacity) throw ConflictError("the node's children changed");
     }
 
@@ -295,10 +302,12 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         CheckLeaderboardWrite(uid, entries, count, capacity_, stats);
     } else if (top == LAST_TOP_SCORE) {
         for (const auto& [p, row] : rows)
-            if (p != top && (row.addressed || row.before != row.after)) Forbidden("last_top_score is a number");
+            if (p != top && (row.addressed || row.before != row.after))
+                Forbidden("last_top_score is a number");
         const Json& value = rows[top].after;
         if (value.is_null()) Forbidden("last_top_score is not removed");
-        const SqlResult board = s.Exec("SELECT value FROM realtime WHERE parent = ?1", {std::string(LEADERBOARD)});
+        const SqlResult board =
+            s.Exec("SELECT value FROM realtime WHERE parent = ?1", {std::string(LEADERBOARD)});
         std::optional<std::int64_t> fewest;
         for (std::size_t i = 0; i < board.rows.size(); ++i) {
             const std::int64_t pts = Points(ParseStored(board.Text(i, 0)));
@@ -312,7 +321,8 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
     for (const auto& [p, row] : changed) {
         const std::string parent = *p == top ? std::string() : top;
         if (row->after.is_null()) {
-            if (s.Exec("DELETE FROM realtime WHERE path = ?1 AND version = ?2", {*p, row->version}).affected != 1)
+            if (s.Exec("DELETE FROM realtime WHERE path = ?1 AND version = ?2", {*p, row->version})
+                    .affected != 1)
                 throw ConflictError("changed meanwhile");
         } else if (row->before.is_null()) {
             s.Exec("INSERT INTO realtime(path, parent, value, version) VALUES(?1, ?2, ?3, ?4)",

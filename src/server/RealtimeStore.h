@@ -48,8 +48,8 @@ private:
     std::string Apply(const std::string& uid, const std::vector<Write>& writes, const Check* check);
     /// `atomic` false: the statements commit one by one, which is enough when a single entry
     /// changes (its compare-and-set is one statement); anything more throws NeedsTransaction.
-    void ApplyTop(SqlSession& s, const std::string& uid, const std::string& top, const std::vector<Write>& writes,
-                  const Check* check, bool atomic);
+    void ApplyTop(SqlSession& s, const std::string& uid, const std::string& top,
+                  const std::vector<Write>& writes, const Check* check, bool atomic);
     static std::string ReadValue(SqlSession& s, const std::vector<std::string>& path, bool withVersions);
 
     Database& db_;

@@ -30,7 +30,8 @@ constexpr std::size_t MAX_EVENT_PARAMS = 25;
 constexpr std::size_t MAX_USER_PROPERTIES = 25;
 
 std::int64_t NowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -49,7 +50,8 @@ public:
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path) : path_(std::move(path)) {
-        if (!path_.empty() && !Reload(true)) throw std::runtime_error("cannot use --remote-settings " + path_);
+        if (!path_.empty() && !Reload(true))
+            throw std::runtime_error("cannot use --remote-settings " + path_);
     }
 
     std::string Text() {
@@ -149,7 +151,9 @@ struct ServerApp::Impl {
 
     void Configure() {
         const int threads = std::max(4, options.threads);
-        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        http.new_task_queue = [threads] {
+            return new httplib::ThreadPool(static_cast<std::size_t>(threads));
+        };
         http.set_payload_max_length(proto::MAX_REQUEST_BYTES);
         http.set_keep_alive_max_count(1000000);
         http.set_keep_alive_timeout(10);
@@ -166,8 +170,9 @@ struct ServerApp::Impl {
             if (res.body.empty()) {
                 const std::string text = res.status == 404   ? "no such route"
                                          : res.status == 413 ? "request too large"
-                                         : res.status == 411 ? "a body with its length is needed"
-                                                             : "bad request (HTTP " + std::to_string(res.status) + ")";
+                                         : res.status == 411
+                                             ? "a body with its length is needed"
+                                             : "bad request (HTTP " + std::to_string(res.status) + ")";
                 res.set_content(ErrorBody(text), "application/json");
             }
         });
@@ -239,13 +244,15 @@ struct ServerApp::Impl {
                                      return std::string("{}");
                                  }};
         routes[proto::RT_UPDATE] = {true, [this](const std::string& uid, const Json& b) {
-                                        realtime.Update(uid, ParsePath(Member(b, "path")), Member(b, "children"));
+                                        realtime.Update(uid, ParsePath(Member(b, "path")),
+                                                        Member(b, "children"));
                                         return std::string("{}");
                                     }};
         routes[proto::RT_COMMIT] = {true, [this](const std::string& uid, const Json& b) {
                                         std::optional<std::int64_t> children;
                                         if (auto it = b.find("children"); it != b.end() && !it->is_null()) {
-                                            if (!it->is_number_integer()) BadRequest("\"children\" is a count");
+                                            if (!it->is_number_integer())
+                                                BadRequest("\"children\" is a count");
                                             children = it->get<std::int64_t>();
                                         }
                                         return realtime.Commit(uid, ParsePath(Member(b, "path")),
@@ -265,7 +272,8 @@ struct ServerApp::Impl {
                                       return std::string("{}");
                                   }};
         routes[proto::DOC_UPDATE] = {true, [this](const std::string& uid, const Json& b) {
-                                         documents.Update(uid, ParsePath(Member(b, "path")), Member(b, "fields"));
+                                         documents.Update(uid, ParsePath(Member(b, "path")),
+                                                          Member(b, "fields"));
                                          return std::string("{}");
                                      }};
         routes[proto::DOC_DELETE] = {true, [this](const std::string& uid, const Json& b) {
@@ -278,12 +286,12 @@ struct ServerApp::Impl {
         routes[proto::DOC_QUERY] = {true, [this](const std::string&, const Json& b) {
                                         const Json& field = Member(b, "field");
                                         if (!field.is_string()) BadRequest("\"field\" is a field path");
-                                        return documents.Query(ParsePath(Member(b, "path")), field.get<std::string>(),
-                                                               Member(b, "equals"));
+                                        return documents.Query(ParsePath(Member(b, "path")),
+                                                               field.get<std::string>(), Member(b, "equals"));
                                     }};
         routes[proto::DOC_ADD] = {true, [this](const std::string& uid, const Json& b) {
-                                      const std::string id =
-                                          documents.Add(uid, ParsePath(Member(b, "path")), Member(b, "fields"));
+                                      const std::string id = documents.Add(uid, ParsePath(Member(b, "path")),
+                                                                           Member(b, "fields"));
                                       return Json{{"id", id}}.dump();
                                   }};
 
@@ -291,30 +299,33 @@ struct ServerApp::Impl {
         routes[proto::ANALYTICS] = {true, [this](const std::string& uid, const Json& b) {
                                         return Json{{"stored", StoreAnalytics(uid, b)}}.dump();
                                     }};
-        routes[proto::CRASH_USER] = {true, [this](const std::string& uid, const Json& b) {
-                                         const Json& id = Member(b, "userId");
-                                         if (id != uid) Forbidden("crash reports carry the caller's own id");
-                                         const std::int64_t now = NowMillis();
-                                         db->Write([&](SqlSession& s) {
-                                             s.Exec(
-                                                 "INSERT INTO crash_users(user_id, first_seen, last_seen) "
-                                                 "VALUES(?1, ?2, ?2) ON CONFLICT(user_id) DO UPDATE SET last_seen = "
-                                                 "excluded.last_seen",
-                                                 {uid, now});
-                                         });
-                                         return std::string("{}");
-                                     }};
+        routes[proto::CRASH_USER] = {
+            true, [this](const std::string& uid, const Json& b) {
+                const Json& id = Member(b, "userId");
+                if (id != uid) Forbidden("crash reports carry the caller's own id");
+                const std::int64_t now = NowMillis();
+                db->Write([&](SqlSession& s) {
+                    s.Exec(
+                        "INSERT INTO crash_users(user_id, first_seen, last_seen) "
+                        "VALUES(?1, ?2, ?2) ON CONFLICT(user_id) DO UPDATE SET last_seen = "
+                        "excluded.last_seen",
+                        {uid, now});
+                });
+                return std::string("{}");
+            }};
     }
 
     /// Stores a batch of events; a batch sent again (the client retries after a time-out) is
     /// stored once.
     int StoreAnalytics(const std::string& uid, const Json& b) {
         const Json& batchId = Member(b, "batch");
-        if (!batchId.is_string() || !IsFieldName(batchId.get<std::string>()) || batchId.get<std::string>().size() < 8)
+        if (!batchId.is_string() || !IsFieldName(batchId.get<std::string>()) ||
+            batchId.get<std::string>().size() < 8)
             BadRequest("\"batch\" is an id of 8 or more letters and digits");
         const Json& events = b.value("events", Json::array());
         if (!events.is_array()) BadRequest("\"events\" is an array");
-        if (events.size() > static_cast<std::size_t>(proto::MAX_ANALYTICS_BATCH)) BadRequest("too many events in one batch");
+        if (events.size() > static_cast<std::size_t>(proto::MAX_ANALYTICS_BATCH))
+            BadRequest("too many events in one batch");
         struct Row {
             std::string name;
             std::string params;
@@ -324,18 +335,21 @@ struct ServerApp::Impl {
         for (const auto& e : events) {
             if (!e.is_object()) BadRequest("an event is an object");
             const Json& name = Member(e, "name");
-            if (!name.is_string() || !IsFieldName(name.get<std::string>()) || name.get<std::string>().size() > 64)
+            if (!name.is_string() || !IsFieldName(name.get<std::string>()) ||
+                name.get<std::string>().size() > 64)
                 BadRequest("an event name is letters, digits and '_'");
             Json params = e.value("params", Json::array());
             if (params.is_object()) {
                 Json pairs = Json::array();
-                for (auto it = params.begin(); it != params.end(); ++it) pairs.push_back({it.key(), it.value()});
+                for (auto it = params.begin(); it != params.end(); ++it)
+                    pairs.push_back({it.key(), it.value()});
                 params = std::move(pairs);
             }
-            if (!params.is_array() || params.size() > MAX_EVENT_PARAMS) BadRequest("\"params\" is a short list of pairs");
+            if (!params.is_array() || params.size() > MAX_EVENT_PARAMS)
+                BadRequest("\"params\" is a short list of pairs");
             for (const auto& p : params) {
-                if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !IsFieldName(p[0].get<std::string>()) ||
-                    !IsShortText(p[1]))
+                if (!p.is_array() || p.size() != 2 || !p[0].is_string() ||
+                    !IsFieldName(p[0].get<std::string>()) || !IsShortText(p[1]))
                     BadRequest("a parameter is a [name, text] pair");
             }
             const Json& time = e.value("time", Json(0));
@@ -343,26 +357,32 @@ struct ServerApp::Impl {
             rows.push_back(Row{name.get<std::string>(), params.dump(), time.get<std::int64_t>()});
         }
         const Json& props = b.value("userProperties", Json::object());
-        if (!props.is_object() || props.size() > MAX_USER_PROPERTIES) BadRequest("\"userProperties\" is a short map");
+        if (!props.is_object() || props.size() > MAX_USER_PROPERTIES)
+            BadRequest("\"userProperties\" is a short map");
         for (auto it = props.begin(); it != props.end(); ++it)
-            if (!IsFieldName(it.key()) || !IsShortText(it.value())) BadRequest("a user property is a name and a text");
+            if (!IsFieldName(it.key()) || !IsShortText(it.value()))
+                BadRequest("a user property is a name and a text");
 
         const std::string batch = uid + ':' + batchId.get<std::string>();
         const std::int64_t now = NowMillis();
         int stored = 0;
         db->Write([&](SqlSession& s) {
-            if (!s.Exec("SELECT 1 FROM analytics_events WHERE batch = ?1 LIMIT 1", {batch}).rows.empty()) return;
+            if (!s.Exec("SELECT 1 FROM analytics_events WHERE batch = ?1 LIMIT 1", {batch}).rows.empty())
+                return;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 s.Exec(
-                    "INSERT INTO analytics_events(user_id, batch, seq, name, params, client_time, received_at) "
+                    "INSERT INTO analytics_events(user_id, batch, seq, name, params, client_time, "
+                    "received_at) "
                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                    {uid, batch, static_cast<std::int64_t>(i), rows[i].name, rows[i].params, rows[i].time, now});
+                    {uid, batch, static_cast<std::int64_t>(i), rows[i].name, rows[i].params, rows[i].time,
+                     now});
                 ++stored;
             }
             for (auto it = props.begin(); it != props.end(); ++it)
                 s.Exec(
                     "INSERT INTO user_properties(user_id, name, value, updated_at) VALUES(?1, ?2, ?3, ?4) "
-                    "ON CONFLICT(user_id, name) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
+                    "ON CONFLICT(user_id, name) DO UPDATE SET value = excluded.value, updated_at = "
+                    "excluded.updated_at",
                     {uid, it.key(), it.value().get<std::string>(), now});
         });
         return stored;

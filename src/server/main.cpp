@@ -13,14 +13,16 @@ int main(int argc, char** argv) {
     srv::ServerOptions o;
     std::string logLevel = "info";
     CLI::App app{"skyrally-server: the online services of Skyrally for many players"};
-    app.add_option("--listen", o.listen, "HOST:PORT to serve on (port 0: any free port)")->capture_default_str();
+    app.add_option("--listen", o.listen, "HOST:PORT to serve on (port 0: any free port)")
+        ->capture_default_str();
     app.add_option("--db", o.db, "sqlite:PATH, or postgresql://USER@HOST:PORT/DB for a shared PostgreSQL")
         ->capture_default_str();
     app.add_option("--remote-settings", o.remoteSettingsFile,
                    "JSON object of remote setting values for every player (re-read when it changes)");
     app.add_option("--threads", o.threads, "worker threads (each serves one connection at a time)")
         ->capture_default_str();
-    app.add_option("--db-pool", o.dbPool, "database connections (default 16; SQLite: readers beside its one writer)");
+    app.add_option("--db-pool", o.dbPool,
+                   "database connections (default 16; SQLite: readers beside its one writer)");
     app.add_option("--leaderboard-capacity", o.leaderboardCapacity, "entries the leaderboard holds")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000}));

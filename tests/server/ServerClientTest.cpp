@@ -70,7 +70,10 @@ void TryToUpdateLeaderboard(Game& g, const std::string& name, Stats s, std::size
                     if (points < fewest) return false;
                     m.erase(weakest);
                 }
-                m[id] = {{"username", name}, {"user_character", "1-1"}, {"wins", s.wins}, {"draws", s.draws},
+                m[id] = {{"username", name},
+                         {"user_character", "1-1"},
+                         {"wins", s.wins},
+                         {"draws", s.draws},
                          {"loses", s.loses}};
                 return true;
             },
@@ -96,34 +99,38 @@ void TryToUpdateLeaderboard(Game& g, const std::string& name, Stats s, std::size
 }
 
 /// Part 11.2's join: the first open table of the season and league, or a new one; then the entry.
-void JoinLeague(Game& g, const std::string& season, const std::string& name, std::function<void(std::string)> done) {
+void JoinLeague(Game& g, const std::string& season, const std::string& name,
+                std::function<void(std::string)> done) {
     const std::string tables = "league/" + season + "/league12";
-    g.documents.Query(tables, "isCompleted", false, [&g, tables, season, name, done](bool ok, const auto& docs) {
-        auto add = [&g, tables, season, name, done](const std::string& tableId) {
-            const std::string id = g.Id();
-            Json entry = {{"id", id},        {"seasonId", season}, {"leagueId", "league12"}, {"tableId", tableId},
-                          {"name", name},    {"wins", 0},          {"draws", 0},             {"loses", 0},
-                          {"goalDifference", 0}, {"bonusPoints", 0}, {"characterId", "1-1"}};
-            g.documents.Set(tables + "/" + tableId + "/players/" + id, entry, false,
-                            [&g, tables, tableId, done](bool) {
-                                g.documents.List(tables + "/" + tableId + "/players",
-                                                 [&g, tables, tableId, done](bool, const auto& players) {
-                                                     if (players.size() >= 50)
-                                                         g.documents.Update(tables + "/" + tableId,
-                                                                            {{"isCompleted", true}}, nullptr);
-                                                     done(tableId);
-                                                 });
-                            });
-        };
-        for (const auto& [id, fields] : docs)
-            if (ok && fields.value("isCompleted", true) == false) return add(id);
-        g.documents.Add(tables,
-                        {{"isCompleted", false}, {"leagueId", "league12"}, {"createdAt", 1}, {"seasonId", season}},
-                        [add, done](bool added, const std::string& id) {
-                            if (!added) return done("");
-                            add(id);
+    g.documents.Query(
+        tables, "isCompleted", false, [&g, tables, season, name, done](bool ok, const auto& docs) {
+            auto add = [&g, tables, season, name, done](const std::string& tableId) {
+                const std::string id = g.Id();
+                Json entry = {{"id", id},           {"seasonId", season},  {"leagueId", "league12"},
+                              {"tableId", tableId}, {"name", name},        {"wins", 0},
+                              {"draws", 0},         {"loses", 0},          {"goalDifference", 0},
+                              {"bonusPoints", 0},   {"characterId", "1-1"}};
+                g.documents.Set(
+                    tables + "/" + tableId + "/players/" + id, entry, false,
+                    [&g, tables, tableId, done](bool) {
+                        g.documents.List(tables + "/" + tableId + "/players", [&g, tables, tableId, done](
+                                                                                  bool, const auto& players) {
+                            if (players.size() >= 50)
+                                g.documents.Update(tables + "/" + tableId, {{"isCompleted", true}}, nullptr);
+                            done(tableId);
                         });
-    });
+                    });
+            };
+            for (const auto& [id, fields] : docs)
+                if (ok && fields.value("isCompleted", true) == false) return add(id);
+            g.documents.Add(
+                tables,
+                {{"isCompleted", false}, {"leagueId", "league12"}, {"createdAt", 1}, {"seasonId", season}},
+                [add, done](bool added, const std::string& id) {
+                    if (!added) return done("");
+                    add(id);
+                });
+        });
 }
 
 class ServerClientTest : public EngineFixture, public ::testing::WithParamInterface<std::string> {
@@ -153,8 +160,10 @@ protected:
         for (Game* g : games) {
             g->auth.SignInAnonymously([g, &ready](const eng::SignInResult& r) {
                 ASSERT_TRUE(r.ok) << r.error;
-                g->documents.Set("users/" + r.userId, {{"id", r.userId}, {"username", "P" + r.userId.substr(0, 6)},
-                                                     {"statistics", {{"wins", 0}, {"draws", 0}, {"loses", 0}}}},
+                g->documents.Set("users/" + r.userId,
+                                 {{"id", r.userId},
+                                  {"username", "P" + r.userId.substr(0, 6)},
+                                  {"statistics", {{"wins", 0}, {"draws", 0}, {"loses", 0}}}},
                                  false, [&ready](bool ok) {
                                      EXPECT_TRUE(ok);
                                      ++ready;
@@ -175,13 +184,14 @@ protected:
             }
             Game& g = *games[i];
             const Stats s = resultOf(i, round);
-            g.documents.Update("users/" + g.Id(),
-                               {{"statistics.wins", s.wins}, {"statistics.draws", s.draws}, {"statistics.loses", s.loses}},
-                               [&, i, round, s](bool ok) {
-                                   EXPECT_TRUE(ok);
-                                   TryToUpdateLeaderboard(*games[i], "P" + games[i]->Id().substr(0, 6), s, capacity,
-                                                          [&, i, round](bool) { play(i, round + 1); });
-                               });
+            g.documents.Update(
+                "users/" + g.Id(),
+                {{"statistics.wins", s.wins}, {"statistics.draws", s.draws}, {"statistics.loses", s.loses}},
+                [&, i, round, s](bool ok) {
+                    EXPECT_TRUE(ok);
+                    TryToUpdateLeaderboard(*games[i], "P" + games[i]->Id().substr(0, 6), s, capacity,
+                                           [&, i, round](bool) { play(i, round + 1); });
+                });
         };
         for (std::size_t i = 0; i < games.size(); ++i) play(i, 1);
         ASSERT_TRUE(PumpFramesUntil([&] { return finished == static_cast<int>(games.size()); }, 60000));
@@ -261,17 +271,20 @@ TEST_P(ServerClientTest, TwoGamesOnOneServerSeeEachOtherOnTheLeaderboardAndInOne
     ASSERT_TRUE(PumpFramesUntil([&] { return !bobTable.empty(); }, 10000));
     EXPECT_EQ(annTable, bobTable);
 
-    PlayRounds({&ann, &bob}, 1, 1000, [](std::size_t i, int) { return Stats{static_cast<int>(i) + 1, 0, 1}; });
+    PlayRounds({&ann, &bob}, 1, 1000, [](std::size_t i, int) {
+        return Stats{static_cast<int>(i) + 1, 0, 1};
+    });
     for (Game* g : {&ann, &bob}) {
         const Json board = ReadBoard(*g);
         EXPECT_TRUE(board.contains(ann.Id()) && board.contains(bob.Id())) << board.dump();
         std::vector<std::string> names;
         bool done = false;
-        g->documents.List("league/1717632000000/league12/" + annTable + "/players", [&](bool ok, const auto& docs) {
-            EXPECT_TRUE(ok);
-            for (const auto& [id, fields] : docs) names.push_back(fields.value("name", ""));
-            done = true;
-        });
+        g->documents.List("league/1717632000000/league12/" + annTable + "/players",
+                          [&](bool ok, const auto& docs) {
+                              EXPECT_TRUE(ok);
+                              for (const auto& [id, fields] : docs) names.push_back(fields.value("name", ""));
+                              done = true;
+                          });
         ASSERT_TRUE(PumpFramesUntil([&] { return done; }));
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob"}));
@@ -320,7 +333,8 @@ TEST_P(ServerClientTest, TheServicesEndpointSwitchesEveryServiceToTheServer) {
     auto db = srv::OpenDatabase(db_->Url(), 1);
     bool crashRecorded = false;
     for (int i = 0; i < 100 && !crashRecorded; ++i) {
-        db->Read([&](srv::SqlSession& s) { crashRecorded = !s.Exec("SELECT 1 FROM crash_users").rows.empty(); });
+        db->Read(
+            [&](srv::SqlSession& s) { crashRecorded = !s.Exec("SELECT 1 FROM crash_users").rows.empty(); });
         if (!crashRecorded) Frames(2);
     }
     EXPECT_TRUE(crashRecorded);
@@ -356,7 +370,8 @@ TEST_P(ServerClientTest, TimeOutsAreFailuresAndWithoutAnAccountNothingIsSent) {
     std::optional<bool> committed;
     std::optional<eng::SignInResult> signedIn;
     g.realtime.Get("leaderboard", [&](bool ok, const Json&) { got = ok; });
-    g.realtime.RunTransaction("leaderboard", [](Json&) { return true; }, [&](bool c, const Json&) { committed = c; });
+    g.realtime.RunTransaction(
+        "leaderboard", [](Json&) { return true; }, [&](bool c, const Json&) { committed = c; });
     g.auth.SignInAnonymously([&](const eng::SignInResult& r) { signedIn = r; });
     ASSERT_TRUE(PumpFramesUntil([&] { return got && committed && signedIn; }, 5000));
     EXPECT_FALSE(*got);

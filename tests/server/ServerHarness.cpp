@@ -73,9 +73,9 @@ ServerProcess::~ServerProcess() {
 bool ServerProcess::Start() {
     int out[2];
     if (::pipe(out) != 0) return false;
-    std::vector<std::string> args = {SKYRALLY_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", dbUrl_,
-                                     "--threads",         "64",       "--db-pool",   "8",   "--log-level",
-                                     "warn"};
+    std::vector<std::string> args = {
+        SKYRALLY_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", dbUrl_, "--threads", "64",
+        "--db-pool",         "8",        "--log-level", "warn"};
     args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -201,11 +201,14 @@ Reply Api::RtCommit(const Player& p, const Json& body) {
 }
 
 Json UserDoc(const std::string& name, int wins, int draws, int loses) {
-    return {{"username", name}, {"coins", 10}, {"statistics", {{"wins", wins}, {"draws", draws}, {"loses", loses}}}};
+    return {{"username", name},
+            {"coins", 10},
+            {"statistics", {{"wins", wins}, {"draws", draws}, {"loses", loses}}}};
 }
 
 Json Entry(const std::string& name, int wins, int draws, int loses) {
-    return {{"username", name}, {"user_character", "1-1"}, {"wins", wins}, {"draws", draws}, {"loses", loses}};
+    return {
+        {"username", name}, {"user_character", "1-1"}, {"wins", wins}, {"draws", draws}, {"loses", loses}};
 }
 
 // --- fixture ---------------------------------------------------------------------------------

@@ -17,13 +17,17 @@ const std::string SEASON = "1717632000000";
 const std::string TABLES = "league/" + SEASON + "/league12";
 
 Json Table(bool completed = false) {
-    return {{"isCompleted", completed}, {"leagueId", "league12"}, {"createdAt", 1717632000123}, {"seasonId", SEASON}};
+    return {{"isCompleted", completed},
+            {"leagueId", "league12"},
+            {"createdAt", 1717632000123},
+            {"seasonId", SEASON}};
 }
 
 Json LeagueEntry(const Player& p, const std::string& tableId) {
-    return {{"id", p.id},   {"seasonId", SEASON}, {"leagueId", "league12"}, {"tableId", tableId},
-            {"name", "Ann"}, {"wins", 1},         {"draws", 0},             {"loses", 2},
-            {"goalDifference", -3}, {"bonusPoints", 0}, {"characterId", "1-1"}, {"leagueWinner", ""}};
+    return {{"id", p.id},         {"seasonId", SEASON},   {"leagueId", "league12"},
+            {"tableId", tableId}, {"name", "Ann"},        {"wins", 1},
+            {"draws", 0},         {"loses", 2},           {"goalDifference", -3},
+            {"bonusPoints", 0},   {"characterId", "1-1"}, {"leagueWinner", ""}};
 }
 
 class ServerRulesTest : public ServerTest {
@@ -111,7 +115,8 @@ TEST_P(ServerRulesTest, APlayersOwnDocumentTakesMergesAndDottedUpdatesWithChecke
         {{{"a..b", 1}}, 400},
         {{{"league.goalDifference", 3000000000LL}}, 400},
     };
-    for (const auto& c : cases) EXPECT_EQ(api_->DocUpdate(a, path, c.fields).status, c.status) << c.fields.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(api_->DocUpdate(a, path, c.fields).status, c.status) << c.fields.dump();
     EXPECT_EQ(api_->DocGet(a, path).body["fields"], fields);
     EXPECT_EQ(api_->DocUpdate(a, "users/" + a.id, {{"username", "Åsa Żółw"}}).status, 200);  // any script
     EXPECT_EQ(api_->DocUpdate(a, "users/nobody-here", {{"coins", 1}}).status, 403);
@@ -166,7 +171,8 @@ TEST_P(ServerRulesTest, APlayerWritesOnlyItsOwnEntryOfAnExistingTableAndAllMayRe
     EXPECT_EQ(api_->DocSet(b, players + "/" + a.id, LeagueEntry(a, table)).status, 403);
     EXPECT_EQ(api_->DocSet(b, players + "/" + b.id, LeagueEntry(a, table)).status, 403);  // id is a's
     EXPECT_EQ(api_->DocUpdate(b, players + "/" + a.id, {{"wins", 50}}).status, 403);
-    EXPECT_EQ(api_->DocSet(b, TABLES + "/nosuchtable/players/" + b.id, LeagueEntry(b, "nosuchtable")).status, 403);
+    EXPECT_EQ(api_->DocSet(b, TABLES + "/nosuchtable/players/" + b.id, LeagueEntry(b, "nosuchtable")).status,
+              403);
     Json unknown = LeagueEntry(b, table);
     unknown["rewards"] = {{"coins", 100}};
     EXPECT_EQ(api_->DocSet(b, players + "/" + b.id, unknown).status, 400);
@@ -187,16 +193,18 @@ TEST_P(ServerRulesTest, ALeaderboardEntryIsTheCallersOwnWithItsRealResults) {
     const Player a = PlayerWith("Ann", 2, 1, 0);
     const Player b = PlayerWith("Bob", 1, 0, 0);
     EXPECT_EQ(api_->RtSet(a, "leaderboard/" + a.id, Entry("Ann", 2, 1, 0)).status, 200);
-    EXPECT_EQ(api_->RtSet(a, "leaderboard/" + a.id, Entry("Ann", 9, 1, 0)).status, 403);   // not its results
-    EXPECT_EQ(api_->RtSet(b, "leaderboard/" + a.id, Entry("Ann", 2, 1, 0)).status, 403);   // not its entry
-    EXPECT_EQ(api_->RtSet(b, "leaderboard/" + a.id, nullptr).status, 403);                 // board not full
+    EXPECT_EQ(api_->RtSet(a, "leaderboard/" + a.id, Entry("Ann", 9, 1, 0)).status, 403);  // not its results
+    EXPECT_EQ(api_->RtSet(b, "leaderboard/" + a.id, Entry("Ann", 2, 1, 0)).status, 403);  // not its entry
+    EXPECT_EQ(api_->RtSet(b, "leaderboard/" + a.id, nullptr).status, 403);                // board not full
     EXPECT_EQ(api_->RtSet(a, "leaderboard/" + a.id + "/wins", 3).status, 403);
     Json extra = Entry("Ann", 2, 1, 0);
     extra["admin"] = true;
     EXPECT_EQ(api_->RtSet(a, "leaderboard/" + a.id, extra).status, 400);
     EXPECT_EQ(api_->RtSet(a, "leaderboard/" + a.id, Entry("<script>", 2, 1, 0)).status, 400);
-    EXPECT_EQ(api_->RtSet(a, "leaderboard", Json{{a.id, Entry("Ann", 2, 1, 0)}, {b.id, Entry("Bob", 1, 0, 0)}}).status,
-              403);
+    EXPECT_EQ(
+        api_->RtSet(a, "leaderboard", Json{{a.id, Entry("Ann", 2, 1, 0)}, {b.id, Entry("Bob", 1, 0, 0)}})
+            .status,
+        403);
     EXPECT_EQ(api_->RtSet(a, "somewhere_else", 1).status, 403);
     EXPECT_EQ(api_->RtGet(a, "somewhere_else").status, 403);
 
@@ -215,8 +223,8 @@ TEST_P(ServerRulesTest, AFullBoardLetsAPlayerPushOutOnlyAWeakerEntryAndSetTheRea
     const Player p10 = PlayerWith("Ten", 3, 1, 0);
     const Player p6 = PlayerWith("Six", 2, 0, 0);
     const Player p5 = PlayerWith("Five", 1, 2, 0);
-    for (const auto& [p, e] : {std::pair{p10, Entry("Ten", 3, 1, 0)}, {p6, Entry("Six", 2, 0, 0)},
-                               {p5, Entry("Five", 1, 2, 0)}})
+    for (const auto& [p, e] :
+         {std::pair{p10, Entry("Ten", 3, 1, 0)}, {p6, Entry("Six", 2, 0, 0)}, {p5, Entry("Five", 1, 2, 0)}})
         ASSERT_EQ(api_->RtSet(p, "leaderboard/" + p.id, e).status, 200);
     EXPECT_EQ(api_->RtSet(p10, "last_top_score", 6).status, 403);  // not the minimum
     EXPECT_EQ(api_->RtSet(p10, "last_top_score", 5).status, 200);
@@ -233,12 +241,12 @@ TEST_P(ServerRulesTest, AFullBoardLetsAPlayerPushOutOnlyAWeakerEntryAndSetTheRea
                                   {"versions", read["versions"]},
                                   {"children", read["value"].size()}});
     };
-    EXPECT_EQ(commit(p7, Entry("Seven", 2, 1, 0), {}).status, 403);            // full: no room without a removal
-    EXPECT_EQ(commit(p4, Entry("Four", 1, 1, 0), {p5.id}).status, 403);        // 4 < 5
-    EXPECT_EQ(commit(p7, Entry("Seven", 2, 1, 0), {p10.id}).status, 403);      // 10 > 7
+    EXPECT_EQ(commit(p7, Entry("Seven", 2, 1, 0), {}).status, 403);        // full: no room without a removal
+    EXPECT_EQ(commit(p4, Entry("Four", 1, 1, 0), {p5.id}).status, 403);    // 4 < 5
+    EXPECT_EQ(commit(p7, Entry("Seven", 2, 1, 0), {p10.id}).status, 403);  // 10 > 7
     EXPECT_EQ(commit(p7, Entry("Seven", 2, 1, 0), {p5.id, p6.id}).status, 403);  // one at most
-    EXPECT_EQ(api_->RtSet(p7, "leaderboard/" + p5.id, nullptr).status, 403);    // not without joining
-    EXPECT_EQ(commit(p5b, Entry("FiveToo", 1, 2, 3), {p5.id}).status, 200);    // equal points may replace
+    EXPECT_EQ(api_->RtSet(p7, "leaderboard/" + p5.id, nullptr).status, 403);     // not without joining
+    EXPECT_EQ(commit(p5b, Entry("FiveToo", 1, 2, 3), {p5.id}).status, 200);      // equal points may replace
     EXPECT_EQ(commit(p7, Entry("Seven", 2, 1, 0), {p5b.id}).status, 200);
 
     const Json board = api_->RtGet(p4, "leaderboard").body["value"];
@@ -289,7 +297,9 @@ TEST_P(ServerRulesTest, AStaleTransactionIsAConflictAndStoresNothing) {
 TEST_P(ServerRulesTest, BadInputGetsAShortJsonErrorAndChangesNothing) {
     const Player a = PlayerWith("Ann", 0, 0, 0);
     const Json before = api_->DocGet(a, "users/" + a.id).body;
-    auto raw = [&](const std::string& route, const std::string& body) { return api_->PostRaw(route, body, a.token); };
+    auto raw = [&](const std::string& route, const std::string& body) {
+        return api_->PostRaw(route, body, a.token);
+    };
 
     std::string deep = R"({"path":"users/)" + a.id + R"(","fields":{"x":)";
     for (int i = 0; i < 40; ++i) deep += "[";
@@ -347,11 +357,12 @@ TEST_P(ServerRulesTest, BadInputGetsAShortJsonErrorAndChangesNothing) {
 
 TEST_P(ServerRulesTest, AnalyticsBatchesAreStoredOnceAndCrashReportsCarryTheCallersId) {
     const Player a = api_->SignUp();
-    const Json batch = {{"batch", "batch00000001"},
-                        {"events",
-                         {{{"name", "g_match_end"}, {"params", {{"result", "WIN"}, {"score", "7:3"}}}, {"time", 1000}},
-                          {{"name", "screen_main"}, {"params", Json::array()}, {"time", 1001}}}},
-                        {"userProperties", {{"league", "league12"}}}};
+    const Json batch = {
+        {"batch", "batch00000001"},
+        {"events",
+         {{{"name", "g_match_end"}, {"params", {{"result", "WIN"}, {"score", "7:3"}}}, {"time", 1000}},
+          {{"name", "screen_main"}, {"params", Json::array()}, {"time", 1001}}}},
+        {"userProperties", {{"league", "league12"}}}};
     EXPECT_EQ(api_->Post("/v1/analytics", batch, a.token).body["stored"], 2);
     EXPECT_EQ(api_->Post("/v1/analytics", batch, a.token).body["stored"], 0);  // a retry
     Json bad = batch;
@@ -419,7 +430,8 @@ TEST_P(ServerRulesTest, RemoteSettingsComeFromTheOperatorsFileAndFollowItsChange
     std::ofstream(file) << R"({"match_duration": 60, "init_fans_amount": "5"})";
     StartServer({"--remote-settings", file.string()});
     const Player a = api_->SignUp();
-    EXPECT_EQ(api_->Get("/v1/settings", a.token).body, (Json{{"match_duration", 60}, {"init_fans_amount", "5"}}));
+    EXPECT_EQ(api_->Get("/v1/settings", a.token).body,
+              (Json{{"match_duration", 60}, {"init_fans_amount", "5"}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     std::ofstream(file) << R"({"match_duration": 30})";
     Json now;

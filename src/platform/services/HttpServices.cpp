@@ -101,57 +101,60 @@ void HttpRealtimeDatabase::RunTransaction(const std::string& path, std::function
 
 void HttpRealtimeDatabase::Attempt(std::shared_ptr<Transaction> t) {
     ++t->attempts;
-    server_->Call(protocol::RT_GET, {{"path", t->path}}, [this, alive = std::weak_ptr<int>(alive_), t](const Answer& a) {
-        if (!alive.lock()) return;
-        if (!a.Ok() || !a.body.is_object()) {
-            LogFailure("transaction read", t->path, a);
-            if (t->done) t->done(false, Json());
-            return;
-        }
-        const Json before = a.body.value("value", Json());
-        Json after = before;
-        if (!t->change || !t->change(after)) {
-            if (t->done) t->done(false, before);
-            return;
-        }
-        // Only what changed goes back, child by child when both are maps, so writers of other
-        // children never conflict with this one.
-        Json set = Json::object();
-        Json remove = Json::array();
-        if (after.is_object() && (before.is_object() || before.is_null())) {
-            for (auto it = after.begin(); it != after.end(); ++it) {
-                if (!before.is_object() || !before.contains(it.key()) || before[it.key()] != it.value())
-                    set[it.key()] = it.value();
-            }
-            if (before.is_object())
-                for (auto it = before.begin(); it != before.end(); ++it)
-                    if (!after.contains(it.key())) remove.push_back(it.key());
-        } else if (after != before) {
-            if (after.is_null())
-                remove.push_back("");
-            else
-                set[""] = after;
-        }
-        if (set.empty() && remove.empty()) {
-            if (t->done) t->done(true, before);
-            return;
-        }
-        Json commit = {{"path", t->path},
-                       {"set", std::move(set)},
-                       {"remove", std::move(remove)},
-                       {"versions", a.body.value("versions", Json::object())},
-                       {"children", before.is_object() ? before.size() : 0}};
-        server_->Call(protocol::RT_COMMIT, commit, [this, alive, t, after = std::move(after)](const Answer& c) {
+    server_->Call(
+        protocol::RT_GET, {{"path", t->path}},
+        [this, alive = std::weak_ptr<int>(alive_), t](const Answer& a) {
             if (!alive.lock()) return;
-            if (c.status == 409 && t->attempts < MAX_TRANSACTION_ATTEMPTS) {
-                Attempt(t);
+            if (!a.Ok() || !a.body.is_object()) {
+                LogFailure("transaction read", t->path, a);
+                if (t->done) t->done(false, Json());
                 return;
             }
-            const bool ok = c.Ok() && c.body.is_object() && c.body.value("committed", false);
-            if (!ok) LogFailure("transaction commit", t->path, c);
-            if (t->done) t->done(ok, ok ? after : Json());
+            const Json before = a.body.value("value", Json());
+            Json after = before;
+            if (!t->change || !t->change(after)) {
+                if (t->done) t->done(false, before);
+                return;
+            }
+            // Only what changed goes back, child by child when both are maps, so writers of other
+            // children never conflict with this one.
+            Json set = Json::object();
+            Json remove = Json::array();
+            if (after.is_object() && (before.is_object() || before.is_null())) {
+                for (auto it = after.begin(); it != after.end(); ++it) {
+                    if (!before.is_object() || !before.contains(it.key()) || before[it.key()] != it.value())
+                        set[it.key()] = it.value();
+                }
+                if (before.is_object())
+                    for (auto it = before.begin(); it != before.end(); ++it)
+                        if (!after.contains(it.key())) remove.push_back(it.key());
+            } else if (after != before) {
+                if (after.is_null())
+                    remove.push_back("");
+                else
+                    set[""] = after;
+            }
+            if (set.empty() && remove.empty()) {
+                if (t->done) t->done(true, before);
+                return;
+            }
+            Json commit = {{"path", t->path},
+                           {"set", std::move(set)},
+                           {"remove", std::move(remove)},
+                           {"versions", a.body.value("versions", Json::object())},
+                           {"children", before.is_object() ? before.size() : 0}};
+            server_->Call(
+                protocol::RT_COMMIT, commit, [this, alive, t, after = std::move(after)](const Answer& c) {
+                    if (!alive.lock()) return;
+                    if (c.status == 409 && t->attempts < MAX_TRANSACTION_ATTEMPTS) {
+                        Attempt(t);
+                        return;
+                    }
+                    const bool ok = c.Ok() && c.body.is_object() && c.body.value("committed", false);
+                    if (!ok) LogFailure("transaction commit", t->path, c);
+                    if (t->done) t->done(ok, ok ? after : Json());
+                });
         });
-    });
 }
 
 // --- document database -----------------------------------------------------------------------
@@ -173,8 +176,10 @@ void HttpDocumentDatabase::Write(const char* route, Json body, std::function<voi
     });
 }
 
-void HttpDocumentDatabase::Set(const std::string& path, Json fields, bool merge, std::function<void(bool)> done) {
-    Write(protocol::DOC_SET, {{"path", path}, {"fields", std::move(fields)}, {"merge", merge}}, std::move(done));
+void HttpDocumentDatabase::Set(const std::string& path, Json fields, bool merge,
+                               std::function<void(bool)> done) {
+    Write(protocol::DOC_SET, {{"path", path}, {"fields", std::move(fields)}, {"merge", merge}},
+          std::move(done));
 }
 
 void HttpDocumentDatabase::Update(const std::string& path, Json fieldPaths, std::function<void(bool)> done) {
@@ -195,7 +200,8 @@ void HttpDocumentDatabase::ListLike(const char* route, Json body,
     });
 }
 
-void HttpDocumentDatabase::List(const std::string& path, std::function<void(bool, const std::vector<Document>&)> done) {
+void HttpDocumentDatabase::List(const std::string& path,
+                                std::function<void(bool, const std::vector<Document>&)> done) {
     ListLike(protocol::DOC_LIST, {{"path", path}}, std::move(done));
 }
 
@@ -204,7 +210,8 @@ void HttpDocumentDatabase::Query(const std::string& path, const std::string& fie
     ListLike(protocol::DOC_QUERY, {{"path", path}, {"field", field}, {"equals", value}}, std::move(done));
 }
 
-void HttpDocumentDatabase::Add(const std::string& path, Json fields, std::function<void(bool, const std::string&)> done) {
+void HttpDocumentDatabase::Add(const std::string& path, Json fields,
+                               std::function<void(bool, const std::string&)> done) {
     server_->Call(protocol::DOC_ADD, {{"path", path}, {"fields", std::move(fields)}},
                   [path, done = std::move(done)](const Answer& a) {
                       const bool ok = a.Ok() && a.body.is_object() && a.body.value("id", "") != "";
@@ -215,13 +222,15 @@ void HttpDocumentDatabase::Add(const std::string& path, Json fields, std::functi
 
 // --- analytics -------------------------------------------------------------------------------
 
-HttpAnalytics::HttpAnalytics(std::shared_ptr<ServerConnection> server, std::function<std::int64_t()> nowMillis)
+HttpAnalytics::HttpAnalytics(std::shared_ptr<ServerConnection> server,
+                             std::function<std::int64_t()> nowMillis)
     : server_(std::move(server)), now_(std::move(nowMillis)) {}
 
 void HttpAnalytics::Save() {
     Json kept = {{"events", Json::array()}, {"batch", batchId_}, {"batchSize", batchSize_}};
     for (const auto& e : pending_) kept["events"].push_back(e);
-    Engine::Instance().Store().SetString(KEY_PENDING, kept.dump(-1, ' ', false, Json::error_handler_t::replace));
+    Engine::Instance().Store().SetString(KEY_PENDING,
+                                         kept.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void HttpAnalytics::LogEvent(const std::string& name, const AnalyticsParams& params) {
@@ -284,12 +293,14 @@ void HttpAnalytics::Flush() {
         server_->Call(protocol::ANALYTICS, body, [this, alive, props](const Answer& a) {
             if (!alive.lock()) return;
             sending_ = false;
-            if (a.Ok() || (a.status >= 400 && a.status < 500 && a.status != 401 && a.status != 408 && a.status != 429)) {
+            if (a.Ok() || (a.status >= 400 && a.status < 500 && a.status != 401 && a.status != 408 &&
+                           a.status != 429)) {
                 // Stored, or refused for good: either way this batch is done.
                 if (!a.Ok()) spdlog::warn("Analytics: the server refused a batch: {}", a.error);
                 for (std::size_t i = 0; i < batchSize_ && !pending_.empty(); ++i) pending_.pop_front();
                 for (const auto& [k, v] : props)
-                    if (auto it = properties_.find(k); it != properties_.end() && it->second == v) properties_.erase(it);
+                    if (auto it = properties_.find(k); it != properties_.end() && it->second == v)
+                        properties_.erase(it);
                 batchSize_ = 0;
                 batchId_.clear();
                 Save();

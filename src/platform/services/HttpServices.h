@@ -60,14 +60,17 @@ class HttpDocumentDatabase final : public DocumentDatabase {
 public:
     explicit HttpDocumentDatabase(std::shared_ptr<ServerConnection> server) : server_(std::move(server)) {}
 
-    void Get(const std::string& path, std::function<void(bool ok, bool exists, const Json& fields)> done) override;
+    void Get(const std::string& path,
+             std::function<void(bool ok, bool exists, const Json& fields)> done) override;
     void Set(const std::string& path, Json fields, bool merge, std::function<void(bool ok)> done) override;
     void Update(const std::string& path, Json fieldPaths, std::function<void(bool ok)> done) override;
     void Delete(const std::string& path, std::function<void(bool ok)> done) override;
-    void List(const std::string& path, std::function<void(bool ok, const std::vector<Document>& docs)> done) override;
+    void List(const std::string& path,
+              std::function<void(bool ok, const std::vector<Document>& docs)> done) override;
     void Query(const std::string& path, const std::string& field, const Json& value,
                std::function<void(bool ok, const std::vector<Document>& docs)> done) override;
-    void Add(const std::string& path, Json fields, std::function<void(bool ok, const std::string& id)> done) override;
+    void Add(const std::string& path, Json fields,
+             std::function<void(bool ok, const std::string& id)> done) override;
 
 private:
     void Write(const char* route, Json body, std::function<void(bool)> done);
@@ -102,7 +105,7 @@ private:
     std::function<std::int64_t()> now_;
     std::deque<Json> pending_;  // {name, params, time}
     std::map<std::string, std::string> properties_;
-    std::string batchId_;       // of the batch in flight, or kept for its retry
+    std::string batchId_;  // of the batch in flight, or kept for its retry
     std::size_t batchSize_ = 0;
     bool sending_ = false;
     bool loaded_ = false;

@@ -10,7 +10,8 @@
 
 namespace eng {
 
-ServerConnection::ServerConnection(std::string baseUrl, HttpClient& http, std::function<KeyValueStore&()> store)
+ServerConnection::ServerConnection(std::string baseUrl, HttpClient& http,
+                                   std::function<KeyValueStore&()> store)
     : baseUrl_(std::move(baseUrl)), http_(http), store_(std::move(store)) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
 }
@@ -51,13 +52,14 @@ void ServerConnection::Send(HttpRequest request, bool withToken, Done done) {
     if (withToken) {
         auto token = Store().GetString(KEY_TOKEN);
         if (!token || token->empty()) {
-            Engine::Instance().MainThread().Post([alive = std::weak_ptr<int>(alive_), done = std::move(done)] {
-                if (!alive.lock()) return;
-                Answer a;
-                a.status = 401;
-                a.error = "not signed in";
-                if (done) done(a);
-            });
+            Engine::Instance().MainThread().Post(
+                [alive = std::weak_ptr<int>(alive_), done = std::move(done)] {
+                    if (!alive.lock()) return;
+                    Answer a;
+                    a.status = 401;
+                    a.error = "not signed in";
+                    if (done) done(a);
+                });
             return;
         }
         request.headers.emplace_back("Authorization", "Bearer " + *token);
@@ -105,7 +107,8 @@ void ServerConnection::SignUp(std::function<void(bool)> done) {
             Store().SetString(KEY_USER_ID, a.body["userId"].get<std::string>());
             spdlog::info("Services: signed up as {} at {}", a.body["userId"].get<std::string>(), baseUrl_);
         } else {
-            spdlog::warn("Services: sign-up at {} failed: {}", baseUrl_, a.error.empty() ? "bad answer" : a.error);
+            spdlog::warn("Services: sign-up at {} failed: {}", baseUrl_,
+                         a.error.empty() ? "bad answer" : a.error);
         }
         if (done) done(ok);
     });

@@ -23,9 +23,9 @@ public:
     static constexpr const char* KEY_TOKEN = "SERVER_AUTH_TOKEN";
 
     struct Answer {
-        int status = 0;        ///< HTTP status; 0 when no answer came (time-out, no network)
-        nlohmann::json body;   ///< the parsed answer (null when it was not JSON)
-        std::string error;     ///< why it failed, for the log
+        int status = 0;       ///< HTTP status; 0 when no answer came (time-out, no network)
+        nlohmann::json body;  ///< the parsed answer (null when it was not JSON)
+        std::string error;    ///< why it failed, for the log
         bool Ok() const { return status >= 200 && status < 300 && error.empty(); }
     };
     using Done = std::function<void(const Answer&)>;

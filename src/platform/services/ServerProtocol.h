@@ -17,22 +17,23 @@
 namespace eng::protocol {
 
 inline constexpr const char* HEALTH = "/v1/health";
-inline constexpr const char* SIGN_UP = "/v1/auth/signup";      // {} -> {userId, token}
-inline constexpr const char* SIGN_IN = "/v1/auth/signin";      // {} + token -> {userId}
-inline constexpr const char* RT_GET = "/v1/rt/get";            // {path} -> {value, versions}
-inline constexpr const char* RT_SET = "/v1/rt/set";            // {path, value}
-inline constexpr const char* RT_UPDATE = "/v1/rt/update";      // {path, children}
-inline constexpr const char* RT_COMMIT = "/v1/rt/commit";      // {path, set, remove, versions, children} -> {committed}
-inline constexpr const char* DOC_GET = "/v1/doc/get";          // {path} -> {exists, fields}
-inline constexpr const char* DOC_SET = "/v1/doc/set";          // {path, fields, merge}
-inline constexpr const char* DOC_UPDATE = "/v1/doc/update";    // {path, fields: {dotted.path: value}}
-inline constexpr const char* DOC_DELETE = "/v1/doc/delete";    // {path}
-inline constexpr const char* DOC_LIST = "/v1/doc/list";        // {path} -> {documents: [{id, fields}]}
-inline constexpr const char* DOC_QUERY = "/v1/doc/query";      // {path, field, equals} -> {documents}
-inline constexpr const char* DOC_ADD = "/v1/doc/add";          // {path, fields} -> {id}
-inline constexpr const char* SETTINGS = "/v1/settings";        // GET -> {key: value, ...}
-inline constexpr const char* ANALYTICS = "/v1/analytics";      // {events: [{name, params, time}], userProperties}
-inline constexpr const char* CRASH_USER = "/v1/crash/user";    // {userId}
+inline constexpr const char* SIGN_UP = "/v1/auth/signup";  // {} -> {userId, token}
+inline constexpr const char* SIGN_IN = "/v1/auth/signin";  // {} + token -> {userId}
+inline constexpr const char* RT_GET = "/v1/rt/get";        // {path} -> {value, versions}
+inline constexpr const char* RT_SET = "/v1/rt/set";        // {path, value}
+inline constexpr const char* RT_UPDATE = "/v1/rt/update";  // {path, children}
+inline constexpr const char* RT_COMMIT =
+    "/v1/rt/commit";  // {path, set, remove, versions, children} -> {committed}
+inline constexpr const char* DOC_GET = "/v1/doc/get";        // {path} -> {exists, fields}
+inline constexpr const char* DOC_SET = "/v1/doc/set";        // {path, fields, merge}
+inline constexpr const char* DOC_UPDATE = "/v1/doc/update";  // {path, fields: {dotted.path: value}}
+inline constexpr const char* DOC_DELETE = "/v1/doc/delete";  // {path}
+inline constexpr const char* DOC_LIST = "/v1/doc/list";      // {path} -> {documents: [{id, fields}]}
+inline constexpr const char* DOC_QUERY = "/v1/doc/query";    // {path, field, equals} -> {documents}
+inline constexpr const char* DOC_ADD = "/v1/doc/add";        // {path, fields} -> {id}
+inline constexpr const char* SETTINGS = "/v1/settings";      // GET -> {key: value, ...}
+inline constexpr const char* ANALYTICS = "/v1/analytics";  // {events: [{name, params, time}], userProperties}
+inline constexpr const char* CRASH_USER = "/v1/crash/user";  // {userId}
 
 /// Limits the server enforces; the clients keep inside them.
 inline constexpr std::size_t MAX_REQUEST_BYTES = 1u << 20;
