@@ -346,7 +346,7 @@ TEST_P(ServerRulesTest, BadInputGetsAShortJsonErrorAndChangesNothing) {
                                               std::string(1100 * 1024, 'a') + R"("}})");
     EXPECT_EQ(huge.status, 413);
     EXPECT_EQ(api_->DocGet(a, "users/" + a.id).body, before);
-    EXPECT_EQ(raw("/v1/doc/set", fine).status, 200);  // 31 deep is within the limit
+    EXPECT_EQ(raw("/v1/doc/set", fine).status, 200);  // 32 deep is within the limit
 
     // Text that looks like SQL is only text: parameters, never pasted into statements.
     const std::string bobby = "Robert'); DROP TABLE users;--";
@@ -443,6 +443,53 @@ TEST_P(ServerRulesTest, RemoteSettingsComeFromTheOperatorsFileAndFollowItsChange
     std::ofstream(file) << "{ broken";  // a bad edit keeps the values served before
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     EXPECT_EQ(api_->Get("/v1/settings", a.token).body, (Json{{"match_duration", 30}}));
+}
+
+TEST_P(ServerRulesTest, TwoServerProcessesOnOneDatabaseLoseNoLeaderboardEntry) {
+    // Stateless processes: a second one on the same database, players writing through either.
+    ServerProcess second(db_->Url(), {"--leaderboard-capacity", "1000"});
+    ASSERT_TRUE(second.Start());
+    server_->Stop();
+    StartServer({"--leaderboard-capacity", "1000"});
+    const int ports[2] = {server_->Port(), second.Port()};
+    constexpr int PLAYERS = 12;
+    constexpr int ROUNDS = 6;
+    std::vector<Player> players(PLAYERS);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < PLAYERS; ++i) {
+        threads.emplace_back([&, i] {
+            Api first(ports[i % 2]);
+            Api other(ports[(i + 1) % 2]);
+            Player& p = players[i];
+            p = first.SignUp();
+            for (int round = 1; round <= ROUNDS; ++round) {
+                Api& api = round % 2 ? first : other;
+                if (api.DocSet(p, "users/" + p.id, UserDoc("P" + std::to_string(i), round, 0, 0)).status !=
+                    200)
+                    ++failures;
+                for (int attempt = 0;; ++attempt) {
+                    const Json read = api.RtGet(p, "leaderboard").body;
+                    const Reply r =
+                        api.RtCommit(p, {{"path", "leaderboard"},
+                                         {"set", {{p.id, Entry("P" + std::to_string(i), round, 0, 0)}}},
+                                         {"versions", read["versions"]},
+                                         {"children", read["value"].is_object() ? read["value"].size() : 0}});
+                    if (r.status == 200) break;
+                    if (r.status != 409 || attempt > 50) {
+                        ++failures;
+                        break;
+                    }
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, 0);
+    const Json board = api_->RtGet(players[0], "leaderboard").body["value"];
+    ASSERT_EQ(board.size(), static_cast<std::size_t>(PLAYERS)) << board.dump();
+    for (const auto& p : players) EXPECT_EQ(board[p.id]["wins"], ROUNDS);
+    second.Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerRulesTest, ::testing::Values("sqlite", "postgresql"), BackendName);
