@@ -70,7 +70,8 @@ void DocumentStore::Change(const std::string& uid, const DocPath& doc,
                 }
                 if (mustBeNew && !before.is_null()) throw ConflictError("id taken");
                 Json after = change(before);
-                if (!after.is_null()) CheckDocument(after);
+                std::string text;
+                if (!after.is_null()) text = CheckDocument(after);
                 CheckDocumentWrite(uid, doc, before, after, [&](const std::string& tablePath) {
                     return !s.Exec("SELECT 1 FROM documents WHERE path = ?1", {tablePath}).rows.empty();
                 });
@@ -82,10 +83,10 @@ void DocumentStore::Change(const std::string& uid, const DocPath& doc,
                 } else if (before.is_null()) {
                     s.Exec(
                         "INSERT INTO documents(path, parent, id, fields, version) VALUES(?1, ?2, ?3, ?4, ?5)",
-                        {doc.path, doc.parent, doc.id, after.dump(), NewVersion()});
+                        {doc.path, doc.parent, doc.id, text, NewVersion()});
                 } else if (s.Exec("UPDATE documents SET fields = ?2, version = ?3 WHERE path = ?1 AND "
                                   "version = ?4",
-                                  {doc.path, after.dump(), NewVersion(), version})
+                                  {doc.path, text, NewVersion(), version})
                                .affected != 1) {
                     throw ConflictError("changed meanwhile");
                 }
@@ -100,7 +101,6 @@ void DocumentStore::Change(const std::string& uid, const DocPath& doc,
 void DocumentStore::Set(const std::string& uid, const std::vector<std::string>& path, const Json& fields,
                         bool merge) {
     const DocPath doc = ClassifyDocument(path);
-    CheckDocument(fields);
     Change(uid, doc, [&](const Json& before) {
         if (!merge || !before.is_object()) return fields;
         Json after = before;
@@ -158,7 +158,6 @@ std::string DocumentStore::Query(const std::vector<std::string>& collection, con
 
 std::string DocumentStore::Add(const std::string& uid, const std::vector<std::string>& collection,
                                const Json& fields) {
-    CheckDocument(fields);
     for (int attempt = 1;; ++attempt) {
         std::vector<std::string> path = collection;
         path.push_back(NewId());

@@ -26,6 +26,7 @@ struct Row {
     std::int64_t version = 0;
     Json after;
     bool addressed = false;  // named by the write, changed or not: the rules judge it
+    std::string text;        // `after` as stored
 };
 
 /// Thrown when a write found it changes more than one entry (or the board's shape) and must run
@@ -240,8 +241,10 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         if (row.before == row.after) continue;
         changed.emplace_back(&p, &row);
         structural = structural || row.before.is_null() || row.after.is_null();
-        if (!row.after.is_null() && row.after.dump().size() > eng::protocol::MAX_DOCUMENT_BYTES)
-            throw ApiError(413, "entry larger than 64 KB");
+        if (!row.after.is_null()) {
+            row.text = row.after.dump();
+            if (row.text.size() > eng::protocol::MAX_DOCUMENT_BYTES) throw ApiError(413, "entry larger than 64 KB");
+        }
     }
     if (check) {
         // Every entry the commit names, changed or not: removing an entry someone else has
@@ -326,9 +329,9 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
                 throw ConflictError("changed meanwhile");
         } else if (row->before.is_null()) {
             s.Exec("INSERT INTO realtime(path, parent, value, version) VALUES(?1, ?2, ?3, ?4)",
-                   {*p, parent, row->after.dump(), NewVersion()});
+                   {*p, parent, row->text, NewVersion()});
         } else if (s.Exec("UPDATE realtime SET value = ?2, version = ?3 WHERE path = ?1 AND version = ?4",
-                          {*p, row->after.dump(), NewVersion(), row->version})
+                          {*p, row->text, NewVersion(), row->version})
                        .affected != 1) {
             throw ConflictError("changed meanwhile");
         }

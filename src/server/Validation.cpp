@@ -159,11 +159,12 @@ const Json& Member(const Json& body, const char* name) {
     return *it;
 }
 
-void CheckDocument(const Json& fields) {
+std::string CheckDocument(const Json& fields) {
     if (!fields.is_object()) BadRequest("fields must be an object");
     CheckKeys(fields, 0);
-    const std::string text = fields.dump();
+    std::string text = fields.dump();
     if (text.size() > eng::protocol::MAX_DOCUMENT_BYTES) throw ApiError(413, "document larger than 64 KB");
+    return text;
 }
 
 }  // namespace srv

@@ -54,7 +54,7 @@ Json ParseBody(const std::string& body);
 /// The member `name` of `body`, which must be there (ApiError 400 otherwise).
 const Json& Member(const Json& body, const char* name);
 /// Refuses a document whose text is larger than the limit (ApiError 413) or whose keys are not
-/// field names (400).
-void CheckDocument(const Json& fields);
+/// field names (400); answers its text.
+std::string CheckDocument(const Json& fields);
 
 }  // namespace srv
