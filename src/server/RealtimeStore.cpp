@@ -176,8 +176,15 @@ std::string RealtimeStore::Apply(const std::string& uid, const std::vector<Write
 void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::string& top,
                              const std::vector<Write>& writes, const Check* check, bool atomic) {
     std::map<std::string, Row> rows;  // by row path
+    const std::string userDoc = "users/" + uid;
+    std::optional<Json> userFields;  // the caller's "users" document, when read along
+    bool userRead = false;
     auto load = [&](const SqlResult& r) {
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            if (r.Text(i, 0) == userDoc) {
+                userFields = ParseStored(r.Text(i, 1));
+                continue;
+            }
             Row row;
             row.before = ParseStored(r.Text(i, 1));
             row.version = r.Int(i, 2);
@@ -196,9 +203,18 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
             if (std::find(wanted.begin(), wanted.end(), rowPath) == wanted.end())
                 wanted.push_back(std::move(rowPath));
         }
-        // The node itself (a value that is not a map) and the first entry in one statement.
-        load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1 OR path = ?2",
-                    {top, wanted[0]}));
+        // The node itself (a value that is not a map) and the first entry in one statement, and
+        // for the leaderboard the caller's results, which its entry must match.
+        if (top == LEADERBOARD) {
+            load(
+                s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1 OR path = ?2 "
+                       "UNION ALL SELECT path, fields, version FROM documents WHERE path = ?3",
+                       {top, wanted[0], userDoc}));
+            userRead = true;
+        } else {
+            load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1 OR path = ?2",
+                        {top, wanted[0]}));
+        }
         for (std::size_t i = 1; i < wanted.size(); ++i)
             load(s.Exec("SELECT path, value, version FROM realtime WHERE path = ?1", {wanted[i]}));
     }
@@ -243,7 +259,8 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         structural = structural || row.before.is_null() || row.after.is_null();
         if (!row.after.is_null()) {
             row.text = row.after.dump();
-            if (row.text.size() > eng::protocol::MAX_DOCUMENT_BYTES) throw ApiError(413, "entry larger than 64 KB");
+            if (row.text.size() > eng::protocol::MAX_DOCUMENT_BYTES)
+                throw ApiError(413, "entry larger than 64 KB");
         }
     }
     if (check) {
@@ -298,9 +315,12 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
         if (structural) count = s.Exec("SELECT count(*) FROM realtime WHERE parent = ?1", {top}).Int(0, 0);
         Json stats;
         if (ownSet) {
-            const SqlResult r = s.Exec("SELECT fields FROM documents WHERE path = ?1", {"users/" + uid});
-            if (r.rows.empty()) Forbidden("the caller has no \"users\" document");
-            stats = ParseStored(r.Text(0, 0)).value("statistics", Json::object());
+            if (!userRead) {
+                const SqlResult r = s.Exec("SELECT fields FROM documents WHERE path = ?1", {userDoc});
+                if (!r.rows.empty()) userFields = ParseStored(r.Text(0, 0));
+            }
+            if (!userFields) Forbidden("the caller has no \"users\" document");
+            stats = userFields->value("statistics", Json::object());
         }
         CheckLeaderboardWrite(uid, entries, count, capacity_, stats);
     } else if (top == LAST_TOP_SCORE) {
