@@ -38,7 +38,14 @@ run() {  # backend, players, db url
     local url
     url=$(grep -o 'http://[0-9.:]*' "$WORK/server.out")
     echo "== $backend, $players players, ${SECONDS_EACH} s"
-    "$BIN/bench/skyrally-loadgen" --url "$url" --players "$players" --seconds "$SECONDS_EACH"
+    "$BIN/bench/skyrally-loadgen" --url "$url" --players "$players" --seconds "$SECONDS_EACH" | tee "$WORK/load.out"
+    # The server's own CPU per request (user + system, set-up included): a figure that other load
+    # on the machine does not change much, unlike requests per second and latency.
+    local ticks requests
+    ticks=$(awk '{print $14 + $15}' "/proc/$SERVER_PID/stat")
+    requests=$(grep -o '[0-9]* requests,' "$WORK/load.out" | grep -o '[0-9]*')
+    awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" -v r="$requests" \
+        'BEGIN { printf "server CPU %.3f ms per request; machine load average %s\n", t / hz * 1000 / r, "'"$(cut -d' ' -f1 /proc/loadavg)"'" }'
     kill "$SERVER_PID"
     wait "$SERVER_PID" || true
     SERVER_PID=""
