@@ -5,8 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/Court.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/resources/Resources.h"
@@ -18,7 +18,7 @@ sky::Ball& MatchCourtWithBall() {
     spdlog::set_level(spdlog::level::warn);  // the kicks' analytics lines would drown the figures
     eng::Engine::Reset({});
     eng::Scene& scene = eng::Engine::Instance().Scenes().Active();
-    sky::BuildCourt(scene);
+    sky::BuildBallCourt(scene);
     auto* ball =
         eng::Engine::Instance().Res().Instantiate(sky::Ball::PREFAB, scene)->GetComponent<sky::Ball>();
     eng::FrameLoop::RunFrames(2);  // the court adapts and the prediction world is built

@@ -1,4 +1,5 @@
-// The skyrally command: the game in a window, or headless runs, screenshots and replays.
+// The skyrally command: the game in a window, or headless runs, scripts, screenshots and replays.
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
@@ -8,7 +9,10 @@
 #include "frontend/headless/Autopilot.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/MatchDriver.h"
+#include "frontend/headless/ProfileCommand.h"
 #include "frontend/headless/Replay.h"
+#include "frontend/headless/Script.h"
+#include "frontend/headless/ScriptRunner.h"
 #include "game/app/Game.h"
 #include "game/bot/BotLevelManager.h"
 #include "game/control/CharacterControlType.h"
@@ -49,6 +53,11 @@ struct Options {
     std::string timeUrl;
     std::string servicesUrl;
     std::string logLevel = "warn";
+    std::string script;
+    std::string startTime;
+    bool offline = false;
+    /// --start-time, read: milliseconds since 1970-01-01 UTC.
+    std::optional<std::int64_t> startMillis;
 };
 
 #if SKYRALLY_WITH_SDL
@@ -63,21 +72,33 @@ sky::GameOptions GameOptionsFrom(const Options& o) {
     g.services.remoteSettingsUrl = o.remoteSettingsUrl;
     g.services.timeUrl = o.timeUrl;
     g.services.servicesEndpoint = o.servicesUrl;
+    g.services.offline = o.offline;
     g.firstScene = o.scene;
     return g;
 }
 
-eng::EngineConfig EngineConfigFor(const Options& o, bool simulatedClock, int width, int height) {
+std::int64_t StartMillis(const Options& o) {
+    return o.startMillis.value_or(sky::headless::DEFAULT_START_TIME_MILLIS);
+}
+
+/// A simulated clock moves one frame of time per frame: exactly reproducible headless, and in the
+/// window (asked for with --start-time) as good as the real one, in the device's time zone.
+[[maybe_unused]] eng::EngineConfig EngineConfigFor(const Options& o, bool simulatedClock, int width,
+                                                   int height) {
     eng::EngineConfig c;
     c.seed = o.seedGiven ? o.seed : 1;
-    if (simulatedClock) c.deviceClock = std::make_shared<eng::SimulatedDeviceClock>();
+    if (simulatedClock)
+        c.deviceClock = std::make_shared<eng::SimulatedDeviceClock>(StartMillis(o));
+    else if (o.startMillis)
+        c.deviceClock = std::make_shared<eng::SimulatedDeviceClock>(
+            *o.startMillis, eng::SystemDeviceClock().UtcOffsetSeconds(*o.startMillis));
     c.screenWidth = width;
     c.screenHeight = height;
     return c;
 }
 
 /// The demo's autopilot plays with the control scheme the game has in use.
-sky::headless::Autopilot::Config DemoConfig(const Options& o) {
+[[maybe_unused]] sky::headless::Autopilot::Config DemoConfig(const Options& o) {
     const bool swipe =
         sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE;
     return {o.autopilotSkill,
@@ -124,7 +145,7 @@ int ReplayInWindow(const Options& o) {
         std::fprintf(stderr, "skyrally: %s%s\n", data ? (o.replay + ": ").c_str() : "", error.c_str());
         return 2;
     }
-    sky::headless::NewMatchEngine(setup->seed, nullptr, o.width, o.width * 9 / 16);
+    sky::headless::NewMatchEngine(setup->seed, nullptr, setup->startTimeMillis, o.width, o.width * 9 / 16);
     sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
     sky::RegisterGame();
     if (!sky::StartGame(sky::headless::PrepareReplay(*setup, GameOptionsFrom(o)))) return 2;
@@ -177,6 +198,7 @@ int RunInWindow(const Options& o) {
     } else if (recording) {
         auto& store = eng::Engine::Instance().Store();
         setup.seed = o.seedGiven ? o.seed : 1;
+        setup.startTimeMillis = StartMillis(o);
         setup.control =
             sky::CharacterControlType::GetCurrentType() == sky::CharacterControlType::CONTROL_TYPE_SWIPE
                 ? "swipe"
@@ -252,9 +274,74 @@ int main(int argc, char** argv) {
                    "analytics; default: the embedded local services");
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
         ->capture_default_str();
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--script", o.script, "Headless: run the steps of this script file (see the README)");
+    app.add_option(
+        "--start-time", o.startTime,
+        "Where the device clock starts, ISO 8601 UTC (default for headless runs: 2026-06-10T12:00:00Z)");
+    app.add_flag("--offline", o.offline,
+                 "Start with the online services and the world-time service unreachable");
+    // `skyrally profile [--data-dir DIR]` prints the saved profile; `--reset --yes` clears it.
+    sky::headless::ProfileCommandOptions profileCommand;
+    CLI::App* profile = app.add_subcommand("profile", "Print the saved profile as one line of JSON and exit");
+    profile->add_flag("--reset", profileCommand.reset, "Clear the saved profile instead (needs --yes)");
+    profile->add_flag("--yes", profileCommand.confirmed, "Confirm --reset");
+    profile->fallthrough();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help asked for is a success; any mistake in the options is a usage error.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
 
+    // Standard output carries the results of headless runs (JSON lines) and nothing else.
+    spdlog::set_default_logger(
+        std::make_shared<spdlog::logger>("", std::make_shared<spdlog::sinks::stderr_color_sink_mt>()));
+    // Without time stamps the same headless run writes the same log, byte for byte.
+    if (o.headless || o.matches > 0 || !o.screenshot.empty()) spdlog::set_pattern("[%l] %v");
     spdlog::set_level(spdlog::level::from_str(o.logLevel));
+
+    if (*profile) {
+        profileCommand.dataDir = GameOptionsFrom(o).services.dataDir;
+        return sky::headless::RunProfileCommand(profileCommand, std::cout, std::cerr);
+    }
+
+    if (!o.startTime.empty()) {
+        o.startMillis = sky::headless::ParseIsoTime(o.startTime);
+        if (!o.startMillis) {
+            std::fprintf(stderr,
+                         "skyrally: --start-time %s is not an ISO 8601 time with its zone, such as "
+                         "2026-06-10T12:00:00Z\n",
+                         o.startTime.c_str());
+            return 2;
+        }
+    }
+
+    if (!o.script.empty()) {
+        if (!o.headless) {
+            std::fprintf(stderr, "skyrally: --script runs without a window: add --headless\n");
+            return 2;
+        }
+        if (o.matches > 0 || !o.replay.empty() || !o.record.empty() || !o.screenshot.empty() || o.demo) {
+            std::fprintf(
+                stderr,
+                "skyrally: --script goes alone: not with --matches, --replay, --record, --screenshot "
+                "or --demo\n");
+            return 2;
+        }
+        sky::headless::ScriptRunOptions s;
+        s.game = GameOptionsFrom(o);
+        s.seed = o.seedGiven ? o.seed : 1;
+        s.startTimeMillis = StartMillis(o);
+        s.autopilotSkill = o.autopilotSkill;
+        s.botLevel = o.botLevel;
+#if SKYRALLY_WITH_SDL
+        s.screenshot = [&o](const std::string& file, std::string&) {
+            return sky::sdl::WriteScreenshot(file, o.width, o.height);  // says why in the log
+        };
+        s.registerScenes = [] { sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes()); };
+#endif
+        return sky::headless::RunScriptFile(o.script, s, std::cout, std::cerr);
+    }
 
     // Headless matches and replays.
     if (o.matches > 0 || (o.headless && (!o.replay.empty() || !o.record.empty()))) {
@@ -267,6 +354,7 @@ int main(int argc, char** argv) {
         h.botLevel = o.botLevel;
         h.recordFile = o.record;
         h.replayFile = o.replay;
+        h.startTimeMillis = StartMillis(o);
         return sky::headless::RunMatches(h, std::cout, std::cerr);
     }
 
@@ -302,7 +390,8 @@ int main(int argc, char** argv) {
     if (o.headless) {
         std::fprintf(
             stderr,
-            "skyrally: --headless needs something to do: --matches N, --replay FILE or --screenshot FILE\n");
+            "skyrally: --headless needs something to do: --matches N, --script FILE, --replay FILE or "
+            "--screenshot FILE\n");
         return 2;
     }
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/bot/AICharacterControl.h"
 #include "game/bot/BotDrivers.h"
 #include "game/character/Character.h"
-#include "game/match/Court.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/resources/Resources.h"
@@ -42,9 +42,9 @@ protected:
         kicks.clear();
         botServes = 0;
         eng::Scene& scene = ActiveScene();
-        sky::RegisterCourtResources();
+        sky::RegisterBallResources();
         sky::RegisterCharacterTemplate();
-        sky::BuildCourt(scene);
+        sky::BuildBallCourt(scene);
         ball = Engine().Res().Instantiate(sky::Ball::PREFAB, scene)->GetComponent<sky::Ball>();
         player = MakeCharacter(false, -680.0f, tutorial);
         bot = MakeCharacter(true, botX, tutorial);

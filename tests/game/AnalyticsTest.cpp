@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "game/app/Analytics.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "platform/services/OnlineServices.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"

@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/app/LocalizationManager.h"
-#include "game/app/LocalizeString.h"
-#include "game/app/SoundSettings.h"
-#include "game/app/VibratorController.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/LocalizeString.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SoundSettings.h"
+#include "game/core/VibratorController.h"
 #include "platform/core/Haptics.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"

@@ -1,8 +1,8 @@
 // The landing mark: one mark per landing, two seconds on the adapted ground line, with dust.
 #include <gtest/gtest.h>
 
+#include "game/ball/BallCourt.h"
 #include "game/ball/BallMark.h"
-#include "game/match/Court.h"
 #include "platform/scene/Drawables.h"
 #include "support/EngineFixture.h"
 
@@ -12,7 +12,7 @@ class BallMarkTest : public test::EngineFixture {
 protected:
     sky::BallMark& MakeMark(int width = 1920, int height = 1080) {
         if (width != 1920 || height != 1080) ResetEngine(7, width, height);
-        const sky::CourtObjects court = sky::BuildCourt(ActiveScene());
+        const sky::CourtObjects court = sky::BuildBallCourt(ActiveScene());
         auto& object = ActiveScene().CreateObject("BallMark", court.ballMarkCanvas);
         auto& mark = object.AddComponent<sky::BallMark>();
         Frames(2);

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/app/Analytics.h"
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/ball/BallMark.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/Court.h"
-#include "game/match/CourtLayout.h"
+#include "game/core/Analytics.h"
+#include "game/court/CourtLayout.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Haptics.h"
@@ -55,7 +55,7 @@ protected:
 
     void Build(int width = 1920, int height = 1080) {
         if (width != 1920 || height != 1080) ResetEngine(7, width, height);
-        court = sky::BuildCourt(ActiveScene());
+        court = sky::BuildBallCourt(ActiveScene());
         ball = Engine().Res().Instantiate(Ball::PREFAB, ActiveScene())->GetComponent<Ball>();
         ball->delegateScoring = [this](Side side, float x, std::optional<float> netFail,
                                        CharacterAction action, std::optional<bool> powerful) {

@@ -8,7 +8,7 @@
 
 #include "game/bot/BotControl.h"
 #include "game/bot/BotLevelManager.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "platform/core/Engine.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/services/RemoteSettings.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/ball/BallPrediction.h"
 #include "game/bot/BotAI.h"
 #include "game/bot/BotActionManager.h"
@@ -20,9 +21,8 @@
 #include "game/bot/BotDrivers.h"
 #include "game/bot/BotLevelManager.h"
 #include "game/character/Character.h"
-#include "game/match/Court.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "game/match/EnergyBar.h"
-#include "game/profile/PlayerPrefExtension.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/resources/Resources.h"
@@ -73,9 +73,9 @@ struct BotCourt {
     void Build(int level, float playerX = -680.0f, float botX = 680.0f, bool withCourt = true) {
         sky::PlayerPrefExtension::SetInt(sky::BotLevelManager::KEY_BOT_LEVEL, level);
         eng::Scene& scene = eng::Engine::Instance().Scenes().Active();
-        sky::RegisterCourtResources();
+        sky::RegisterBallResources();
         sky::RegisterCharacterTemplate();
-        if (withCourt) court = sky::BuildCourt(scene);
+        if (withCourt) court = sky::BuildBallCourt(scene);
         ball = eng::Engine::Instance().Res().Instantiate(sky::Ball::PREFAB, scene)->GetComponent<sky::Ball>();
         player = MakeCharacter(false, playerX);
         bot = MakeCharacter(true, botX);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/control/ButtonsCharacterControl.h"
 #include "game/control/CharacterControlType.h"
@@ -20,7 +21,6 @@
 #include "game/control/PowerBar.h"
 #include "game/control/SwipeCharacterControl.h"
 #include "game/control/TouchView.h"
-#include "game/match/Court.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Loop.h"
@@ -55,10 +55,10 @@ protected:
         actions_.clear();
 
         eng::Scene& scene = eng::Engine::Instance().Scenes().Active();
-        sky::RegisterCourtResources();
+        sky::RegisterBallResources();
         sky::RegisterCharacterTemplate();
         sky::RegisterControlResources();
-        sky::BuildCourt(scene);
+        sky::BuildBallCourt(scene);
         ui_ = &scene.CreateObject("GameplayUI");
         ui_->AddComponent<eng::Canvas>();
         sky::BuildPlayerControls(scene, *ui_);

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "game/app/Analytics.h"
-#include "game/app/SoundSettings.h"
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/character/CharacterAnimationManager.h"
 #include "game/character/CharacterPhysics.h"
 #include "game/character/CharacterTransform.h"
 #include "game/character/Collision.h"
+#include "game/character/ServeCountdown.h"
 #include "game/character/Shadow.h"
 #include "game/character/UserIndicator.h"
-#include "game/match/Court.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SoundSettings.h"
 #include "game/match/EnergyBar.h"
-#include "game/match/ServeCountdown.h"
-#include "game/profile/PlayerPrefExtension.h"
 #include "game/progression/CharacterSkillManager.h"
 #include "game/progression/CharacterSkinManager.h"
 #include "platform/anim/Animator.h"
@@ -59,7 +59,7 @@ protected:
     }
 
     void BuildCourt() {
-        court = sky::BuildCourt(ActiveScene());
+        court = sky::BuildBallCourt(ActiveScene());
         sky::RegisterCharacterTemplate();
     }
 

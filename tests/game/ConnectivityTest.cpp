@@ -1,5 +1,6 @@
 // The connectivity probe: the embedded services answer online; a configured endpoint is asked
-// afresh each time and only a 2xx answer counts as online.
+// afresh each time and only a 2xx answer counts as online; offline nothing is asked and the answer
+// is no.
 #include <gtest/gtest.h>
 
 #include "game/time/InternetConnectionChecker.h"
@@ -39,6 +40,24 @@ TEST_F(ConnectivityTest, TheEmbeddedServicesAreAlwaysOnlineEvenWithGameTimeStopp
     Frames(3);
     ASSERT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(log.CountEqual("Internet Available!"), 1);
+}
+
+TEST_F(ConnectivityTest, OfflineTheAnswerIsNoWithOrWithoutAnEndpoint) {
+    test::TinyHttpServer server(200, "ok");
+    std::vector<bool> answers;
+    Engine().Services().SetOffline(true);
+    Checker().CheckInternetConnection([&](bool connected) { answers.push_back(connected); });
+    UseEndpoint(server.Url());
+    Engine().Services().SetOffline(true);
+    Checker().CheckInternetConnection([&](bool connected) { answers.push_back(connected); });
+    ASSERT_TRUE(test::PumpFramesUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_EQ(server.Requests(), 0);
+
+    Engine().Services().SetOffline(false);
+    Checker().CheckInternetConnection([&](bool connected) { answers.push_back(connected); });
+    ASSERT_TRUE(test::PumpFramesUntil([&] { return answers.size() == 3; }));
+    EXPECT_TRUE(answers.back());
 }
 
 struct ProbeCase {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/control/CharacterControlType.h"
 #include "game/control/PlayerControls.h"
 #include "game/control/SwipeCharacterControl.h"
 #include "game/control/SwipeCursorKick.h"
-#include "game/match/Court.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "platform/core/Engine.h"
@@ -41,10 +41,10 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         eng::Scene& scene = ActiveScene();
-        sky::RegisterCourtResources();
+        sky::RegisterBallResources();
         sky::RegisterCharacterTemplate();
         sky::RegisterControlResources();
-        sky::BuildCourt(scene);
+        sky::BuildBallCourt(scene);
         ui_ = &scene.CreateObject("GameplayUI");
         ui_->AddComponent<eng::Canvas>();
         sky::BuildPlayerControls(scene, *ui_);

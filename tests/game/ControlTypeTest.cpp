@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/app/Analytics.h"
 #include "game/control/CharacterControlType.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/services/RemoteSettings.h"

@@ -5,7 +5,7 @@
 #include "game/control/ControlsHint.h"
 #include "game/control/PowerBar.h"
 #include "game/control/TouchView.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"

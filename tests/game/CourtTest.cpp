@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/Court.h"
-#include "game/match/CourtLayout.h"
-#include "game/match/Net.h"
-#include "game/match/ResolutionManager.h"
+#include "game/court/CourtLayout.h"
+#include "game/court/Net.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/resources/Resources.h"
@@ -32,7 +32,7 @@ protected:
     /// takes the screen adaptation.
     void Build(int width = 1920, int height = 1080, int frames = 2) {
         if (width != 1920 || height != 1080) ResetEngine(7, width, height);
-        court = sky::BuildCourt(ActiveScene());
+        court = sky::BuildBallCourt(ActiveScene());
         ball = Engine().Res().Instantiate(Ball::PREFAB, ActiveScene())->GetComponent<Ball>();
         Frames(frames);
     }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/DialogHelper.h"
-#include "game/app/LocalizationManager.h"
+#include "game/core/DialogHelper.h"
+#include "game/core/LocalizationManager.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"

@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "game/ads/InterstitialManager.h"
-#include "game/app/Analytics.h"
-#include "game/app/SharedTypes.h"
 #include "game/ball/Ball.h"
 #include "game/bot/BotControlInterface.h"
 #include "game/character/Character.h"
+#include "game/character/ServeCountdown.h"
 #include "game/control/BaseUserCharacterControl.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SharedTypes.h"
 #include "game/daily/GlobalEnergyManager.h"
+#include "game/match/EnergyBar.h"
 #include "game/match/GameSettings.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
@@ -29,8 +32,6 @@
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
 #include "game/match/Scoreboard.h"
-#include "game/match/ServeCountdown.h"
-#include "game/profile/PlayerPrefExtension.h"
 #include "game/profile/ProfileManager.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/audio/Audio.h"
@@ -135,6 +136,8 @@ protected:
         Engine().SetAudioBackend(std::make_unique<RecordingAudio>(clips));
         sky::ScreenTransferData::Reset();
         sky::ScreenTransferData::Instance().opponentNickName = "Rival";
+        // As start-up does: the match counts its result into the player's profile.
+        sky::ProfileManager::Instance().CreateProfile(sky::ProfileManager::TEMPORARY_USER_ID_PREFIX);
     }
     void TearDown() override {
         eng::Engine::Shutdown();
@@ -582,7 +585,7 @@ TEST_P(GameplayEnding, TheClockEndsTheMatchWithPosesCheerAndResult) {
     EXPECT_EQ(gameplay->status, GameplayStatus::MATCH_END);
     EXPECT_EQ(CountEvents("g_match_end"), 1);
     EXPECT_EQ(ResultScreen().ShowCount(), 1);
-    const sky::ProfileStatistics stats = sky::ProfileManager::Instance().GetStatistics();
+    const sky::ProfileStatistics stats = sky::ProfileManager::Instance().GetProfileStats();
     EXPECT_EQ(stats.GetTotalMatches(), 1);
 }
 
@@ -731,7 +734,7 @@ TEST_P(GameplayLeave, LeavingIsATechnicalLossAndNothingOfTheMatchGoesOn) {
     EXPECT_EQ(CountEvents("g_match_end"), 1);
     EXPECT_EQ(CountEvents("g_match_start"), GetParam() == LeaveMoment::DURING_COUNTDOWN ? 0 : 1);
     EXPECT_EQ(ResultScreen().ShowCount(), 1);
-    EXPECT_EQ(sky::ProfileManager::Instance().GetStatistics().loses, 1);
+    EXPECT_EQ(sky::ProfileManager::Instance().GetProfileStats().loses, 1);
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::Gameplay::KEY_NEW_BOT_PLAYED_MATCHES_COUNT, 0), 2);
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::Gameplay::KEY_PLAYED_MATCHES_COUNT, 0), 0);
     EXPECT_FALSE(gameplay->ball->gameObject().ActiveSelf());

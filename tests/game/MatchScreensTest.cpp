@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "game/ads/InterstitialManager.h"
-#include "game/app/Analytics.h"
-#include "game/app/LocalizationManager.h"
-#include "game/app/SharedTypes.h"
+#include "game/core/Analytics.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SharedTypes.h"
 #include "game/match/FlashesGenerator.h"
 #include "game/match/GameSettings.h"
 #include "game/match/GameplaySceneTransitionHandler.h"
@@ -21,7 +22,6 @@
 #include "game/match/GoalImageController.h"
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
-#include "game/profile/PlayerPrefExtension.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/Court.h"
-#include "game/match/CourtLayout.h"
+#include "game/court/CourtLayout.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -31,7 +31,7 @@ class PredictionTest : public test::EngineFixture {
 protected:
     void Build(int width = 1920, int height = 1080) {
         if (width != 1920 || height != 1080) ResetEngine(7, width, height);
-        court = sky::BuildCourt(ActiveScene());
+        court = sky::BuildBallCourt(ActiveScene());
         ball = Engine().Res().Instantiate(Ball::PREFAB, ActiveScene())->GetComponent<Ball>();
         prediction = ball->Prediction();
         Frames(2);

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/character/CharacterAnimationManager.h"
-#include "game/match/Court.h"
-#include "game/match/ServeCountdown.h"
+#include "game/character/ServeCountdown.h"
 #include "platform/anim/Animator.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Drawables.h"
@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         test::EngineFixture::SetUp();
         sky::ScreenTransferData::Reset();
-        court = sky::BuildCourt(ActiveScene());
+        court = sky::BuildBallCourt(ActiveScene());
         sky::RegisterCharacterTemplate();
     }
 

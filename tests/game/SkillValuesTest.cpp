@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "game/progression/CharacterSkillManager.h"
 
 namespace {

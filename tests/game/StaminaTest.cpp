@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/app/Analytics.h"
-#include "game/app/SharedTypes.h"
 #include "game/character/Character.h"
+#include "game/core/Analytics.h"
+#include "game/core/SharedTypes.h"
 #include "game/match/EnergyBar.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"

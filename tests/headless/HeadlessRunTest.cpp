@@ -112,8 +112,14 @@ TEST_F(HeadlessRunTest, ARecordedMatchReplaysToTheSameResultAndATamperedOneStops
     const auto file = dir_.Path() / "m.rep";
     HeadlessOptions rec = Options(33);
     rec.recordFile = file.string();
+    rec.startTimeMillis = sky::headless::DEFAULT_START_TIME_MILLIS + 86'400'000;
     const RunResult recorded = Play(rec);
     ASSERT_EQ(recorded.code, 0) << recorded.err;
+    std::string error;
+    const auto data = sky::headless::ReadReplay(file, error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->header["startTime"], rec.startTimeMillis)
+        << "the replay's clock starts where the match's did";
 
     HeadlessOptions rep;
     rep.replayFile = file.string();

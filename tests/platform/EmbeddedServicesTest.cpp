@@ -1,11 +1,16 @@
 // The embedded online services: databases that keep their data between runs, a stable local
-// user, the simulated ads, and answers that always come on a later frame.
+// user, the simulated ads, answers that always come on a later frame, and all of them out of
+// reach while the services are offline.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "platform/services/OnlineServices.h"
 #include "platform/store/SqliteKeyValueStore.h"
 #include "support/EngineFixture.h"
+#include "support/Pump.h"
 #include "support/TempDir.h"
+#include "support/TinyHttpServer.h"
 
 namespace {
 
@@ -183,6 +188,78 @@ TEST_F(EmbeddedServicesTest, AnswersQueuedForAServiceThatWasReplacedAreDropped) 
     Engine().Services().SetRealtime(std::make_unique<eng::EmbeddedRealtimeDatabase>(std::filesystem::path()));
     Frames(2);
     EXPECT_FALSE(called);
+}
+
+TEST_F(EmbeddedServicesTest, OfflineEveryOnlineServiceAnswersUnreachableAndTheDataWaits) {
+    std::ofstream(dir_ / "remote.json") << R"({"match_duration": 60})";
+    test::TinyHttpServer server(200, "pong");
+    eng::OnlineServicesConfig config;
+    config.remoteSettingsFile = dir_ / "remote.json";
+    config.offline = true;
+    auto& services = Engine().Services();
+    services.Configure(config);
+    services.Realtime().Set("leaderboard/u1", Json{{"score", 10}}, nullptr);  // refused: offline
+    services.SetOffline(false);
+    services.Realtime().Set("leaderboard/u2", Json{{"score", 7}}, nullptr);
+    Frames(1);
+    services.SetOffline(true);
+
+    // Everything asked while offline: each call answers once, on a later frame, and fails.
+    std::vector<std::string> answers;
+    services.Auth().SignInAnonymously(
+        [&](const eng::SignInResult& r) { answers.push_back("auth " + std::string(r.ok ? "ok" : r.error)); });
+    services.Realtime().Get("leaderboard", [&](bool ok, const Json&) {
+        answers.push_back(std::string("realtime ") + (ok ? "ok" : "failed"));
+    });
+    services.Realtime().RunTransaction(
+        "leaderboard/u2",
+        [](Json& v) {
+            v = 1;
+            return true;
+        },
+        [&](bool committed, const Json&) {
+            answers.push_back(committed ? "transaction" : "no transaction");
+        });
+    services.Documents().Set("users/u1", Json{{"a", 1}}, false, [&](bool ok) {
+        answers.push_back(std::string("documents ") + (ok ? "ok" : "failed"));
+    });
+    services.Documents().List("users", [&](bool ok, const std::vector<eng::DocumentDatabase::Document>&) {
+        answers.push_back(std::string("list ") + (ok ? "ok" : "failed"));
+    });
+    services.RemoteSettings().FetchAndActivate([&](eng::TaskOutcome) {
+        answers.push_back(std::string("settings ") +
+                          (services.RemoteSettings().Info().status == eng::LastFetchStatus::Failure
+                               ? "failed"
+                               : "fetched"));
+    });
+    std::string httpError;
+    services.Http().Send({"GET", server.Url("/ping"), {}, {}, 2000},
+                         [&](const eng::HttpResponse& r) { httpError = r.error; });
+    bool cancelledCalled = false;
+    const auto cancelled = services.Http().Send({"GET", server.Url("/ping"), {}, {}, 2000},
+                                                [&](const eng::HttpResponse&) { cancelledCalled = true; });
+    EXPECT_EQ(services.Http().InFlight(), 2u);
+    services.Http().Cancel(cancelled);
+    EXPECT_TRUE(answers.empty());
+    Frames(1);
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"auth network unavailable", "realtime failed", "no transaction",
+                                        "documents failed", "list failed", "settings failed"}));
+    EXPECT_EQ(httpError, eng::OFFLINE_ERROR);
+    EXPECT_FALSE(cancelledCalled);
+    EXPECT_EQ(services.Http().InFlight(), 0u);
+    EXPECT_EQ(server.Requests(), 0) << "nothing left the machine";
+
+    // Online again: the stored data is as it was before going offline, and requests get through.
+    services.SetOffline(false);
+    Json tree;
+    services.Realtime().Get("leaderboard", [&](bool, const Json& v) { tree = v; });
+    int status = 0;
+    services.Http().Send({"GET", server.Url("/ping"), {}, {}, 2000},
+                         [&](const eng::HttpResponse& r) { status = r.status; });
+    ASSERT_TRUE(test::PumpFramesUntil([&] { return status != 0; }));
+    EXPECT_EQ(tree, (Json{{"u2", {{"score", 7}}}}));
+    EXPECT_EQ(status, 200);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/app/Analytics.h"
+#include "game/core/Analytics.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/services/RemoteSettings.h"
 

@@ -76,6 +76,19 @@ void Autopilot::ReleaseAll() {
     holdingLeft_ = holdingRight_ = false;
 }
 
+void Autopilot::Release() {
+    ReleaseAll();
+    // A gesture under way ends as a finger or key lifted now; what had not started is dropped.
+    auto& input = eng::Engine::Instance().InputState();
+    for (const auto& s : queue_)
+        if (s.event.kind == InputEvent::Kind::FingerUp || s.event.kind == InputEvent::Kind::KeyUp)
+            input.Feed(s.event);
+    queue_.clear();
+    plan_.reset();
+    serveFrame_ = -1;
+    busyUntil_ = 0;
+}
+
 void Autopilot::Walk(float targetX, float x) {
     auto& input = eng::Engine::Instance().InputState();
     const float tolerance = 12.0f;

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -40,6 +40,9 @@ public:
 
     /// Looks at the match and feeds the input for the next frame.
     void Tick();
+    /// Lets go of everything it holds (walk keys, a charged kick, a swipe under way) and forgets
+    /// what it planned, so that the player's controls are free when it stops.
+    void Release();
 
     /// Orders given so far (serves and strikes), for reports and tests.
     int Strikes() const { return strikes_; }

@@ -116,7 +116,7 @@ int Replay(const HeadlessOptions& options, std::ostream& out, std::ostream& err)
         err << "skyrally: " << (data ? options.replayFile + ": " : "") << error << '\n';
         return 2;
     }
-    NewMatchEngine(setup->seed, nullptr);
+    NewMatchEngine(setup->seed, nullptr, setup->startTimeMillis);
     RegisterGame();
     const GameOptions game = PrepareReplay(*setup, options.game);
     MatchDriver driver(*data);
@@ -139,6 +139,7 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
 
     const auto startTime = std::chrono::steady_clock::now();
     std::unique_ptr<eng::KeyValueStore> carried;
+    std::int64_t clock = options.startTimeMillis;
     int wins = 0, draws = 0, losses = 0, played = 0;
     std::int64_t rallyFrames = 0, rallyCount = 0;
 
@@ -147,9 +148,11 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
         setup.seed = options.seed + static_cast<std::uint64_t>(m);
         setup.control = options.control;
         setup.skill = options.autopilotSkill;
+        setup.startTimeMillis = clock;
 
-        // The store carries over from match to match, as for a person playing one after another.
-        NewMatchEngine(setup.seed, std::move(carried));
+        // The store and the clock carry over from match to match, as for a person playing one
+        // after another.
+        NewMatchEngine(setup.seed, std::move(carried), clock);
         RegisterGame();
         auto& engine = eng::Engine::Instance();
         if (m == 0) {
@@ -167,6 +170,7 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
 
         GameOptions game = options.game;
         game.openStore = false;  // opened above or carried over from the last match
+        if (!game.services.userIdSeed) game.services.userIdSeed = options.seed;
         const bool recordThis = !options.recordFile.empty() && m == 0;
         ReplayData recording;
         MatchDriver driver(setup, recordThis ? &recording : nullptr);
@@ -205,6 +209,7 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
             }
         }
         carried = engine.TakeStore();
+        clock = engine.Clock().NowMillis();
         eng::Engine::Shutdown();
     }
 

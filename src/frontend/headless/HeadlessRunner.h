@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "frontend/headless/Script.h"
 #include "game/app/Game.h"
 
 namespace sky::headless {
@@ -26,6 +27,8 @@ struct HeadlessOptions {
     std::string recordFile;
     /// Play this recording back instead of the autopilot.
     std::string replayFile;
+    /// Device clock at the start of the first match; each match goes on from where the last ended.
+    std::int64_t startTimeMillis = DEFAULT_START_TIME_MILLIS;
     /// Safety limit per match in frames.
     std::int64_t maxFramesPerMatch = 60 * 60 * 10;
 };

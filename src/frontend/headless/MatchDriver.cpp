@@ -15,7 +15,9 @@ namespace sky::headless {
 
 namespace {
 constexpr const char* kProfileKey = "PROFILE";
-}
+// Where the device clock of a headless match started before recordings named their start.
+constexpr std::int64_t kFormerStartTimeMillis = 1'767'225'600'000LL;  // 2026-01-01T00:00:00Z
+}  // namespace
 
 int ControlTypeFor(const std::string& control) {
     return control == "buttons" ? CharacterControlType::CONTROL_TYPE_POWER_BUTTON
@@ -30,7 +32,8 @@ nlohmann::json MatchSetup::ToHeader() const {
                           {"profile", profile},
                           {"settings", settings},
                           {"screenWidth", screenWidth},
-                          {"screenHeight", screenHeight}};
+                          {"screenHeight", screenHeight},
+                          {"startTime", startTimeMillis}};
 }
 
 std::optional<MatchSetup> MatchSetup::FromHeader(const nlohmann::json& h, std::string& error) {
@@ -44,6 +47,7 @@ std::optional<MatchSetup> MatchSetup::FromHeader(const nlohmann::json& h, std::s
         s.settings = h.value("settings", nlohmann::json::object());
         s.screenWidth = h.value("screenWidth", 1920);
         s.screenHeight = h.value("screenHeight", 1080);
+        s.startTimeMillis = h.value("startTime", kFormerStartTimeMillis);
     } catch (const std::exception& e) {
         error = std::string("the replay header is incomplete (") + e.what() + ")";
         return std::nullopt;
@@ -59,10 +63,11 @@ std::optional<MatchSetup> MatchSetup::FromHeader(const nlohmann::json& h, std::s
     return s;
 }
 
-void NewMatchEngine(std::uint64_t seed, std::unique_ptr<eng::KeyValueStore> store, int width, int height) {
+void NewMatchEngine(std::uint64_t seed, std::unique_ptr<eng::KeyValueStore> store,
+                    std::int64_t startTimeMillis, int width, int height) {
     eng::EngineConfig config;
     config.seed = seed;
-    config.deviceClock = std::make_shared<eng::SimulatedDeviceClock>();
+    config.deviceClock = std::make_shared<eng::SimulatedDeviceClock>(startTimeMillis);
     config.screenWidth = width;
     config.screenHeight = height;
     eng::Engine::Reset(config);
@@ -77,6 +82,7 @@ GameOptions PrepareReplay(const MatchSetup& setup, GameOptions game) {
     // A replay never touches the player's saved game: everything stays in memory.
     game.services.dataDir.clear();
     game.openStore = false;
+    if (!game.services.userIdSeed) game.services.userIdSeed = setup.seed;
     // The recorded server values, where the embedded settings service reads them.
     const auto file = std::filesystem::temp_directory_path() /
                       ("skyrally-replay-settings-" + std::to_string(setup.seed) + ".json");

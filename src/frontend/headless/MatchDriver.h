@@ -14,6 +14,7 @@
 #include "frontend/headless/Autopilot.h"
 #include "frontend/headless/MatchProbe.h"
 #include "frontend/headless/Replay.h"
+#include "frontend/headless/Script.h"
 #include "game/app/Game.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -32,6 +33,8 @@ struct MatchSetup {
     /// Screen the inputs' positions were given on (a replay scales them to its own screen).
     int screenWidth = 1920;
     int screenHeight = 1080;
+    /// Device clock at the start of the match (milliseconds since 1970-01-01 UTC).
+    std::int64_t startTimeMillis = DEFAULT_START_TIME_MILLIS;
 
     nlohmann::json ToHeader() const;
     /// Nullopt (with `error`) when a field is missing or of the wrong type.
@@ -41,9 +44,10 @@ struct MatchSetup {
 /// Control type stored for a control scheme name ("swipe", "buttons").
 int ControlTypeFor(const std::string& control);
 
-/// A fresh engine for one match with a simulated device clock and the reference screen, keeping
-/// the given store (null: a new in-memory one).
-void NewMatchEngine(std::uint64_t seed, std::unique_ptr<eng::KeyValueStore> store, int width = 1920,
+/// A fresh engine for one match with a simulated device clock starting at `startTimeMillis` and the
+/// reference screen, keeping the given store (null: a new in-memory one).
+void NewMatchEngine(std::uint64_t seed, std::unique_ptr<eng::KeyValueStore> store,
+                    std::int64_t startTimeMillis = DEFAULT_START_TIME_MILLIS, int width = 1920,
                     int height = 1080);
 
 /// Writes a replay's start values into the current engine's store and returns the game options

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 
 namespace sky {
 class Gameplay;

@@ -5,7 +5,8 @@
 // Take a tall screenshot (for example 1920 x 2800) to see the whole sheet.
 //
 // The pictures of the screens around the match (league, daily tasks, shop, player screen, ...)
-// have a page of their own, the scene "ArtGalleryScreens", one 16:9 screen grouped by screen.
+// have a page of their own, the scene "ArtGalleryScreens", one 16:9 screen grouped by screen; the
+// level badge with its experience bar has "ArtGalleryLevel".
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "frontend/sdl/ArtScreens.h"
 #include "frontend/sdl/CharacterPose.h"
 #include "frontend/sdl/SdlApp.h"
+#include "game/profile/LevelExperienceView.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Canvas.h"
@@ -37,6 +39,7 @@ namespace {
 
 constexpr float kClipSeconds = 1.4f;
 constexpr const char* kScreensScene = "ArtGalleryScreens";
+constexpr const char* kLevelScene = "ArtGalleryLevel";
 
 std::string Lower(std::string l) {
     std::transform(l.begin(), l.end(), l.begin(),
@@ -477,6 +480,34 @@ public:
         }
     }
 
+    /// The level badge and experience bar in the states a player meets: a fresh profile, a bar
+    /// part-filled, one just short of the next level, large numbers, and the last level.
+    void LevelBadges() {
+        Picture("Court/Sky", {0, 0}, {1920, 1080}, "Default", -100);
+        Backdrop({-700, -420, 1400, 840});
+        Label("<b>Level and experience</b>   result screen and main screen", {-660, 370}, 22, Color::White(),
+              false, eng::Text::Align::Left);
+        eng::SceneObject& holder = scene_.CreateObject("LevelViews", canvas_);
+        holder.sortingLayer = "Default";
+        holder.sortingOrder = 20;
+        const struct {
+            int level, experience, award;
+            const char* caption;
+        } rows[] = {{1, 0, 0, "a new player: level 1, 0 / 100"},
+                    {4, 120, 0, "level 4, part of the way"},
+                    {9, 780, 0, "level 9, just short of level 10"},
+                    {57, 3000, 2100, "level 57 after an award of 2 100 counted up"},
+                    {129, 499000, 3000, "the last level: experience still counts, no level follows"}};
+        float y = 250;
+        for (const auto& r : rows) {
+            auto& view = LevelExperienceView::Create(scene_, &holder, {-560, y});
+            view.SetLevelAndExperience(r.level, r.experience);
+            view.PlusExp(r.award);
+            Label(r.caption, {20, y}, 18, Color::Hex(0xC9D3E6), false, eng::Text::Align::Left);
+            y -= 140;
+        }
+    }
+
 private:
     eng::Scene& scene_;
     eng::SceneObject* canvas_ = nullptr;
@@ -492,6 +523,7 @@ void RegisterArtGallery(eng::SceneManager& scenes) {
         g.Characters();
     });
     scenes.Register(kScreensScene, [](eng::Scene& scene) { GalleryBuilder(scene).Screens(); });
+    scenes.Register(kLevelScene, [](eng::Scene& scene) { GalleryBuilder(scene).LevelBadges(); });
 }
 
 }  // namespace sky::sdl

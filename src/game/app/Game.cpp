@@ -5,15 +5,16 @@
 #include <chrono>
 #include <thread>
 
-#include "game/app/DialogHelper.h"
 #include "game/app/ScreenPictures.h"
-#include "game/app/SharedTypes.h"
-#include "game/app/SortingLayers.h"
-#include "game/ball/Ball.h"
+#include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
-#include "game/match/Court.h"
+#include "game/core/DialogHelper.h"
+#include "game/core/SharedTypes.h"
+#include "game/core/SortingLayers.h"
 #include "game/match/GameplayScene.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/ShippedCatalogues.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
@@ -28,8 +29,7 @@ std::filesystem::path StoreFile(const std::filesystem::path& dataDir) {
 
 void RegisterGame() {
     layers::Install();
-    RegisterCourtResources();
-    RegisterBallTemplate();
+    RegisterBallResources();
     RegisterCharacterTemplate();
     RegisterControlResources();
     DialogHelper::RegisterTemplates();
@@ -38,11 +38,20 @@ void RegisterGame() {
     RegisterGameplayScene();
 }
 
+void EnsureProfile() {
+    ProfileManager& profiles = ProfileManager::Instance();
+    const auto stored = profiles.GetProfile();
+    spdlog::info("PROFILE IN PREFS: {}", stored ? RecordToText(*stored) : std::string());
+    if (!stored) profiles.CreateProfile(ProfileManager::TEMPORARY_USER_ID_PREFIX);
+}
+
 bool StartGame(const GameOptions& options) {
     eng::Engine& engine = eng::Engine::Instance();
     if (options.openStore && !options.services.dataDir.empty())
         engine.SetStore(std::make_unique<eng::SqliteKeyValueStore>(StoreFile(options.services.dataDir)));
     engine.Services().Configure(options.services);
+    // Before anything reads a catalogue: the profile's skin lists and the shops read the copies.
+    CopyShippedCatalogues();
 
     // As the splash screen does: register the defaults, fetch, and wait until the fetch has ended
     // (a file answers at once; an address within its time-out).
@@ -56,6 +65,10 @@ bool StartGame(const GameOptions& options) {
     }
     if (!settings.IsRemoteConfigReady())
         spdlog::warn("Remote settings still pending; starting with the defaults");
+
+    // Until sign-in exists, a player without a stored profile plays on a temporary one (needs the
+    // remote settings for its first fans).
+    EnsureProfile();
 
     // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
     if (ScreenTransferData::Instance().opponentNickName.empty())

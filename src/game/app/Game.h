@@ -27,10 +27,14 @@ struct GameOptions {
 /// Registers layers, resources, templates and scene builders with the current engine.
 void RegisterGame();
 
-/// Opens the store in the data directory, configures the services, starts the remote settings and
-/// waits for them (running frames, as the splash screen does), then loads the first scene.
+/// Opens the store in the data directory, copies the shipped catalogues into it, configures the
+/// services, starts the remote settings and waits for them (running frames, as the splash screen
+/// does), makes sure a profile exists, then loads the first scene.
 /// Returns false if the first scene is unknown.
 bool StartGame(const GameOptions& options);
+
+/// Creates a temporary profile when none is stored (or the stored one could not be read).
+void EnsureProfile();
 
 /// The local store's file in a data directory.
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir);

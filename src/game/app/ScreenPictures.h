@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 
 namespace eng {
 class SceneObject;

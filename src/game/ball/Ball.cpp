@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <string>
 
-#include "game/app/Analytics.h"
-#include "game/app/SortingLayers.h"
-#include "game/app/SoundSettings.h"
-#include "game/app/VibratorController.h"
 #include "game/ball/BallMark.h"
 #include "game/ball/BallPrediction.h"
-#include "game/match/CourtLayout.h"
-#include "game/match/Net.h"
-#include "game/match/ResolutionManager.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SortingLayers.h"
+#include "game/core/SoundSettings.h"
+#include "game/core/VibratorController.h"
+#include "game/court/CourtLayout.h"
+#include "game/court/Net.h"
+#include "game/court/ResolutionManager.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -89,17 +89,6 @@ T* FindComponent(eng::Scene& scene, const char* objectName) {
 }
 
 }  // namespace
-
-eng::RigidBody& AddBallBody(eng::SceneObject& object) {
-    auto& body = object.AddComponent<eng::RigidBody>(eng::BodyType::Dynamic);
-    body.SetBullet(true);
-    body.SetAngularDrag(court::BALL_ANGULAR_DRAG);
-    auto& collider = object.AddComponent<eng::CircleCollider>(
-        court::BALL_RADIUS, eng::Vec2{}, false,
-        eng::PhysicsMaterial{court::BALL_FRICTION, court::BALL_RESTITUTION, court::BALL_DENSITY});
-    collider.SetFilter({court::CATEGORY_BALL, court::MASK_BALL, 0});
-    return body;
-}
 
 Ball::Ball(eng::SceneObject& owner) : eng::Component(owner) {
     body_ = owner.GetComponent<eng::RigidBody>();
@@ -424,6 +413,10 @@ void Ball::PlayKickSound() {
 
 eng::Vec2 Ball::LocalPosition() const {
     return gameObject().LocalPosition();
+}
+
+const eng::SceneObject* Ball::PositionSpace() const {
+    return gameObject().Parent();
 }
 
 eng::Vec2 Ball::WorldPosition() const {

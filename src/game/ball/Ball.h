@@ -11,8 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
 #include "game/ball/BallPhysics.h"
+#include "game/ball/BallPrediction.h"
+#include "game/core/SharedTypes.h"
+#include "game/court/Net.h"
 #include "platform/core/Math.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"
@@ -28,13 +30,9 @@ class SceneObject;
 namespace sky {
 
 class BallMark;
-class BallTrajectory;
-class BallPredictionManager;
-class Net;
 class ResolutionManager;
-struct TrajectoryPoint;
 
-class Ball : public eng::Component {
+class Ball : public eng::Component, public NetBall, public PredictedBall {
 public:
     /// Order and values are fixed.
     enum class State { INVISIBLE = 0, VISIBLE = 1, ACTIVE = 2, PAUSE = 3, RESUME = 4, UNPLAYABLE = 5 };
@@ -89,7 +87,7 @@ public:
     eng::Vec2 GetVectorVelocity(float velocity, float angle, Side side) const;
     /// Places the ball for a serve: x = 80 - position (LEFT) or position - 80 (RIGHT), y adapted.
     void MoveToStartRoundPosition(Side side, float position);
-    Side GetLastTouch() const;
+    Side GetLastTouch() const override;
     /// The power that lands the ball `targetX` court units beyond the net.
     float GetPower(float targetX, float angle, float maxVelocity) const;
     /// The predicted point of the current flight beyond the net at height ground + targetY.
@@ -112,10 +110,14 @@ public:
     // --- access for the match, the characters, the bot and tests ----------------------------
     eng::RigidBody& Body() const { return *body_; }
     /// Local court position on the ball's canvas.
-    eng::Vec2 LocalPosition() const;
+    eng::Vec2 LocalPosition() const override;
     eng::Vec2 WorldPosition() const;
     /// Current velocity (world units per second).
-    eng::Vec2 Velocity() const;
+    eng::Vec2 Velocity() const override;
+    /// Gravity scale of the ball's body (BallPhysics).
+    float GravityScale() const override { return physics.GetGravityScale(); }
+    eng::SceneObject& BallObject() const override { return gameObject(); }
+    const eng::SceneObject* PositionSpace() const override;
     /// Shown means the ball's object is active: a hidden ball neither moves, collides nor sounds.
     /// The states show and hide it (INVISIBLE hides, VISIBLE and ACTIVE show).
     bool IsShown() const;
@@ -163,10 +165,5 @@ private:
 
 /// Builds the ball object ("Prefabs/BallPrefab"): registered with the engine's resources.
 void RegisterBallTemplate();
-
-/// Gives an object the ball's body: a bullet circle of the ball's radius with its material and
-/// collision filter. The live ball and the prediction's copy both get it here, so they fly alike.
-/// The object must already stand where the body starts.
-eng::RigidBody& AddBallBody(eng::SceneObject& object);
 
 }  // namespace sky

@@ -1,7 +1,7 @@
 #include "game/ball/BallMark.h"
 
-#include "game/match/CourtLayout.h"
-#include "game/match/ResolutionManager.h"
+#include "game/court/CourtLayout.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"
 #include "platform/scene/SceneObject.h"

@@ -5,8 +5,12 @@
 #include <limits>
 #include <numbers>
 
-#include "game/match/ResolutionManager.h"
+#include "game/court/CourtLayout.h"
+#include "game/court/ResolutionManager.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/SceneObject.h"
 
 namespace sky {
 
@@ -39,6 +43,17 @@ float BallPhysics::GetPower(float s, float angle, float maxVelocity) const {
     const float v = std::sqrt(Gravity() * std::max(0.0f, s) * GetGravityScale() / sin2);
     const float scale = ScaleFactorForVelocity();
     return (v / scale - MIN_VELOCITY) * 10.0f / span;
+}
+
+eng::RigidBody& AddBallBody(eng::SceneObject& object) {
+    auto& body = object.AddComponent<eng::RigidBody>(eng::BodyType::Dynamic);
+    body.SetBullet(true);
+    body.SetAngularDrag(court::BALL_ANGULAR_DRAG);
+    auto& collider = object.AddComponent<eng::CircleCollider>(
+        court::BALL_RADIUS, eng::Vec2{}, false,
+        eng::PhysicsMaterial{court::BALL_FRICTION, court::BALL_RESTITUTION, court::BALL_DENSITY});
+    collider.SetFilter({court::CATEGORY_BALL, court::MASK_BALL, 0});
+    return body;
 }
 
 }  // namespace sky

@@ -1,13 +1,16 @@
 #pragma once
 // The formulas that link gravity, the screen's scale, kick power and distance. The characters and
-// the bot use them to aim.
+// the bot use them to aim. Also the ball's body, which the live ball and the prediction's copy
+// share.
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 
 namespace eng {
 class PhysicsWorld;
-}
+class RigidBody;
+class SceneObject;
+}  // namespace eng
 
 namespace sky {
 
@@ -41,5 +44,10 @@ private:
     const ResolutionManager* resolution_ = nullptr;
     const eng::PhysicsWorld* world_ = nullptr;
 };
+
+/// Gives an object the ball's body: a bullet circle of the ball's radius with its material and
+/// collision filter. The live ball and the prediction's copy both get it here, so they fly alike.
+/// The object must already stand where the body starts.
+eng::RigidBody& AddBallBody(eng::SceneObject& object);
 
 }  // namespace sky

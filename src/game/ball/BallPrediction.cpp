@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "game/app/SortingLayers.h"
-#include "game/ball/Ball.h"
-#include "game/match/Court.h"
-#include "game/match/ResolutionManager.h"
+#include "game/ball/BallPhysics.h"
+#include "game/core/SortingLayers.h"
+#include "game/court/Court.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/core/Affine.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/GameTime.h"
@@ -415,15 +415,15 @@ BallTrajectory::BallTrajectory(eng::SceneObject& owner) : eng::Component(owner) 
 
 BallTrajectory::~BallTrajectory() = default;
 
-void BallTrajectory::Init(Ball* ball, BallPredictionManager* predictionManager) {
+void BallTrajectory::Init(const PredictedBall* ball, BallPredictionManager* predictionManager) {
     ball_ = ball;
     predictionManager_ = predictionManager;
 }
 
 std::vector<TrajectoryPoint> BallTrajectory::GetFilteredTrajectoryPoints(Side side) {
     if (!ball_ || !predictionManager_) return {};
-    return predictionManager_->GetFilteredTrajectoryPoints(ball_->physics.GetGravityScale(),
-                                                           ball_->LocalPosition(), ball_->Velocity(), side);
+    return predictionManager_->GetFilteredTrajectoryPoints(ball_->GravityScale(), ball_->LocalPosition(),
+                                                           ball_->Velocity(), side);
 }
 
 eng::SceneObject& BallTrajectory::Dot(std::size_t index) {
@@ -441,7 +441,7 @@ eng::SceneObject& BallTrajectory::Dot(std::size_t index) {
 void BallTrajectory::Show() {
     Hide();
     // The points are court positions on the ball's canvas; the dots go to the same world spot.
-    const eng::SceneObject* space = ball_ ? ball_->gameObject().Parent() : nullptr;
+    const eng::SceneObject* space = ball_ ? ball_->PositionSpace() : nullptr;
     if (!space) {
         if (const auto* canvas = gameObject().GetComponentInParent<eng::Canvas>())
             space = &canvas->gameObject();

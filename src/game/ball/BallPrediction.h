@@ -2,13 +2,14 @@
 // Where the ball will be. The flight is predicted by running the same physics as the match on a
 // hidden copy of the court: a second physics world holds copies of the net, the ground, the top
 // wall and the side walls (built by the same code as the live court), and a copy of the ball is
-// stepped through it with the same fixed step.
+// stepped through it with the same fixed step. The prediction reads the live ball only through
+// PredictedBall, so the ball asks it and never the other way round.
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"
@@ -21,8 +22,6 @@ class SceneObject;
 }  // namespace eng
 
 namespace sky {
-
-class Ball;
 
 /// One predicted sample: local court position, velocity (world units per second), and seconds
 /// after the start of the prediction (the first point, after one step, has time 0).
@@ -78,6 +77,21 @@ private:
     const b2Fixture* groundFixture_ = nullptr;
 };
 
+/// What the trajectory display reads of the ball it follows; the ball implements it.
+class PredictedBall {
+public:
+    /// Local court position on the ball's canvas.
+    virtual eng::Vec2 LocalPosition() const = 0;
+    /// World units per second.
+    virtual eng::Vec2 Velocity() const = 0;
+    virtual float GravityScale() const = 0;
+    /// The object whose local space LocalPosition is in (the ball's canvas); may be null.
+    virtual const eng::SceneObject* PositionSpace() const = 0;
+
+protected:
+    ~PredictedBall() = default;
+};
+
 /// The predicted points of the current flight, and the dotted path drawn from them.
 class BallTrajectory : public eng::Component {
 public:
@@ -86,7 +100,7 @@ public:
     explicit BallTrajectory(eng::SceneObject& owner);
     ~BallTrajectory() override;
 
-    void Init(Ball* ball, BallPredictionManager* predictionManager);
+    void Init(const PredictedBall* ball, BallPredictionManager* predictionManager);
     /// Predicts from the ball's current local position and physics velocity with the ball's
     /// gravity scale, and filters.
     std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(Side side);
@@ -104,7 +118,7 @@ public:
 private:
     eng::SceneObject& Dot(std::size_t index);
 
-    Ball* ball_ = nullptr;
+    const PredictedBall* ball_ = nullptr;
     BallPredictionManager* predictionManager_ = nullptr;
     eng::RoutineHandle trajectoryCoroutine_;
     std::vector<eng::SceneObject*> dots_;  // kept and reused; the first shownDots_ are active

@@ -19,8 +19,8 @@
 #include <optional>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
 #include "game/ball/BallPrediction.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/loop/Scheduler.h"
 

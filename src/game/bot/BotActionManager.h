@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 
 namespace sky {
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "game/app/SharedTypes.h"
-#include "game/tutorial/TutorialStageId.h"
+#include "game/core/SharedTypes.h"
+#include "game/core/TutorialStageId.h"
 
 namespace sky {
 

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "game/settings/RemoteConfigManger.h"
 
 namespace sky {

@@ -6,7 +6,7 @@
 // the player lost, so the bot follows the player's form. Each tuning value is spread evenly over
 // the five levels between two remote settings (the lowest and the highest level's value).
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 
 namespace sky {
 

@@ -6,21 +6,21 @@
 #include <box2d/box2d.h>
 #include <spdlog/spdlog.h>
 
-#include "game/app/Analytics.h"
-#include "game/app/SortingLayers.h"
-#include "game/app/SoundSettings.h"
 #include "game/ball/Ball.h"
 #include "game/character/CharacterAnimationManager.h"
 #include "game/character/CharacterPhysics.h"
 #include "game/character/CharacterTransform.h"
 #include "game/character/Collision.h"
+#include "game/character/ServeCountdown.h"
 #include "game/character/Shadow.h"
+#include "game/character/Stamina.h"
 #include "game/character/UserIndicator.h"
-#include "game/match/CourtLayout.h"
-#include "game/match/EnergyBar.h"
-#include "game/match/ResolutionManager.h"
-#include "game/match/ServeCountdown.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SortingLayers.h"
+#include "game/core/SoundSettings.h"
+#include "game/court/CourtLayout.h"
+#include "game/court/ResolutionManager.h"
 #include "game/progression/CharacterSkillManager.h"
 #include "game/progression/CharacterSkinManager.h"
 #include "game/settings/RemoteConfigManger.h"
@@ -727,7 +727,7 @@ void Character::ResetAllActions() {
 void Character::SetBall(Ball* matchBall, const std::string& ballId) {
     ball = matchBall;
     if (!skins_) skins_ = std::make_unique<CharacterSkinManager>(&gameObject());
-    if (ball) skins_->SetBall(ball, ballId);
+    if (ball) skins_->SetBall(&ball->gameObject(), ballId);
 }
 
 void Character::UpdateState(State state) {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/Scheduler.h"
@@ -34,7 +34,7 @@ class Particles;
 namespace sky {
 
 class Ball;
-class EnergyBar;
+class Stamina;
 class ServeCountdown;
 class CharacterTransform;
 class CharacterPhysics;
@@ -107,7 +107,7 @@ public:
     bool isMatchEnd = false;
     bool isWasLowEnergy = false;
     std::function<void()> delegateIsMovingDone;
-    EnergyBar* energyBar = nullptr;
+    Stamina* energyBar = nullptr;
 
     // --- kick fields -------------------------------------------------------------------------
     std::optional<KickData> kickData;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/scene/Component.h"
 
 namespace eng {

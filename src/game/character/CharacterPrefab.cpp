@@ -3,15 +3,15 @@
 // Court units, for a character facing +x (the bot's is turned back by the match, which mirrors
 // its kick zones too): the origin stands 295 above the feet, so a standing character has y = 0.
 
-#include "game/app/SortingLayers.h"
 #include "game/character/Character.h"
 #include "game/character/CharacterAnimationManager.h"
 #include "game/character/Collision.h"
+#include "game/character/ServeCountdown.h"
 #include "game/character/Shadow.h"
 #include "game/character/UserIndicator.h"
-#include "game/match/CourtLayout.h"
-#include "game/match/ResolutionManager.h"
-#include "game/match/ServeCountdown.h"
+#include "game/core/SortingLayers.h"
+#include "game/court/CourtLayout.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"

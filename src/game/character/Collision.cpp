@@ -1,7 +1,7 @@
 #include "game/character/Collision.h"
 
 #include "game/character/Character.h"
-#include "game/match/CourtLayout.h"
+#include "game/court/CourtLayout.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 

@@ -3,7 +3,7 @@
 // touch of the ball (on entering and on every frame of overlap) to its character together with
 // the action the zone stands for. Whether the touch strikes is the character's decision.
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/scene/Component.h"
 
 namespace eng {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/match/CourtLayout.h"
-#include "game/match/ResolutionManager.h"
+#include "game/court/CourtLayout.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/scene/SceneObject.h"
 
 namespace sky {

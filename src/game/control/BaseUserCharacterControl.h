@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/app/Analytics.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "game/settings/RemoteConfigManger.h"
 
 namespace sky {

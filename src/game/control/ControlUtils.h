@@ -3,8 +3,8 @@
 // closer to the net, the steeper a ground kick has to rise to clear it, while a jump kick near
 // the net can be hit almost flat.
 
-#include "game/app/SharedTypes.h"
 #include "game/character/Character.h"
+#include "game/core/SharedTypes.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
 #include "game/control/ControlsHint.h"
 
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/SceneObject.h"
 

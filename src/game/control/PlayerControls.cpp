@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "game/app/SortingLayers.h"
 #include "game/control/ButtonsCharacterControl.h"
 #include "game/control/ControlsHint.h"
 #include "game/control/PowerBar.h"
 #include "game/control/SwipeCharacterControl.h"
 #include "game/control/SwipeCursorKick.h"
 #include "game/control/TouchView.h"
+#include "game/core/SortingLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/app/SortingLayers.h"
+#include "game/core/SortingLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"

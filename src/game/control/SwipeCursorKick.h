@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 

@@ -44,6 +44,7 @@ public:
 
     void OnPointerEnter(int finger) override;
     void OnPointerExit(int finger) override;
+    bool IsInteractable() const override { return isEnable; }
 
     /// The button image (first child with a sprite), or null.
     eng::Sprite* Image() const;

@@ -66,8 +66,7 @@ GlobalEnergyManager& GlobalEnergyManager::Instance() {
 }
 
 std::string GlobalEnergyManager::GetCurrentCharacterId() {
-    const ProfileSkin skin = ProfileManager::Instance().GetProfile().skin;
-    return skin.skin_type_id + "-" + skin.skin_head_id;
+    return ProfileManager::Instance().GetProfileSkin().GetCharacterId();
 }
 
 GlobalEnergyCharacterData GlobalEnergyManager::GetCharacterGlobalEnergy(const std::string& characterId) {

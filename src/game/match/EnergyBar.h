@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "game/character/Stamina.h"
 #include "platform/scene/Component.h"
 
 namespace eng {
@@ -32,7 +33,7 @@ public:
     std::function<void(float)> OnEnergyMinused;
 };
 
-class EnergyBar : public eng::Component {
+class EnergyBar : public eng::Component, public Stamina {
 public:
     static constexpr float ENERGY_INIT = 1000.0f;
     static constexpr float WARNING_FRACTION = 0.4f;
@@ -42,23 +43,23 @@ public:
 
     /// fill = the fraction; the warning ("isShow") while the fraction is <= 0.4.
     void SetEnergy(float energyNormalized);
-    void PlusEnergy(float value) { energySystem_.Plus(value); }
-    void MinusEnergy(float value) { energySystem_.Minus(value); }
+    void PlusEnergy(float value) override { energySystem_.Plus(value); }
+    void MinusEnergy(float value) override { energySystem_.Minus(value); }
     /// The displayed fill (equal to the pool's fraction after every change).
-    float GetEnergyPercent() const { return fillAmount_; }
+    float GetEnergyPercent() const override { return fillAmount_; }
     bool IsWarningShown() const { return isShow_; }
     EnergySystem& Pool() { return energySystem_; }
 
     // Settings read each time they are used.
-    int GetStaminaCostLightKick() const;
-    int GetStaminaCostKick() const;
-    int GetStaminaCostJumpKick() const;
-    int GetStaminaCostBicycleKick() const;
-    int GetStaminaCostBlockKick() const;
-    float GetStaminaCostPerFrameMove() const;
-    float GetStaminaMoveBackCoefficient() const;
-    float GetStaminaRestorePerFrameIdle() const;
-    float GetStaminaCostBotCoefficient() const;
+    int GetStaminaCostLightKick() const override;
+    int GetStaminaCostKick() const override;
+    int GetStaminaCostJumpKick() const override;
+    int GetStaminaCostBicycleKick() const override;
+    int GetStaminaCostBlockKick() const override;
+    float GetStaminaCostPerFrameMove() const override;
+    float GetStaminaMoveBackCoefficient() const override;
+    float GetStaminaRestorePerFrameIdle() const override;
+    float GetStaminaCostBotCoefficient() const override;
 
 private:
     EnergySystem energySystem_{ENERGY_INIT};

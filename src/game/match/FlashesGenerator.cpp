@@ -1,6 +1,6 @@
 #include "game/match/FlashesGenerator.h"
 
-#include "game/app/SortingLayers.h"
+#include "game/core/SortingLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Drawables.h"

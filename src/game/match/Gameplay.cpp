@@ -5,12 +5,13 @@
 #include <spdlog/spdlog.h>
 
 #include "game/ads/InterstitialManager.h"
-#include "game/app/Analytics.h"
-#include "game/app/SoundSettings.h"
 #include "game/ball/Ball.h"
 #include "game/character/Character.h"
 #include "game/control/BaseUserCharacterControl.h"
 #include "game/control/CharacterControlType.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
+#include "game/core/SoundSettings.h"
 #include "game/daily/GlobalEnergyManager.h"
 #include "game/match/ConnectionManager.h"
 #include "game/match/EnergyBar.h"
@@ -21,7 +22,6 @@
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
 #include "game/match/Scoreboard.h"
-#include "game/profile/PlayerPrefExtension.h"
 #include "game/profile/ProfileManager.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/audio/Audio.h"
@@ -94,9 +94,10 @@ void Gameplay::Start() {
         GlobalEnergyManager::Instance().MinusGlobalEnergy(GLOBAL_ENERGY_MATCH_COST);
     SetupPlayerInput();
 
-    const Profile profile = ProfileManager::Instance().GetProfile();
-    ballId = profile.skin.skin_ball_id;
-    const std::string leftName = profile.username;
+    // The profile exists from start-up on; without one the defaults of an empty record show.
+    const ProfileManager& profiles = ProfileManager::Instance();
+    ballId = profiles.GetProfileSkin().skin_ball_id;
+    const std::string leftName = profiles.GetUserName();
     const std::string rightName = ScreenTransferData::Instance().opponentNickName;
 
     if (botControlInterface) {
@@ -301,7 +302,7 @@ void Gameplay::EnterCountdown() {
     else
         countdownHandle_ = eng::Sched().After(this, 0.0f, startMatch);
 
-    const int nextMatch = ProfileManager::Instance().GetStatistics().GetTotalMatches() + 1;
+    const int nextMatch = ProfileManager::Instance().GetProfileStats().GetTotalMatches() + 1;
     if (interstitialManager && interstitialManager->IsNeedToShowInterstitial(nextMatch)) {
         interstitialManager->matchPeriod = RemoteConfigManger::Instance().GetInterstitialMatchPeriod();
         interstitialManager->Load();
@@ -524,7 +525,7 @@ void Gameplay::OnMatchEnded(bool isDisconnect) {
 }
 
 void Gameplay::ShowInterstitial(std::function<void()> doOnNextAction) {
-    const int totalMatches = ProfileManager::Instance().GetStatistics().GetTotalMatches();
+    const int totalMatches = ProfileManager::Instance().GetProfileStats().GetTotalMatches();
     if (interstitialManager && interstitialManager->IsNeedToShowInterstitial(totalMatches) &&
         interstitialManager->IsInterstitialReady()) {
         interstitialManager->Show(
@@ -600,7 +601,7 @@ int Gameplay::GetAIMatchLevel(int wins, int draws) {
 }
 
 int Gameplay::GetAIMatchLevel() const {
-    const ProfileStatistics statistics = ProfileManager::Instance().GetStatistics();
+    const ProfileStatistics statistics = ProfileManager::Instance().GetProfileStats();
     return GetAIMatchLevel(statistics.wins, statistics.draws);
 }
 

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/SharedTypes.h"
 #include "game/bot/BotControlInterface.h"
+#include "game/core/SharedTypes.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"

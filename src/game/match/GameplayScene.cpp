@@ -1,13 +1,13 @@
 #include "game/match/GameplayScene.h"
 
 #include "game/ads/InterstitialManager.h"
-#include "game/app/LocalizationManager.h"
-#include "game/app/SortingLayers.h"
+#include "game/ball/BallCourt.h"
 #include "game/bot/BotDrivers.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/SortingLayers.h"
 #include "game/match/ConnectionManager.h"
-#include "game/match/Court.h"
 #include "game/match/EnergyBar.h"
 #include "game/match/FlashesGenerator.h"
 #include "game/match/GameSettings.h"
@@ -103,7 +103,7 @@ eng::Button& BuildSettingsButton(eng::Scene& scene, eng::SceneObject& parent) {
 
 void RegisterGameplayResources() {
     layers::Install();
-    RegisterCourtResources();
+    RegisterBallResources();
     RegisterCharacterTemplate();
     RegisterControlResources();
     FlashesGenerator::RegisterTemplate();
@@ -120,7 +120,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     eng::SceneObject& gameplayObject = scene.CreateObject("Gameplay");
     Gameplay& gameplay = gameplayObject.AddComponent<Gameplay>();
 
-    const CourtObjects court = BuildCourt(scene);
+    const CourtObjects court = BuildBallCourt(scene);
     gameplay.ground = court.ground;
     gameplay.topWall = court.topWall;
 

@@ -5,7 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "game/app/SortingLayers.h"
+#include "game/core/SortingLayers.h"
 #include "game/match/GameplayUIController.h"
 #include "game/match/MatchUi.h"
 #include "platform/anim/Animator.h"

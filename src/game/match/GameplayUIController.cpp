@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "game/match/GameSettings.h"
 #include "game/match/GameplaySceneTransitionHandler.h"
 #include "platform/anim/Animator.h"

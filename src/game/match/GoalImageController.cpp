@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game/app/LocalizationManager.h"
-#include "game/app/SortingLayers.h"
-#include "game/app/VibratorController.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/SortingLayers.h"
+#include "game/core/VibratorController.h"
 #include "game/match/MatchUi.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

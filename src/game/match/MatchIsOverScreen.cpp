@@ -2,8 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "game/app/LocalizationManager.h"
-#include "game/app/SortingLayers.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/SortingLayers.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayUIController.h"
 #include "game/match/MatchUi.h"

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/scene/Component.h"
 
 namespace eng {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/app/SortingLayers.h"
-#include "game/app/VibratorController.h"
+#include "game/core/SortingLayers.h"
+#include "game/core/VibratorController.h"
 #include "game/match/MatchUi.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/app/SortingLayers.h"
+#include "game/core/SortingLayers.h"
 #include "game/match/MatchUi.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

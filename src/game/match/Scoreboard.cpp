@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/app/SortingLayers.h"
+#include "game/core/SortingLayers.h"
 #include "game/match/MatchUi.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/anim/Animator.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 
 namespace sky {
 

@@ -3,9 +3,8 @@
 #include <array>
 #include <charconv>
 
-#include "game/app/Analytics.h"
-#include "game/ball/Ball.h"
-#include "game/profile/PlayerPrefExtension.h"
+#include "game/core/Analytics.h"
+#include "game/core/PlayerPrefExtension.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"
@@ -84,7 +83,7 @@ SkinsData CharacterSkinManager::GetCoachSkins() {
 }
 
 SkinsData CharacterSkinManager::SetupUserSkins() {
-    const ProfileSkin worn = ProfileManager::Instance().GetProfile().skin;
+    const ProfileSkin worn = ProfileManager::Instance().GetProfileSkin();
     const SkinsData skins{worn.skin_type_id,  worn.skin_head_id,  worn.skin_shirt_id, worn.skin_shorts_id,
                           worn.skin_socks_id, worn.skin_bumps_id, worn.skin_ball_id};
     SetupSkins(skins);
@@ -145,7 +144,7 @@ void CharacterSkinManager::SetupSkinItem(SkinType type, const std::string& itemI
     SetupSkins(skins);
 }
 
-void CharacterSkinManager::SetBall(Ball* ball, const std::string& ballId) {
+void CharacterSkinManager::SetBall(eng::SceneObject* ball, const std::string& ballId) {
     ball_ = ball;
     ballId_ = ballId;
     DressBall();
@@ -180,7 +179,7 @@ void CharacterSkinManager::Dress() {
 
 void CharacterSkinManager::DressBall() {
     if (!ball_) return;
-    eng::SceneObject& object = ball_->gameObject();
+    eng::SceneObject& object = *ball_;
     auto* palette = object.GetComponent<eng::Palette>();
     if (!palette) palette = &object.AddComponent<eng::Palette>();
     const int number = IdNumber(ballId_);

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "game/app/SharedTypes.h"
+#include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 
 namespace eng {
@@ -18,8 +18,6 @@ class SceneObject;
 }
 
 namespace sky {
-
-class Ball;
 
 class CharacterSkinManager {
 public:
@@ -53,8 +51,8 @@ public:
     void SetupSkins(const SkinsData& skins);
     /// Dresses one part: HEAD takes a character id ("2-5"), the others an item id.
     void SetupSkinItem(SkinType type, const std::string& itemId);
-    /// Remembers the ball and colours it.
-    void SetBall(Ball* ball, const std::string& ballId);
+    /// Remembers the ball's object and colours it (its eng::Palette, which the ball art reads).
+    void SetBall(eng::SceneObject* ball, const std::string& ballId);
     /// Opens the mouth while kicking; needs a current look.
     void SetMouth(bool isKick);
 
@@ -85,7 +83,7 @@ private:
     void DressBall();
 
     eng::SceneObject* figure_;
-    Ball* ball_ = nullptr;
+    eng::SceneObject* ball_ = nullptr;
     std::string ballId_;
     std::optional<SkinsData> currentSkins_;
 };

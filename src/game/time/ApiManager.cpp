@@ -108,8 +108,12 @@ void ApiManager::GetCurrentTimeInMillis(std::function<void(std::int64_t)> result
     const std::string& base = services.Config().timeUrl;
     if (base.empty()) {
         // No time service configured: the device clock answers, on a later frame as a request would.
-        eng::Engine::Instance().MainThread().Post(
-            [result = std::move(result)] { Answer(result, TimeUtils::GetCurrentTimeInMillis()); });
+        const bool offline = services.IsOffline();
+        eng::Engine::Instance().MainThread().Post([offline, result = std::move(result)] {
+            if (offline)
+                spdlog::warn("ApiManager: GetCurrentTimeInMillis(): request failed: {}", eng::OFFLINE_ERROR);
+            Answer(result, TimeUtils::GetCurrentTimeInMillis());
+        });
         return;
     }
     std::string url = base;

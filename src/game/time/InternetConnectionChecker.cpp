@@ -37,7 +37,8 @@ void InternetConnectionChecker::CheckInternetConnection(std::function<void(bool)
     const auto& config = services.Config();
     if (config.servicesEndpoint.empty()) {
         // Real time: a probe must answer even while an interstitial holds game time still.
-        eng::Sched().AfterReal(this, 0.0f, [action = std::move(action)] { Report(true, action); });
+        const bool online = !services.IsOffline();
+        eng::Sched().AfterReal(this, 0.0f, [online, action = std::move(action)] { Report(online, action); });
         return;
     }
     eng::HttpRequest request;

@@ -1,7 +1,8 @@
 #pragma once
 // Asks whether the internet can be reached right now. One per scene that needs it, found by type.
 //
-// With the embedded local services (no endpoint configured) the answer is always "online". With
+// With the embedded local services (no endpoint configured) the answer is "online" unless the
+// services are switched offline (eng::OnlineServices::SetOffline). With
 // an endpoint (eng::OnlineServicesConfig::servicesEndpoint) each question is one fresh HTTP GET
 // with a short time-out: connected means an answer came with a 2xx status. Nothing is cached.
 // When the checker goes with its scene, pending probes end with it and give no answer.

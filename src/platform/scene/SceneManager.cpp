@@ -21,6 +21,12 @@ bool SceneManager::Has(const std::string& sceneName) const {
     return builders_.count(sceneName) != 0;
 }
 
+std::vector<std::string> SceneManager::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : builders_) names.push_back(name);
+    return names;
+}
+
 void SceneManager::LoadScene(const std::string& sceneName) {
     if (!Has(sceneName)) {
         spdlog::error("LoadScene: no scene named '{}'", sceneName);
@@ -31,6 +37,7 @@ void SceneManager::LoadScene(const std::string& sceneName) {
 
 Scene& SceneManager::LoadSceneNow(const std::string& sceneName) {
     pending_.clear();
+    ++loads_;
     // The old scene goes completely before the new one is built, so nothing finds stale objects.
     active_.reset();
     active_ = std::make_unique<Scene>(sceneName);

@@ -5,6 +5,7 @@
 // scene takes effect at the end of the frame: the old active scene is destroyed, then the new one
 // is built. Objects moved into the persistent scene (KeepAcrossScenes) survive every change.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ public:
     /// Registers the builder of a scene name (replacing an earlier one).
     void Register(const std::string& sceneName, Builder builder);
     bool Has(const std::string& sceneName) const;
+    /// Every registered scene name, sorted.
+    std::vector<std::string> Names() const;
 
     /// Asks for a scene change at the end of this frame. Unknown names are logged and ignored.
     void LoadScene(const std::string& sceneName);
@@ -35,6 +38,8 @@ public:
 
     Scene& Active() { return *active_; }
     Scene& Persistent() { return *persistent_; }
+    /// Scenes loaded so far: it changes with every load, also of the scene already active.
+    std::uint64_t Loads() const { return loads_; }
     /// An extra scene that lives until DestroyScene or shutdown, stepped by hand.
     Scene& CreateScene(const std::string& sceneName);
     void DestroyScene(Scene& scene);
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::vector<std::unique_ptr<Scene>> extra_;
     std::string pending_;
+    std::uint64_t loads_ = 0;
 };
 
 }  // namespace eng

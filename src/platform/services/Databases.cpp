@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/services/JsonTree.h"
+#include "platform/services/OnlineServices.h"
 
 namespace eng {
 namespace {
@@ -23,6 +24,12 @@ std::string Join(const std::vector<std::string>& segments, std::size_t count) {
         out += segments[i];
     }
     return out;
+}
+
+/// While the services are offline every call fails, as it would with the network gone; the data
+/// stays as it was.
+bool Unreachable() {
+    return Engine::Instance().Services().IsOffline();
 }
 
 void Post(const std::shared_ptr<int>& alive, std::function<void()> fn) {
@@ -145,6 +152,12 @@ void EmbeddedRealtimeDatabase::Answer(std::function<void()> fn) {
 }
 
 void EmbeddedRealtimeDatabase::Get(const std::string& path, std::function<void(bool, const Json&)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false, Json());
+        });
+        return;
+    }
     const Json* node = Find(tree_, SplitPath(path));
     Answer([done = std::move(done), value = node ? *node : Json()] {
         if (done) done(true, value);
@@ -152,6 +165,12 @@ void EmbeddedRealtimeDatabase::Get(const std::string& path, std::function<void(b
 }
 
 void EmbeddedRealtimeDatabase::Set(const std::string& path, Json value, std::function<void(bool)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false);
+        });
+        return;
+    }
     Json before = tree_;
     Put(tree_, SplitPath(path), std::move(value));
     const bool ok = Save();
@@ -163,6 +182,12 @@ void EmbeddedRealtimeDatabase::Set(const std::string& path, Json value, std::fun
 
 void EmbeddedRealtimeDatabase::Update(const std::string& path, Json children,
                                       std::function<void(bool)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false);
+        });
+        return;
+    }
     bool ok = children.is_object();
     if (ok) {
         Json before = tree_;
@@ -184,6 +209,12 @@ void EmbeddedRealtimeDatabase::Update(const std::string& path, Json children,
 
 void EmbeddedRealtimeDatabase::RunTransaction(const std::string& path, std::function<bool(Json&)> change,
                                               std::function<void(bool, const Json&)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false, Json());
+        });
+        return;
+    }
     const auto segments = SplitPath(path);
     const Json* node = Find(tree_, segments);
     Json value = node ? *node : Json();
@@ -271,6 +302,12 @@ bool EmbeddedDocumentDatabase::Write(const std::string& path, const Json& fields
 
 void EmbeddedDocumentDatabase::Get(const std::string& path,
                                    std::function<void(bool, bool, const Json&)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false, false, Json());
+        });
+        return;
+    }
     std::vector<std::string> segments;
     const bool valid = !DocumentPath(path, segments).empty();
     Json fields = valid ? Read(path) : Json();
@@ -281,6 +318,12 @@ void EmbeddedDocumentDatabase::Get(const std::string& path,
 
 void EmbeddedDocumentDatabase::Set(const std::string& path, Json fields, bool merge,
                                    std::function<void(bool)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false);
+        });
+        return;
+    }
     bool ok = fields.is_object();
     if (ok) {
         if (merge) {
@@ -301,6 +344,12 @@ void EmbeddedDocumentDatabase::Set(const std::string& path, Json fields, bool me
 
 void EmbeddedDocumentDatabase::Update(const std::string& path, Json fieldPaths,
                                       std::function<void(bool)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false);
+        });
+        return;
+    }
     Json existing = Read(path);
     bool ok = existing.is_object() && fieldPaths.is_object();
     if (!existing.is_object()) spdlog::warn("Document database: Update of '{}': no such document", path);
@@ -316,6 +365,12 @@ void EmbeddedDocumentDatabase::Update(const std::string& path, Json fieldPaths,
 }
 
 void EmbeddedDocumentDatabase::Delete(const std::string& path, std::function<void(bool)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false);
+        });
+        return;
+    }
     std::vector<std::string> segments;
     const std::string p = DocumentPath(path, segments);
     bool ok = !p.empty();
@@ -336,6 +391,12 @@ void EmbeddedDocumentDatabase::Delete(const std::string& path, std::function<voi
 
 void EmbeddedDocumentDatabase::List(const std::string& path,
                                     std::function<void(bool, const std::vector<Document>&)> done) {
+    if (Unreachable()) {
+        Answer([done = std::move(done)] {
+            if (done) done(false, {});
+        });
+        return;
+    }
     const auto segments = SplitPath(path);
     bool ok = segments.size() % 2 == 1;
     std::vector<Document> docs;

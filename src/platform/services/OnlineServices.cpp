@@ -2,11 +2,56 @@
 
 #include <spdlog/spdlog.h>
 
+#include <map>
+
 #include "platform/core/Engine.h"
 #include "platform/services/HttpServices.h"
 #include "platform/services/ServerProtocol.h"
 
 namespace eng {
+
+/// Stands in front of the HTTP client in use: while the services are offline a request fails on a
+/// later frame with a transport error, as it would with the network gone. It makes no client of
+/// its own, so an engine that only ever asks offline starts no thread.
+class OnlineServices::OfflineGate final : public HttpClient {
+public:
+    explicit OfflineGate(OnlineServices& services) : services_(services) {}
+
+    HttpRequestId Send(HttpRequest request, Callback done) override {
+        if (!services_.IsOffline()) return services_.Transport().Send(std::move(request), std::move(done));
+        const HttpRequestId id = nextId_++;
+        failing_.emplace(id, std::move(done));
+        Engine::Instance().MainThread().Post([this, alive = std::weak_ptr<int>(alive_), id] {
+            if (!alive.lock()) return;
+            auto it = failing_.find(id);
+            if (it == failing_.end()) return;  // cancelled meanwhile
+            Callback callback = std::move(it->second);
+            failing_.erase(it);
+            HttpResponse response;
+            response.error = OFFLINE_ERROR;
+            if (callback) callback(response);
+        });
+        return id;
+    }
+
+    void Cancel(HttpRequestId id) override {
+        if (failing_.erase(id) == 0 && services_.http_) services_.http_->Cancel(id);
+    }
+
+    std::size_t InFlight() const override {
+        return failing_.size() + (services_.http_ ? services_.http_->InFlight() : 0);
+    }
+
+private:
+    // Far above any id a client hands out, so Cancel knows whose request it is.
+    static constexpr HttpRequestId FIRST_ID = HttpRequestId{1} << 62;
+
+    OnlineServices& services_;
+    HttpRequestId nextId_ = FIRST_ID;
+    std::map<HttpRequestId, Callback> failing_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
 namespace {
 enum Bit : unsigned {
     HTTP = 1u << 0,
@@ -38,7 +83,14 @@ OnlineServices::~OnlineServices() {
     notifications_.reset();
     links_.reset();
     server_.reset();
+    gate_.reset();
     http_.reset();
+}
+
+void OnlineServices::SetOffline(bool offline) {
+    Config();
+    if (config_.offline != offline) spdlog::info("Online services: {}", offline ? "offline" : "online");
+    config_.offline = offline;
 }
 
 void OnlineServices::Configure(const OnlineServicesConfig& config) {
@@ -86,6 +138,11 @@ std::filesystem::path OnlineServices::RemoteSettingsFile() {
 }
 
 HttpClient& OnlineServices::Http() {
+    if (!gate_) gate_ = std::make_unique<OfflineGate>(*this);
+    return *gate_;
+}
+
+HttpClient& OnlineServices::Transport() {
     if (!http_) http_ = std::make_unique<CurlHttpClient>(Engine::Instance().MainThread());
     return *http_;
 }

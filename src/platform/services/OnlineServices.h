@@ -10,8 +10,10 @@
 // Each service is made on first use, so an engine that never goes online starts no thread and
 // opens no file. Main thread only.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -24,6 +26,9 @@
 #include "platform/services/SmallServices.h"
 
 namespace eng {
+
+/// What an online service answers while the services are offline.
+inline constexpr const char* OFFLINE_ERROR = "network unavailable";
 
 /// The options a run gives the services.
 struct OnlineServicesConfig {
@@ -49,6 +54,11 @@ struct OnlineServicesConfig {
     /// Whether analytics events are sent (a debug run may switch them off; the user id is always
     /// sent).
     bool sendAnalytics = true;
+    /// Start offline (see OnlineServices::SetOffline).
+    bool offline = false;
+    /// When set, the embedded sign-in draws a new user id from this seed instead of the device's
+    /// entropy, so that a seeded headless run names its player the same way every time.
+    std::optional<std::uint64_t> userIdSeed;
 };
 
 struct OnlineServices {
@@ -62,6 +72,14 @@ struct OnlineServices {
     void Configure(const OnlineServicesConfig& config);
     /// The options in force. Until Configure is called: the engine's data directory, no addresses.
     const OnlineServicesConfig& Config();
+
+    /// Offline, every online service answers as on a phone without a network: HTTP requests fail
+    /// with a transport error on a later frame, sign-in fails, the databases answer not ok, a remote
+    /// settings fetch fails, and so the connectivity probe answers false and the world-time request
+    /// falls back to the device clock. What is local goes on (the analytics file, notifications,
+    /// the ad simulation, the link opener), and answers already on their way still arrive.
+    void SetOffline(bool offline);
+    bool IsOffline() const { return config_.offline; }
 
     /// The file of the remote settings' server values in use (may not exist).
     std::filesystem::path RemoteSettingsFile();
@@ -107,12 +125,17 @@ struct OnlineServices {
     }
 
 private:
+    class OfflineGate;
     std::filesystem::path DataFile(const char* name);
+    /// The client behind the offline gate, made on first use.
+    HttpClient& Transport();
 
     OnlineServicesConfig config_;
     bool configured_ = false;
     // The HTTP client first: it is destroyed last, after every service that may be waiting on it.
     std::unique_ptr<HttpClient> http_;
+    // Every service and caller reaches HTTP through this gate, so going offline reaches them all.
+    std::unique_ptr<OfflineGate> gate_;
     std::shared_ptr<ServerConnection> server_;
     std::unique_ptr<RemoteSettingsService> remoteSettings_;
     std::unique_ptr<AnalyticsService> analytics_;

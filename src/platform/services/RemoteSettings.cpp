@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/OnlineServices.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace eng {
@@ -136,7 +137,10 @@ void EmbeddedRemoteSettings::FetchAndActivate(std::function<void(TaskOutcome)> d
 
     std::optional<RemoteValueMap> values;
     std::string error;
-    if (source_.file.empty()) {
+    // The file stands in for the server, so it is out of reach while the services are offline.
+    if (Engine::Instance().Services().IsOffline()) {
+        error = OFFLINE_ERROR;
+    } else if (source_.file.empty()) {
         error = "no settings file or address is configured";
     } else if (std::ifstream in(source_.file, std::ios::binary); !in) {
         error = "cannot read " + source_.file.string();

@@ -62,6 +62,7 @@ public:
     void OnPointerDown(int finger) override;
     void OnPointerUp(int finger) override;
     void OnPointerClick(int finger) override;
+    bool IsInteractable() const override { return interactable; }
 
 private:
     enum class Look { Normal, Pressed, Disabled };

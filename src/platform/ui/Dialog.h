@@ -60,6 +60,10 @@ public:
 
     void Start() override;
     void OnPointerClick(int finger) override;
+    /// A dialog that is going away, or keeps its backdrop shut, ignores taps outside its panel.
+    bool IsInteractable() const override {
+        return hideOnOutsideClick && state_ != State::Hiding && state_ != State::Hidden;
+    }
 
 private:
     void FinishHide();

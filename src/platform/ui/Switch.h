@@ -40,6 +40,7 @@ public:
     bool IsSliding() const;
 
     void OnPointerClick(int finger) override;
+    bool IsInteractable() const override { return interactable; }
 
 private:
     void Snap();

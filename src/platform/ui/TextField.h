@@ -67,6 +67,7 @@ public:
 
     void Update() override;
     void OnPointerClick(int finger) override;
+    bool IsInteractable() const override { return interactable && !readOnly; }
 
 private:
     void Refresh();

@@ -39,9 +39,22 @@ void ForHandlers(SceneObject* o, const std::vector<SceneObject*>& live,
     for (auto* h : hs) fn(*h);
 }
 
-// A point outside a clipping ancestor's rectangle cannot hit what the clip hides.
-bool InsideClips(const SceneObject& o, Vec2 world) {
-    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) {
+SceneObject* HitIn(const std::vector<SceneObject*>& order, Vec2 world) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        SceneObject* o = *it;
+        if (!o->visible) continue;
+        auto* r = o->GetComponent<UiRect>();
+        // A point outside a clipping ancestor's rectangle cannot hit what the clip hides.
+        if (r && r->raycastTarget && r->IsActiveAndEnabled() && r->ContainsWorldPoint(world) &&
+            InsideClippingParents(*o, world))
+            return o;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool InsideClippingParents(const SceneObject& object, Vec2 world) {
+    for (const SceneObject* p = object.Parent(); p; p = p->Parent()) {
         if (!p->GetComponent<ClipChildren>()) continue;
         const auto* rect = p->GetComponent<UiRect>();
         if (rect && !rect->ContainsWorldPoint(world)) return false;
@@ -49,21 +62,13 @@ bool InsideClips(const SceneObject& o, Vec2 world) {
     return true;
 }
 
-SceneObject* HitIn(const std::vector<SceneObject*>& order, Vec2 world) {
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        SceneObject* o = *it;
-        if (!o->visible) continue;
-        auto* r = o->GetComponent<UiRect>();
-        if (r && r->raycastTarget && r->IsActiveAndEnabled() && r->ContainsWorldPoint(world) && InsideClips(*o, world))
-            return o;
-    }
-    return nullptr;
-}
-}  // namespace
-
 SceneObject* UiSystem::Hit(SceneManager& scenes, Vec2 screen) const {
     const auto order = CollectDrawOrder({&scenes.Persistent(), &scenes.Active()});
     return HitIn(order, Engine::Instance().ScreenInfo().ScreenToWorld(screen));
+}
+
+SceneObject* UiSystem::HitInOrder(const std::vector<SceneObject*>& drawOrder, Vec2 world) {
+    return HitIn(drawOrder, world);
 }
 
 void UiSystem::Reset() {

@@ -3,10 +3,10 @@
 //
 // Once per frame, before the components update, the UI system looks at every touch and finds the
 // topmost interface rectangle under it (UiRect with raycastTarget, on an active and visible
-// object, drawn last = topmost; a part that a ClipChildren ancestor hides takes no touches). It then tells PointerHandler components on that object:
-// enter when a finger comes onto it (a touch begins there or moves onto it), exit when the finger
-// leaves it or lifts, down when a touch begins on it, up and click when the touch that began on it
-// ends on it.
+// object, drawn last = topmost; a part that a ClipChildren ancestor hides takes no touches). It then tells
+// PointerHandler components on that object: enter when a finger comes onto it (a touch begins there or moves
+// onto it), exit when the finger leaves it or lifts, down when a touch begins on it, up and click when the
+// touch that began on it ends on it.
 
 #include <map>
 #include <vector>
@@ -47,6 +47,10 @@ public:
     virtual void OnPointerDown(int /*finger*/) {}
     virtual void OnPointerUp(int /*finger*/) {}
     virtual void OnPointerClick(int /*finger*/) {}
+    /// Whether a touch would do anything now. A control that is switched off (a button that is not
+    /// interactable, a dialog that is hiding) still blocks touches but ignores them; scripted runs
+    /// ask this to tell a control a player can use from a dead one.
+    virtual bool IsInteractable() const { return true; }
 };
 
 class UiSystem {
@@ -57,6 +61,9 @@ public:
     SceneObject* Hit(SceneManager& scenes, Vec2 screen) const;
     /// Whether a raycast target lies under the screen point.
     bool IsOverUi(SceneManager& scenes, Vec2 screen) const { return Hit(scenes, screen) != nullptr; }
+    /// The same test among objects already in draw order (CollectDrawOrder), for callers that test
+    /// many points of one frame.
+    static SceneObject* HitInOrder(const std::vector<SceneObject*>& drawOrder, Vec2 world);
     /// Forgets all hover and press state (scene change).
     void Reset();
 
@@ -67,5 +74,9 @@ private:
     };
     std::map<int, FingerState> fingers_;
 };
+
+/// Whether a world point lies inside the rectangle of every clipping ancestor (ClipChildren with a
+/// UiRect) of the object: outside one, the object is cut away there.
+bool InsideClippingParents(const SceneObject& object, Vec2 world);
 
 }  // namespace eng

@@ -1,0 +1,336 @@
+#include "frontend/headless/ScriptRunner.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "frontend/headless/ScreenQuery.h"
+#include "game/bot/BotLevelManager.h"
+#include "game/control/CharacterControlType.h"
+#include "game/core/SharedTypes.h"
+#include "game/match/GameplayScene.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/loop/GameTime.h"
+#include "platform/loop/Loop.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Screen.h"
+#include "platform/scene/Units.h"
+#include "platform/services/OnlineServices.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteKeyValueStore.h"
+
+namespace sky::headless {
+
+namespace {
+
+constexpr const char* PROFILE_KEY = "PROFILE";
+constexpr const char* QUIT_MESSAGE = "the game has closed (its exit was tapped); no frame runs any more";
+
+std::int64_t FramesFor(double seconds) {
+    return static_cast<std::int64_t>(std::llround(seconds * eng::GameTime::kFramesPerSecond));
+}
+
+/// 'a', 'b', 'c'; or `none` for an empty list.
+std::string List(const std::vector<std::string>& items, const char* none) {
+    if (items.empty()) return none;
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "'" : ", '") + item + "'";
+    return out;
+}
+
+/// Canvas reference units (1920 wide, origin at the centre, y up) to screen pixels.
+eng::Vec2 CanvasToScreen(float x, float y) {
+    return eng::Engine::Instance().ScreenInfo().WorldToScreen(eng::Vec2{x, y} / eng::kCourtUnitsPerWorldUnit);
+}
+
+std::string Dump(const nlohmann::ordered_json& j) {
+    // Stored texts may hold bytes that are not UTF-8; they are shown replaced rather than lost
+    // with an exception.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::ostream& out, Config config) : out_(out), config_(std::move(config)) {}
+
+Autopilot::Config ScriptRunner::AutopilotConfig() const {
+    // The autopilot plays with the control scheme the game has in use, as the demo does.
+    const bool swipe = CharacterControlType::GetCurrentType() == CharacterControlType::CONTROL_TYPE_SWIPE;
+    return {config_.autopilotSkill, swipe ? Autopilot::Scheme::Swipe : Autopilot::Scheme::Buttons,
+            config_.seed + autopilotLoads_};
+}
+
+void ScriptRunner::SyncAutopilot() {
+    if (!autopilot_) return;
+    const std::uint64_t loads = eng::Engine::Instance().Scenes().Loads();
+    if (loads == autopilotLoads_) return;
+    // A new scene: a fresh autopilot for it, with the control scheme in use now.
+    autopilot_->Release();
+    autopilotLoads_ = loads;
+    autopilot_.emplace(AutopilotConfig());
+}
+
+std::string ScriptRunner::RunFrames(std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (quit_) return QUIT_MESSAGE;
+        SyncAutopilot();
+        if (autopilot_) autopilot_->Tick();
+        eng::FrameLoop::RunFrame();
+        ++frames_;
+    }
+    return {};
+}
+
+std::string ScriptRunner::Run(const ScriptStep& step) {
+    auto& engine = eng::Engine::Instance();
+    switch (step.kind) {
+        case StepKind::Open:
+            return Open(step);
+        case StepKind::Tap:
+            return Tap(step);
+        case StepKind::Swipe:
+        case StepKind::Touch:
+            return Pointer(step);
+        case StepKind::Key:
+            return KeyStep(step);
+        case StepKind::Wait:
+            return RunFrames(FramesFor(step.seconds));
+        case StepKind::WaitScene:
+            return WaitScene(step);
+        case StepKind::Autopilot:
+            if (step.on && !autopilot_) {
+                autopilotLoads_ = engine.Scenes().Loads();
+                autopilot_.emplace(AutopilotConfig());
+            } else if (!step.on && autopilot_) {
+                autopilot_->Release();
+                autopilot_.reset();
+            }
+            return {};
+        case StepKind::Clock:
+            return Clock(step);
+        case StepKind::Offline:
+            engine.Services().SetOffline(step.on);
+            return {};
+        case StepKind::ExpectText:
+            return ExpectText(step);
+        case StepKind::ExpectScene: {
+            const std::string& active = engine.Scenes().Active().Name();
+            return active == step.text ? std::string() : "the active scene is '" + active + "'";
+        }
+        case StepKind::PrintKey:
+            return PrintKey(step);
+        case StepKind::PrintProfile:
+            return PrintProfile();
+        case StepKind::Screenshot:
+            return Screenshot(step);
+    }
+    return "this step is not known to the runner";
+}
+
+std::string ScriptRunner::Open(const ScriptStep& step) {
+    auto& scenes = eng::Engine::Instance().Scenes();
+    if (!scenes.Has(step.text))
+        return "no scene named '" + step.text + "'; scenes: " + List(scenes.Names(), "none");
+    // As the game changes scenes: asked for during a frame, applied at its end.
+    scenes.LoadScene(step.text);
+    return RunFrames(1);
+}
+
+std::string ScriptRunner::Tap(const ScriptStep& step) {
+    const auto target = FindTappable(step.text);
+    if (!target) {
+        std::string message = "no tappable object '" + step.text + "'";
+        if (const std::string why = WhyNotTappable(step.text); !why.empty()) message += " (" + why + ")";
+        return message + "; on screen: " + List(TappableLabels(), "nothing tappable");
+    }
+    auto& input = eng::Engine::Instance().InputState();
+    input.FeedFingerDown(FINGER, target->screenPoint);
+    if (std::string error = RunFrames(1); !error.empty()) return error;
+    input.FeedFingerUp(FINGER, target->screenPoint);
+    return RunFrames(1);
+}
+
+std::string ScriptRunner::Pointer(const ScriptStep& step) {
+    auto& input = eng::Engine::Instance().InputState();
+    const auto& n = step.numbers;
+    const eng::Vec2 from = CanvasToScreen(n[0], n[1]);
+    if (step.kind == StepKind::Touch) {
+        input.FeedFingerDown(FINGER, from);
+        if (std::string error = RunFrames(1); !error.empty()) return error;
+        input.FeedFingerUp(FINGER, from);
+        return RunFrames(1);
+    }
+    // A swipe moves once a frame, evenly, for its duration; it lifts on the frame after.
+    const eng::Vec2 to = CanvasToScreen(n[2], n[3]);
+    const std::int64_t moves = std::max<std::int64_t>(1, FramesFor(n[4] / 1000.0));
+    input.FeedFingerDown(FINGER, from);
+    if (std::string error = RunFrames(1); !error.empty()) return error;
+    for (std::int64_t i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves);
+        input.FeedFingerMove(FINGER, from + (to - from) * t);
+        if (std::string error = RunFrames(1); !error.empty()) return error;
+    }
+    input.FeedFingerUp(FINGER, to);
+    return RunFrames(1);
+}
+
+std::string ScriptRunner::KeyStep(const ScriptStep& step) {
+    auto& input = eng::Engine::Instance().InputState();
+    if (step.motion != KeyMotion::Up) {
+        input.FeedKey(step.key, true);
+        if (std::string error = RunFrames(1); !error.empty()) return error;
+    }
+    if (step.motion != KeyMotion::Down) {
+        input.FeedKey(step.key, false);
+        return RunFrames(1);
+    }
+    return {};
+}
+
+std::string ScriptRunner::WaitScene(const ScriptStep& step) {
+    auto& scenes = eng::Engine::Instance().Scenes();
+    if (!scenes.Has(step.text))
+        return "no scene named '" + step.text + "'; scenes: " + List(scenes.Names(), "none");
+    const std::int64_t limit = FramesFor(step.seconds);
+    for (std::int64_t i = 0;; ++i) {
+        if (scenes.Active().Name() == step.text) return {};
+        if (i >= limit) {
+            std::ostringstream message;
+            message << "still on '" << scenes.Active().Name() << "' after " << step.seconds << " s";
+            return message.str();
+        }
+        if (std::string error = RunFrames(1); !error.empty()) return error;
+    }
+}
+
+std::string ScriptRunner::Clock(const ScriptStep& step) {
+    eng::SimulatedDeviceClock* clock = eng::Engine::Instance().SimulatedClock();
+    if (!clock) return "this run reads the system clock, which a script cannot move";
+    if (step.clockAbsolute)
+        clock->Set(step.clockMillis);
+    else
+        clock->Advance(step.clockMillis);
+    spdlog::info("script: the device clock now reads {}", FormatIsoTime(clock->NowMillis()));
+    return {};
+}
+
+std::string ScriptRunner::ExpectText(const ScriptStep& step) {
+    const auto texts = VisibleTexts();
+    for (const auto& t : texts)
+        if (t.find(step.text) != std::string::npos) return {};
+    return "no visible text contains '" + step.text + "'; on screen: " + List(texts, "no text");
+}
+
+std::string ScriptRunner::PrintKey(const ScriptStep& step) {
+    const eng::KeyValueStore& store = eng::Engine::Instance().Store();
+    nlohmann::ordered_json line;
+    line["key"] = step.text;
+    if (auto i = store.GetInt(step.text))
+        line["value"] = *i;
+    else if (auto f = store.GetFloat(step.text))
+        line["value"] = *f;
+    else if (auto s = store.GetString(step.text))
+        line["value"] = *s;
+    else
+        line["value"] = nullptr;
+    out_ << Dump(line) << '\n';
+    out_.flush();
+    return {};
+}
+
+std::string ScriptRunner::PrintProfile() {
+    const eng::KeyValueStore& store = eng::Engine::Instance().Store();
+    nlohmann::ordered_json line;
+    line["key"] = PROFILE_KEY;
+    if (auto text = store.GetString(PROFILE_KEY)) {
+        auto profile = nlohmann::ordered_json::parse(*text, nullptr, false);
+        if (profile.is_discarded())
+            return "the stored PROFILE is not JSON: " + text->substr(0, 80) +
+                   (text->size() > 80 ? "..." : "");
+        line["value"] = std::move(profile);
+    } else if (store.HasKey(PROFILE_KEY)) {
+        return "the stored PROFILE is a number, not a JSON text";
+    } else {
+        line["value"] = nullptr;
+    }
+    out_ << Dump(line) << '\n';
+    out_.flush();
+    return {};
+}
+
+std::string ScriptRunner::Screenshot(const ScriptStep& step) {
+    if (!config_.screenshot) return "this build has no renderer (built without SDL); screenshots need it";
+    std::string error;
+    if (!config_.screenshot(step.text, error))
+        return "cannot write '" + step.text + "'" + (error.empty() ? "" : ": " + error);
+    return {};
+}
+
+int RunScript(const Script& script, const std::string& scriptName, const ScriptRunOptions& options,
+              std::ostream& out, std::ostream& err) {
+    eng::EngineConfig config;
+    config.seed = options.seed;
+    config.deviceClock = std::make_shared<eng::SimulatedDeviceClock>(options.startTimeMillis);
+    config.screenWidth = options.screenWidth;
+    config.screenHeight = options.screenHeight;
+    eng::Engine::Reset(config);
+    if (options.registerScenes) options.registerScenes();
+    RegisterGame();
+
+    GameOptions game = options.game;
+    // A new player of a seeded run gets the same id every time, so the run's output repeats.
+    if (!game.services.userIdSeed) game.services.userIdSeed = options.seed;
+    auto& engine = eng::Engine::Instance();
+    if (game.openStore && !game.services.dataDir.empty()) {
+        engine.SetStore(std::make_unique<eng::SqliteKeyValueStore>(StoreFile(game.services.dataDir)));
+        game.openStore = false;
+    }
+    if (!options.botLevel.empty())
+        if (auto level = BotLevelFromString(options.botLevel))
+            engine.Store().SetInt(BotLevelManager::KEY_BOT_LEVEL, static_cast<int>(*level));
+
+    ScriptRunner runner(out, {options.seed, options.autopilotSkill, options.screenshot});
+    // Until there is a main menu, "exit" on the result screen closes the game.
+    SetGameplayExitAction([&runner] { runner.Quit(); });
+    int code = 0;
+    if (!StartGame(game)) {
+        err << "skyrally: the game cannot start: no scene named '" << game.firstScene << "'\n";
+        code = 2;
+    } else {
+        for (const ScriptStep& step : script.steps) {
+            const std::string why = runner.Run(step);
+            if (why.empty()) continue;
+            err << scriptName << ':' << step.line << ": " << step.source << ": " << why << '\n';
+            code = 1;
+            break;
+        }
+    }
+    SetGameplayExitAction(nullptr);
+    eng::Engine::Shutdown();
+    return code;
+}
+
+int RunScriptFile(const std::string& file, const ScriptRunOptions& options, std::ostream& out,
+                  std::ostream& err) {
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    if (!std::filesystem::is_regular_file(file, ec) || !in) {
+        err << "skyrally: cannot read the script " << file << '\n';
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptError> errors;
+    const Script script = ParseScript(text.str(), errors);
+    for (const ScriptError& e : errors) err << file << ':' << e.line << ": " << e.message << '\n';
+    if (!errors.empty()) return 2;
+    return RunScript(script, file, options, out, err);
+}
+
+}  // namespace sky::headless

@@ -1,7 +1,0 @@
-#include "game/app/Version.h"
-
-namespace sky {
-const char* Version() {
-    return "0.1.0";
-}
-}  // namespace sky

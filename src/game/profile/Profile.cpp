@@ -1,0 +1,191 @@
+#include "game/profile/Profile.h"
+
+namespace sky {
+
+namespace {
+
+RecordJson Nullable(const std::optional<std::string>& text) {
+    return text ? RecordJson(*text) : RecordJson(nullptr);
+}
+
+}  // namespace
+
+std::string ProfileSkin::GetSkinItemIdByType(SkinType type) const {
+    switch (type) {
+        case SkinType::HEAD:
+            return skin_head_id;
+        case SkinType::BODY:
+            return skin_type_id;
+        case SkinType::SHIRT:
+            return skin_shirt_id;
+        case SkinType::SHORTS:
+            return skin_shorts_id;
+        case SkinType::SOCKS:
+            return skin_socks_id;
+        case SkinType::BUMPS:
+            return skin_bumps_id;
+        case SkinType::BALL:
+            return skin_ball_id;
+    }
+    return {};
+}
+
+SkinsData ProfileSkin::ToSkinsData() const {
+    return {skin_type_id,  skin_head_id,  skin_shirt_id, skin_shorts_id,
+            skin_socks_id, skin_bumps_id, skin_ball_id};
+}
+
+int ProfileOpenedCharacter::GetSkill(SkillType type) const {
+    switch (type) {
+        case SkillType::KICK_POWER:
+            return kick_power;
+        case SkillType::SPEED:
+            return speed;
+        case SkillType::JUMP_HEIGHT:
+            return jump_height;
+        case SkillType::ENERGY:
+            return energy;
+        case SkillType::CHARISMA:
+            return charisma;
+    }
+    return 0;
+}
+
+void ProfileOpenedCharacter::SetSkill(SkillType type, int level) {
+    switch (type) {
+        case SkillType::KICK_POWER:
+            kick_power = level;
+            break;
+        case SkillType::SPEED:
+            speed = level;
+            break;
+        case SkillType::JUMP_HEIGHT:
+            jump_height = level;
+            break;
+        case SkillType::ENERGY:
+            energy = level;
+            break;
+        case SkillType::CHARISMA:
+            charisma = level;
+            break;
+    }
+}
+
+void to_json(RecordJson& j, const ProfileSkin& v) {
+    j = RecordJson::object();
+    j["skin_type_id"] = v.skin_type_id;
+    j["skin_head_id"] = v.skin_head_id;
+    j["skin_shirt_id"] = v.skin_shirt_id;
+    j["skin_shorts_id"] = v.skin_shorts_id;
+    j["skin_socks_id"] = v.skin_socks_id;
+    j["skin_bumps_id"] = v.skin_bumps_id;
+    j["skin_ball_id"] = v.skin_ball_id;
+}
+
+void from_json(const RecordJson& j, ProfileSkin& v) {
+    record::Field(j, "skin_type_id", v.skin_type_id);
+    record::Field(j, "skin_head_id", v.skin_head_id);
+    record::Field(j, "skin_shirt_id", v.skin_shirt_id);
+    record::Field(j, "skin_shorts_id", v.skin_shorts_id);
+    record::Field(j, "skin_socks_id", v.skin_socks_id);
+    record::Field(j, "skin_bumps_id", v.skin_bumps_id);
+    record::Field(j, "skin_ball_id", v.skin_ball_id);
+}
+
+void to_json(RecordJson& j, const ProfileOpenedCharacter& v) {
+    j = RecordJson::object();
+    j["character_id"] = v.character_id;
+    j["kick_power"] = v.kick_power;
+    j["speed"] = v.speed;
+    j["jump_height"] = v.jump_height;
+    j["energy"] = v.energy;
+    j["charisma"] = v.charisma;
+}
+
+void from_json(const RecordJson& j, ProfileOpenedCharacter& v) {
+    record::Field(j, "character_id", v.character_id);
+    record::Field(j, "kick_power", v.kick_power);
+    record::Field(j, "speed", v.speed);
+    record::Field(j, "jump_height", v.jump_height);
+    record::Field(j, "energy", v.energy);
+    record::Field(j, "charisma", v.charisma);
+}
+
+void to_json(RecordJson& j, const ProfileOpenedCharactersList& v) {
+    j = RecordJson::object();
+    j["list"] = v.list;
+}
+
+void from_json(const RecordJson& j, ProfileOpenedCharactersList& v) {
+    record::Field(j, "list", v.list);
+}
+
+void to_json(RecordJson& j, const ProfileStatistics& v) {
+    j = RecordJson::object();
+    j["wins"] = v.wins;
+    j["draws"] = v.draws;
+    j["loses"] = v.loses;
+}
+
+void from_json(const RecordJson& j, ProfileStatistics& v) {
+    record::Field(j, "wins", v.wins);
+    record::Field(j, "draws", v.draws);
+    record::Field(j, "loses", v.loses);
+}
+
+void to_json(RecordJson& j, const Profile& v) {
+    j = RecordJson::object();
+    j["id"] = v.id;
+    j["fb_id"] = Nullable(v.fb_id);
+    j["public_id"] = v.public_id;
+    j["username"] = v.username;
+    j["created_at"] = v.created_at;
+    j["last_online"] = v.last_online;
+    j["skin"] = v.skin;
+    j["coins"] = v.coins;
+    j["crystals"] = v.crystals;
+    j["energy_drinks"] = v.energy_drinks;
+    j["level"] = v.level;
+    j["experience"] = v.experience;
+    j["skill_points"] = v.skill_points;
+    j["fans"] = v.fans;
+    j["opened_characters"] = v.opened_characters;
+    j["opened_shirts"] = v.opened_shirts;
+    j["opened_shorts"] = v.opened_shorts;
+    j["opened_socks"] = v.opened_socks;
+    j["opened_bumps"] = v.opened_bumps;
+    j["opened_balls"] = v.opened_balls;
+    j["statistics"] = v.statistics;
+    j["friends"] = Nullable(v.friends);
+    j["app_version"] = v.app_version;
+    j["league"] = v.league ? RecordJson(*v.league) : RecordJson(nullptr);
+}
+
+void from_json(const RecordJson& j, Profile& v) {
+    record::Field(j, "id", v.id);
+    record::Field(j, "fb_id", v.fb_id);
+    record::Field(j, "public_id", v.public_id);
+    record::Field(j, "username", v.username);
+    record::Field(j, "created_at", v.created_at);
+    record::Field(j, "last_online", v.last_online);
+    record::Field(j, "skin", v.skin);
+    record::Field(j, "coins", v.coins);
+    record::Field(j, "crystals", v.crystals);
+    record::Field(j, "energy_drinks", v.energy_drinks);
+    record::Field(j, "level", v.level);
+    record::Field(j, "experience", v.experience);
+    record::Field(j, "skill_points", v.skill_points);
+    record::Field(j, "fans", v.fans);
+    record::Field(j, "opened_characters", v.opened_characters);
+    record::Field(j, "opened_shirts", v.opened_shirts);
+    record::Field(j, "opened_shorts", v.opened_shorts);
+    record::Field(j, "opened_socks", v.opened_socks);
+    record::Field(j, "opened_bumps", v.opened_bumps);
+    record::Field(j, "opened_balls", v.opened_balls);
+    record::Field(j, "statistics", v.statistics);
+    record::Field(j, "friends", v.friends);
+    record::Field(j, "app_version", v.app_version);
+    record::Field(j, "league", v.league);
+}
+
+}  // namespace sky
