@@ -138,13 +138,13 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
                             {"draws", p.played.draws},
                             {"loses", p.played.loses}};
         int status = 0;
-        c.Call("/v1/rt/commit",
-               {{"path", "leaderboard"},
-                {"set", {{p.id, entry}}},
-                {"remove", remove},
-                {"versions", read["versions"]},
-                {"children", board.size()}},
-               status);
+        const Json committed = c.Call("/v1/rt/commit",
+                                      {{"path", "leaderboard"},
+                                       {"set", {{p.id, entry}}},
+                                       {"remove", remove},
+                                       {"versions", read["versions"]},
+                                       {"children", board.size()}},
+                                      status);
         if (status == 409) {
             ++p.conflicts;
             continue;
@@ -155,10 +155,7 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
         }
         p.onBoard = p.played;
         p.everCommitted = true;
-        // The committed board: the one read, with this player's change.
-        Json now = board;
-        now[p.id] = entry;
-        for (const auto& r : remove) now.erase(r.get<std::string>());
+        const Json& now = committed["value"];
         if (now.is_object() && now.size() >= capacity) {
             int fewest = -1;
             for (const auto& e : now) {

@@ -159,9 +159,13 @@ std::string RealtimeStore::Apply(const std::string& uid, const std::vector<Write
                 db_.Write(work);
             else
                 db_.WriteEach(work);
-            // The client knows what it committed (the value it read with its changes); the whole
-            // node again would cost a read of every entry and a large answer on every commit.
-            return check ? std::string(R"({"committed":true})") : std::string("{}");
+            if (!check) return "{}";
+            // The value now stored, read after the commit: with entries compared one by one it
+            // may hold other players' changes too, which the client must see (Part 11.3 takes
+            // the board's real minimum from it).
+            std::string value;
+            db_.Read([&](SqlSession& s) { value = ReadValue(s, check->at, false); });
+            return R"({"committed":true,)" + value.substr(1);
         } catch (const NeedsTransaction&) {
             atomic = true;
             --attempt;

@@ -28,8 +28,8 @@ public:
     void Update(const std::string& uid, const std::vector<std::string>& path, const Json& children);
     /// A transaction's commit: `set` maps paths relative to `path` ("" for the node itself) to
     /// values, `remove` lists relative paths to remove, `versions` the versions the client read,
-    /// `children` how many children it saw at `path`. Answers {"committed": true}, or throws
-    /// ApiError 409 when the client's view is stale.
+    /// `children` how many children it saw at `path`. Answers {"committed": true, "value": the
+    /// value now stored}, or throws ApiError 409 when the client's view is stale.
     std::string Commit(const std::string& uid, const std::vector<std::string>& path, const Json& set,
                        const Json& remove, const Json& versions, std::optional<std::int64_t> children);
 

@@ -143,17 +143,16 @@ void HttpRealtimeDatabase::Attempt(std::shared_ptr<Transaction> t) {
                            {"remove", std::move(remove)},
                            {"versions", a.body.value("versions", Json::object())},
                            {"children", before.is_object() ? before.size() : 0}};
-            server_->Call(
-                protocol::RT_COMMIT, commit, [this, alive, t, after = std::move(after)](const Answer& c) {
-                    if (!alive.lock()) return;
-                    if (c.status == 409 && t->attempts < MAX_TRANSACTION_ATTEMPTS) {
-                        Attempt(t);
-                        return;
-                    }
-                    const bool ok = c.Ok() && c.body.is_object() && c.body.value("committed", false);
-                    if (!ok) LogFailure("transaction commit", t->path, c);
-                    if (t->done) t->done(ok, ok ? after : Json());
-                });
+            server_->Call(protocol::RT_COMMIT, commit, [this, alive, t](const Answer& c) {
+                if (!alive.lock()) return;
+                if (c.status == 409 && t->attempts < MAX_TRANSACTION_ATTEMPTS) {
+                    Attempt(t);
+                    return;
+                }
+                const bool ok = c.Ok() && c.body.is_object() && c.body.value("committed", false);
+                if (!ok) LogFailure("transaction commit", t->path, c);
+                if (t->done) t->done(ok, ok ? c.body.value("value", Json()) : Json());
+            });
         });
 }
 

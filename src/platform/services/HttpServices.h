@@ -44,7 +44,7 @@ public:
     void Update(const std::string& path, Json children, std::function<void(bool ok)> done) override;
     /// Reads the node with the versions of its entries, runs `change` on it, and sends what
     /// changed with those versions; when another writer came first (409) it reads and runs
-    /// `change` again. `done` gets the committed value: the one read, as `change` left it.
+    /// `change` again. `done` gets the value stored after the commit.
     void RunTransaction(const std::string& path, std::function<bool(Json& value)> change,
                         std::function<void(bool committed, const Json& value)> done) override;
 

@@ -9,8 +9,8 @@
 // the node itself otherwise); a commit sends what the client changed and the versions it read of
 // the entries it touches, plus the number of children it saw, and the server commits only when
 // those are still current (the size is compared only for a commit that adds or removes children,
-// and on the leaderboard only when it or the stored board is at capacity). The committed value is
-// the one the client read with its changes.
+// and on the leaderboard only when it or the stored board is at capacity). The answer carries the
+// value now stored, other writers' changes to other entries included.
 
 #include <cstddef>
 
@@ -23,7 +23,7 @@ inline constexpr const char* RT_GET = "/v1/rt/get";        // {path} -> {value, 
 inline constexpr const char* RT_SET = "/v1/rt/set";        // {path, value}
 inline constexpr const char* RT_UPDATE = "/v1/rt/update";  // {path, children}
 inline constexpr const char* RT_COMMIT =
-    "/v1/rt/commit";  // {path, set, remove, versions, children} -> {committed}
+    "/v1/rt/commit";  // {path, set, remove, versions, children} -> {committed, value}
 inline constexpr const char* DOC_GET = "/v1/doc/get";        // {path} -> {exists, fields}
 inline constexpr const char* DOC_SET = "/v1/doc/set";        // {path, fields, merge}
 inline constexpr const char* DOC_UPDATE = "/v1/doc/update";  // {path, fields: {dotted.path: value}}
