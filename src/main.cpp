@@ -357,7 +357,9 @@ int main(int argc, char** argv) {
     app.add_option("--remote-settings-url", o.remoteSettingsUrl,
                    "Fetch the remote settings JSON from this URL");
     app.add_option("--time-url", o.timeUrl, "Base URL of the world-time service");
-    app.add_option("--services-url", o.servicesUrl, "Online-services endpoint probed for connectivity");
+    app.add_option("--services-url", o.servicesUrl,
+                   "skyrally-server address (http://HOST:PORT) for sign-in, databases, remote settings and "
+                   "analytics; default: the embedded local services");
     app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember(std::vector<std::string>(std::begin(LOG_LEVELS), std::end(LOG_LEVELS))))
         ->capture_default_str();

@@ -7,6 +7,7 @@ SKYRALLY_PACKAGES=(
     libcurl4-openssl-dev libsqlite3-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
+    libcpp-httplib-dev libpqxx-dev libsodium-dev postgresql
 )
 
 skyrally_missing_packages() {

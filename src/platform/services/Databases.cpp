@@ -3,70 +3,19 @@
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <random>
 #include <system_error>
 
 #include "platform/core/Engine.h"
+#include "platform/services/JsonTree.h"
 #include "platform/services/OnlineServices.h"
 
 namespace eng {
 namespace {
 
-/// Merges `patch` into `target`, descending into objects present in both.
-void DeepMerge(Json& target, const Json& patch) {
-    if (!target.is_object() || !patch.is_object()) {
-        target = patch;
-        return;
-    }
-    for (auto it = patch.begin(); it != patch.end(); ++it) {
-        if (it.value().is_object() && target.contains(it.key()) && target[it.key()].is_object())
-            DeepMerge(target[it.key()], it.value());
-        else
-            target[it.key()] = it.value();
-    }
-}
-
-/// The node at `segments` below `root`, created as objects on the way.
-Json& Walk(Json& root, const std::vector<std::string>& segments, std::size_t count) {
-    Json* node = &root;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!node->is_object()) *node = Json::object();
-        node = &(*node)[segments[i]];
-    }
-    return *node;
-}
-
-const Json* Find(const Json& root, const std::vector<std::string>& segments) {
-    const Json* node = &root;
-    for (const auto& s : segments) {
-        if (!node->is_object()) return nullptr;
-        auto it = node->find(s);
-        if (it == node->end()) return nullptr;
-        node = &*it;
-    }
-    return node;
-}
-
-/// Stores `value` at `segments` (null removes it, with parents left empty by that).
-void Put(Json& root, const std::vector<std::string>& segments, Json value) {
-    if (segments.empty()) {
-        root = value.is_null() ? Json::object() : std::move(value);
-        return;
-    }
-    if (!value.is_null()) {
-        Walk(root, segments, segments.size()) = std::move(value);
-        return;
-    }
-    std::vector<Json*> chain{&root};
-    for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
-        Json* node = chain.back();
-        if (!node->is_object() || !node->contains(segments[i])) return;
-        chain.push_back(&(*node)[segments[i]]);
-    }
-    if (chain.back()->is_object()) chain.back()->erase(segments.back());
-    for (std::size_t i = chain.size() - 1; i > 0; --i) {
-        if (chain[i]->is_object() && chain[i]->empty()) chain[i - 1]->erase(segments[i - 1]);
-    }
-}
+using tree::DeepMerge;
+using tree::Find;
+using tree::Put;
 
 std::string Join(const std::vector<std::string>& segments, std::size_t count) {
     std::string out;
@@ -102,6 +51,34 @@ std::vector<std::string> SplitPath(const std::string& path) {
         start = end + 1;
     }
     return out;
+}
+
+// --- document database defaults ----------------------------------------------------------
+
+void DocumentDatabase::Query(const std::string& path, const std::string& field, const Json& value,
+                             std::function<void(bool, const std::vector<Document>&)> done) {
+    List(path, [parts = tree::SplitFieldPath(field), value, done = std::move(done)](
+                   bool ok, const std::vector<Document>& docs) {
+        std::vector<Document> matching;
+        for (const auto& doc : docs) {
+            const Json* v = tree::Find(doc.second, parts);
+            if (v && *v == value) matching.push_back(doc);
+        }
+        if (done) done(ok, matching);
+    });
+}
+
+void DocumentDatabase::Add(const std::string& path, Json fields, std::function<void(bool, const std::string&)> done) {
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Not the engine's seeded source: ids must differ between devices sharing a database.
+    std::random_device device;
+    std::mt19937_64 gen((std::uint64_t{device()} << 32) ^ device());
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(ALPHABET) - 2);
+    std::string id(20, ' ');
+    for (char& c : id) c = ALPHABET[pick(gen)];
+    Set(path + "/" + id, std::move(fields), false, [id, done = std::move(done)](bool ok) {
+        if (done) done(ok, ok ? id : std::string());
+    });
 }
 
 // --- ServiceDb -------------------------------------------------------------------------------
@@ -378,13 +355,7 @@ void EmbeddedDocumentDatabase::Update(const std::string& path, Json fieldPaths,
     if (!existing.is_object()) spdlog::warn("Document database: Update of '{}': no such document", path);
     if (ok) {
         for (auto it = fieldPaths.begin(); it != fieldPaths.end(); ++it) {
-            std::vector<std::string> parts;
-            std::size_t start = 0;
-            const std::string& key = it.key();
-            for (std::size_t dot; (dot = key.find('.', start)) != std::string::npos; start = dot + 1)
-                parts.push_back(key.substr(start, dot - start));
-            parts.push_back(key.substr(start));
-            Walk(existing, parts, parts.size()) = it.value();
+            tree::SetFieldPath(existing, tree::SplitFieldPath(it.key()), it.value());
         }
         ok = Write(path, existing);
     }

@@ -50,6 +50,13 @@ public:
     /// Every document directly in the collection at `path`, ordered by id.
     virtual void List(const std::string& path,
                       std::function<void(bool ok, const std::vector<Document>& docs)> done) = 0;
+    /// The documents of the collection at `path` whose field at the dotted path `field` equals
+    /// `value`, ordered by id. By default a List filtered here.
+    virtual void Query(const std::string& path, const std::string& field, const Json& value,
+                       std::function<void(bool ok, const std::vector<Document>& docs)> done);
+    /// Adds a document with a new id (20 letters and digits) to the collection at `path`;
+    /// `done` gets the id, empty when it failed. By default a Set under a random id.
+    virtual void Add(const std::string& path, Json fields, std::function<void(bool ok, const std::string& id)> done);
 };
 
 /// Splits "a/b/c" into its non-empty segments.

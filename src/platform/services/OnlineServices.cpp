@@ -5,6 +5,8 @@
 #include <map>
 
 #include "platform/core/Engine.h"
+#include "platform/services/HttpServices.h"
+#include "platform/services/ServerProtocol.h"
 
 namespace eng {
 
@@ -80,6 +82,7 @@ OnlineServices::~OnlineServices() {
     ads_.reset();
     notifications_.reset();
     links_.reset();
+    server_.reset();
     gate_.reset();
     http_.reset();
 }
@@ -91,12 +94,29 @@ void OnlineServices::SetOffline(bool offline) {
 }
 
 void OnlineServices::Configure(const OnlineServicesConfig& config) {
+    const bool serverChanged = config.servicesEndpoint != config_.servicesEndpoint ||
+                               config.serverTimeoutMs != config_.serverTimeoutMs;
     config_ = config;
     configured_ = true;
     if (!(replaced_ & REMOTE)) remoteSettings_.reset();
     if (!(replaced_ & ANALYTICS)) analytics_.reset();
     if (!(replaced_ & REALTIME)) realtime_.reset();
     if (!(replaced_ & DOCUMENTS)) documents_.reset();
+    if (serverChanged) {
+        // Embedded and server-backed accounts are different accounts.
+        if (!(replaced_ & AUTH)) auth_.reset();
+        if (!(replaced_ & CRASH)) crash_.reset();
+        server_.reset();
+    }
+}
+
+std::shared_ptr<ServerConnection> OnlineServices::Server() {
+    if (Config().servicesEndpoint.empty()) return nullptr;
+    if (!server_) {
+        server_ = std::make_shared<ServerConnection>(config_.servicesEndpoint, Http());
+        server_->timeoutMs = config_.serverTimeoutMs;
+    }
+    return server_;
 }
 
 const OnlineServicesConfig& OnlineServices::Config() {
@@ -128,6 +148,22 @@ HttpClient& OnlineServices::Transport() {
 }
 
 RemoteSettingsService& OnlineServices::RemoteSettings() {
+    if (!remoteSettings_ && Server()) {
+        // The operator's values for every player, fetched with the player's token.
+        RemoteSettingsSource source;
+        source.url = server_->BaseUrl() + protocol::SETTINGS;
+        source.prepare = [server = std::weak_ptr<ServerConnection>(server_)](
+                             std::function<void(std::optional<RemoteSettingsSource::Headers>)> send) {
+            auto link = server.lock();
+            if (!link) return send(std::nullopt);
+            link->EnsureAccount([server, send = std::move(send)](bool ok) {
+                auto again = server.lock();
+                if (!ok || !again) return send(std::nullopt);
+                send(again->AuthHeaders());
+            });
+        };
+        remoteSettings_ = std::make_unique<EmbeddedRemoteSettings>(std::move(source), Http());
+    }
     if (!remoteSettings_) {
         RemoteSettingsSource source;
         source.file = RemoteSettingsFile();
@@ -138,26 +174,32 @@ RemoteSettingsService& OnlineServices::RemoteSettings() {
 }
 
 AnalyticsService& OnlineServices::Analytics() {
+    if (!analytics_ && Server())
+        analytics_ = std::make_unique<HttpAnalytics>(server_, [] { return Engine::Instance().Clock().NowMillis(); });
     if (!analytics_) analytics_ = std::make_unique<JsonLinesAnalytics>(DataFile("analytics.jsonl"));
     return *analytics_;
 }
 
 AuthService& OnlineServices::Auth() {
+    if (!auth_ && Server()) auth_ = std::make_unique<HttpAuthService>(server_);
     if (!auth_) auth_ = std::make_unique<LocalAuthService>();
     return *auth_;
 }
 
 RealtimeDatabase& OnlineServices::Realtime() {
+    if (!realtime_ && Server()) realtime_ = std::make_unique<HttpRealtimeDatabase>(server_);
     if (!realtime_) realtime_ = std::make_unique<EmbeddedRealtimeDatabase>(DataFile("realtime.db"));
     return *realtime_;
 }
 
 DocumentDatabase& OnlineServices::Documents() {
+    if (!documents_ && Server()) documents_ = std::make_unique<HttpDocumentDatabase>(server_);
     if (!documents_) documents_ = std::make_unique<EmbeddedDocumentDatabase>(DataFile("documents.db"));
     return *documents_;
 }
 
 CrashReports& OnlineServices::Crash() {
+    if (!crash_ && Server()) crash_ = std::make_unique<HttpCrashReports>(server_);
     if (!crash_) crash_ = std::make_unique<LoggedCrashReports>();
     return *crash_;
 }
@@ -199,8 +241,17 @@ ENG_SERVICE_SETTER(SetLinks, LinkOpener, links_, LINKS, Links)
 #undef ENG_SERVICE_SETTER
 
 HttpClient& OnlineServices::SetHttp(std::unique_ptr<HttpClient> s) {
-    // The embedded remote settings hold the old client: make them afresh with the new one.
+    // The remote settings and the server link hold the old client: make them afresh with the
+    // new one, and the server-backed services with them.
     if (!(replaced_ & REMOTE)) remoteSettings_.reset();
+    if (server_) {
+        if (!(replaced_ & ANALYTICS)) analytics_.reset();
+        if (!(replaced_ & AUTH)) auth_.reset();
+        if (!(replaced_ & REALTIME)) realtime_.reset();
+        if (!(replaced_ & DOCUMENTS)) documents_.reset();
+        if (!(replaced_ & CRASH)) crash_.reset();
+        server_.reset();
+    }
     http_ = std::move(s);
     if (http_)
         replaced_ |= HTTP;

@@ -22,6 +22,7 @@
 #include "platform/services/Databases.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/RemoteSettings.h"
+#include "platform/services/ServerConnection.h"
 #include "platform/services/SmallServices.h"
 
 namespace eng {
@@ -41,9 +42,13 @@ struct OnlineServicesConfig {
     /// Base address of the world-time service (the game appends its path); empty: the device
     /// clock answers.
     std::string timeUrl;
-    /// Address probed for connectivity. Empty: the embedded local services are in use and the
-    /// probe always answers online.
+    /// Base address of skyrally-server ("http://HOST:PORT"): authentication, both databases,
+    /// remote settings, analytics and crash reports go to it, and it is the address probed for
+    /// connectivity. Empty: the embedded local services answer and the probe always answers
+    /// online.
     std::string servicesEndpoint;
+    /// Time limit of each request to the server; one that takes longer fails.
+    int serverTimeoutMs = 8000;
     /// Time limit of the connectivity probe.
     int probeTimeoutMs = 3000;
     /// Whether analytics events are sent (a debug run may switch them off; the user id is always
@@ -78,6 +83,8 @@ struct OnlineServices {
 
     /// The file of the remote settings' server values in use (may not exist).
     std::filesystem::path RemoteSettingsFile();
+    /// The link to skyrally-server when servicesEndpoint is set, else null.
+    std::shared_ptr<ServerConnection> Server();
 
     HttpClient& Http();
     RemoteSettingsService& RemoteSettings();
@@ -129,6 +136,7 @@ private:
     std::unique_ptr<HttpClient> http_;
     // Every service and caller reaches HTTP through this gate, so going offline reaches them all.
     std::unique_ptr<OfflineGate> gate_;
+    std::shared_ptr<ServerConnection> server_;
     std::unique_ptr<RemoteSettingsService> remoteSettings_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<AuthService> auth_;

@@ -116,31 +116,18 @@ void EmbeddedRemoteSettings::FetchAndActivate(std::function<void(TaskOutcome)> d
     fetchStartMillis_ = now;
 
     if (!source_.values && !source_.url.empty()) {
-        HttpRequest request;
-        request.url = source_.url;
-        request.timeoutMs = options_.fetchTimeoutMs;
-        request_ = http_.Send(std::move(request), [this,
-                                                   done = std::move(done)](const HttpResponse& r) mutable {
-            request_ = 0;
-            if (r.status == 429) {
-                const int wait = r.retryAfterSeconds >= 0 ? r.retryAfterSeconds : DEFAULT_THROTTLE_SECONDS;
-                info_.throttledEndTimeMillis = Now() + std::int64_t{wait} * 1000;
-                Fail(FetchFailureReason::Throttled, "the server asked to wait", std::move(done));
+        if (!source_.prepare) {
+            SendFetch({}, std::move(done));
+            return;
+        }
+        source_.prepare([this, alive = std::weak_ptr<int>(alive_),
+                         done = std::move(done)](std::optional<RemoteSettingsSource::Headers> headers) mutable {
+            if (!alive.lock()) return;
+            if (!headers) {
+                Fail(FetchFailureReason::Error, "the settings server cannot be reached", std::move(done));
                 return;
             }
-            if (!r.Ok()) {
-                Fail(FetchFailureReason::Error,
-                     r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error, std::move(done));
-                return;
-            }
-            std::string error;
-            std::optional<RemoteValueMap> values;
-            if (r.body.size() > MAX_INPUT_FILE_BYTES)
-                error = "the answer is larger than " + SizeText(MAX_INPUT_FILE_BYTES);
-            else
-                values = Parse(r.body, error);
-            // An answer that came but cannot be used is the server's mistake: say so at warning level.
-            Complete(std::move(values), source_.url + ": " + error, std::move(done), true);
+            SendFetch(std::move(*headers), std::move(done));
         });
         return;
     }
@@ -170,6 +157,35 @@ void EmbeddedRemoteSettings::FetchAndActivate(std::function<void(TaskOutcome)> d
                                           values = std::move(values), error = std::move(error), unusable,
                                           done = std::move(done)]() mutable {
         if (alive.lock()) Complete(std::move(values), std::move(error), std::move(done), unusable);
+    });
+}
+
+void EmbeddedRemoteSettings::SendFetch(RemoteSettingsSource::Headers headers, std::function<void(TaskOutcome)> done) {
+    HttpRequest request;
+    request.url = source_.url;
+    request.headers = std::move(headers);
+    request.timeoutMs = options_.fetchTimeoutMs;
+    request_ = http_.Send(std::move(request), [this, done = std::move(done)](const HttpResponse& r) mutable {
+        request_ = 0;
+        if (r.status == 429) {
+            const int wait = r.retryAfterSeconds >= 0 ? r.retryAfterSeconds : DEFAULT_THROTTLE_SECONDS;
+            info_.throttledEndTimeMillis = Now() + std::int64_t{wait} * 1000;
+            Fail(FetchFailureReason::Throttled, "the server asked to wait", std::move(done));
+            return;
+        }
+        if (!r.Ok()) {
+            Fail(FetchFailureReason::Error, r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error,
+                 std::move(done));
+            return;
+        }
+        std::string error;
+        std::optional<RemoteValueMap> values;
+        if (r.body.size() > MAX_INPUT_FILE_BYTES)
+            error = "the answer is larger than " + SizeText(MAX_INPUT_FILE_BYTES);
+        else
+            values = Parse(r.body, error);
+        // An answer that came but cannot be used is the server's mistake: say so at warning level.
+        Complete(std::move(values), source_.url + ": " + error, std::move(done), true);
     });
 }
 

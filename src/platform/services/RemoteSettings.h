@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -79,6 +81,10 @@ struct RemoteSettingsSource {
     /// When set, these are the server values and neither file nor address is read: a replay
     /// brings the values it was recorded with, and nothing on disk may change them.
     std::optional<RemoteValueMap> values;
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    /// When set, runs before each fetch from the URL and hands its continuation the headers to
+    /// add (a server's token), or nullopt when no request can be made (the fetch then fails).
+    std::function<void(std::function<void(std::optional<Headers>)>)> prepare;
 };
 
 /// The embedded service. Server values are one flat JSON object of keys to strings, numbers or
@@ -114,6 +120,7 @@ public:
 private:
     void LoadActivated();
     void Rebuild();
+    void SendFetch(RemoteSettingsSource::Headers headers, std::function<void(TaskOutcome)> done);
     /// `unusable`: the values came (a file, an answer) but could not be used; logged as a warning.
     void Complete(std::optional<RemoteValueMap> values, std::string error,
                   std::function<void(TaskOutcome)> done, bool unusable = false);

@@ -1,0 +1,429 @@
+// skyrally-loadgen: N simulated players against a running skyrally-server for a bounded time.
+//
+// Each player signs up, writes its profile, joins a league table (Part 11.2) and then plays
+// matches until the time is up: profile writes, the match result in its "users" document and its
+// table entry, the leaderboard transaction of Part 11.3 (retried on conflicts), a read of its
+// table, and now and then a write the server must refuse. At the end it reports requests per
+// second and latency percentiles, and checks that nothing was lost: every player on the board
+// with its last committed results, every table holding exactly the players that joined it, and
+// no refused write stored. Exit status 1 when a check fails.
+//
+// Only for local servers: it refuses any address but the loopback.
+#include <httplib.h>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr int LEAGUE_PLAYERS_COUNT = 50;
+constexpr int MAX_TX_ATTEMPTS = 50;
+constexpr std::int64_t REFUSED_SENTINEL = 777777;
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8787;
+    int players = 50;
+    double seconds = 20;
+    std::size_t capacity = 1000;
+    std::string season;
+    int badEvery = 10;
+};
+
+struct Stats {
+    int wins = 0, draws = 0, loses = 0;
+    int Points() const { return 3 * wins + draws; }
+};
+
+struct PlayerResult {
+    std::string id;
+    std::string token;
+    std::string tableId;
+    Stats played;   // results written to its documents (acknowledged)
+    Stats onBoard;  // results of its last committed leaderboard transaction
+    bool everCommitted = false;
+    std::vector<double> latenciesMs;
+    std::map<int, int> statuses;
+    int conflicts = 0;
+    int unexpected = 0;  // answers that were not what the player expected
+    int refusedAsExpected = 0;
+    bool setupFailed = false;
+};
+
+class Client {
+public:
+    Client(const Options& o, PlayerResult& r) : http_(o.host, o.port), r_(r) {
+        http_.set_keep_alive(true);
+        http_.set_tcp_nodelay(true);
+        http_.set_connection_timeout(10, 0);
+        http_.set_read_timeout(30, 0);
+        http_.set_write_timeout(30, 0);
+    }
+
+    /// One request; `timed` false for the set-up and the checks, which are not measured.
+    Json Call(const std::string& route, const Json& body, int& status, bool timed = true) {
+        httplib::Headers headers;
+        if (!r_.token.empty()) headers.emplace("Authorization", "Bearer " + r_.token);
+        const auto start = Clock::now();
+        auto res = http_.Post(route.c_str(), headers, body.dump(), "application/json");
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        status = res ? res->status : 0;
+        if (timed) {
+            r_.latenciesMs.push_back(ms);
+            ++r_.statuses[status];
+        }
+        if (!res) return Json();
+        Json parsed = Json::parse(res->body, nullptr, false);
+        return parsed.is_discarded() ? Json() : parsed;
+    }
+    Json Call(const std::string& route, const Json& body, bool timed = true) {
+        int status = 0;
+        Json out = Call(route, body, status, timed);
+        if (status != 200) ++r_.unexpected;
+        return out;
+    }
+
+private:
+    httplib::Client http_;
+    PlayerResult& r_;
+};
+
+Json LeagueEntry(const PlayerResult& p, const std::string& season, const std::string& name) {
+    return {{"id", p.id},           {"seasonId", season},   {"leagueId", "league12"},
+            {"tableId", p.tableId}, {"name", name},         {"wins", 0},
+            {"draws", 0},           {"loses", 0},           {"goalDifference", 0},
+            {"bonusPoints", 0},     {"characterId", "1-1"}, {"leagueWinner", ""}};
+}
+
+/// Part 11.3's leaderboard update; answers whether it committed.
+bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std::size_t capacity) {
+    const int points = p.played.Points();
+    const Json top = c.Call("/v1/rt/get", {{"path", "last_top_score"}});
+    if (top["value"].is_number_integer() && points < top["value"].get<int>()) return false;
+    for (int attempt = 0; attempt < MAX_TX_ATTEMPTS; ++attempt) {
+        const Json read = c.Call("/v1/rt/get", {{"path", "leaderboard"}});
+        if (!read.is_object()) return false;
+        const Json board = read["value"].is_object() ? read["value"] : Json::object();
+        Json remove = Json::array();
+        if (board.size() >= capacity && !board.contains(p.id)) {
+            std::string weakest;
+            int fewest = 0;
+            for (auto it = board.begin(); it != board.end(); ++it) {
+                const int pts = 3 * it.value().value("wins", 0) + it.value().value("draws", 0);
+                if (weakest.empty() || pts < fewest) {
+                    weakest = it.key();
+                    fewest = pts;
+                }
+            }
+            if (points < fewest) return false;
+            remove.push_back(weakest);
+        }
+        const Json entry = {{"username", name},
+                            {"user_character", "1-1"},
+                            {"wins", p.played.wins},
+                            {"draws", p.played.draws},
+                            {"loses", p.played.loses}};
+        int status = 0;
+        const Json committed = c.Call("/v1/rt/commit",
+                                      {{"path", "leaderboard"},
+                                       {"set", {{p.id, entry}}},
+                                       {"remove", remove},
+                                       {"versions", read["versions"]},
+                                       {"children", board.size()}},
+                                      status);
+        if (status == 409) {
+            ++p.conflicts;
+            continue;
+        }
+        if (status != 200) {
+            ++p.unexpected;
+            return false;
+        }
+        p.onBoard = p.played;
+        p.everCommitted = true;
+        const Json& now = committed["value"];
+        if (now.is_object() && now.size() >= capacity) {
+            int fewest = -1;
+            for (const auto& e : now) {
+                const int pts = 3 * e.value("wins", 0) + e.value("draws", 0);
+                if (fewest < 0 || pts < fewest) fewest = pts;
+            }
+            int s = 0;
+            c.Call("/v1/rt/set", {{"path", "last_top_score"}, {"value", fewest}}, s);  // 403 when stale: fine
+        }
+        return true;
+    }
+    return false;
+}
+
+/// Sets up, waits for `go` (every player set up), then plays until `deadline` (read after go).
+void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& ready,
+               const std::atomic<bool>& go, const Clock::time_point& deadlineRef) {
+    Client c(o, p);
+    std::mt19937 rng(static_cast<unsigned>(index) * 7919u + 17u);
+    const std::string name = "Bench" + std::to_string(index);
+    const std::string tables = "league/" + o.season + "/league12";
+    // Set-up (not measured): account, profile, league join.
+    const Json account = c.Call("/v1/auth/signup", Json::object(), false);
+    p.id = account.value("userId", "");
+    p.token = account.value("token", "");
+    const std::string users = "users/" + p.id;
+    Json profile = {{"id", p.id},
+                    {"username", name},
+                    {"coins", 100},
+                    {"crystals", 5},
+                    {"level", 1},
+                    {"experience", 0},
+                    {"fans", 10},
+                    {"created_at", 1717632000000},
+                    {"last_online", 0},
+                    {"statistics", {{"wins", 0}, {"draws", 0}, {"loses", 0}}},
+                    {"skin", {{"skin_type_id", "1"}, {"skin_head_id", "1"}}}};
+    int status = 0;
+    c.Call("/v1/doc/set", {{"path", users}, {"fields", profile}}, status, false);
+    if (p.id.empty() || status != 200) {
+        p.setupFailed = true;
+        ++ready;
+        return;
+    }
+    // Join: the first open table, or a new one (Part 11.2). Joins take turns here, so tables
+    // fill up to 50 as they would over a season rather than all at the first second.
+    static std::mutex joinTurn;
+    std::unique_lock turn(joinTurn);
+    const Json open =
+        c.Call("/v1/doc/query", {{"path", tables}, {"field", "isCompleted"}, {"equals", false}}, false);
+    if (open.contains("documents") && !open["documents"].empty()) {
+        p.tableId = open["documents"][0]["id"];
+    } else {
+        const Json added = c.Call("/v1/doc/add",
+                                  {{"path", tables},
+                                   {"fields",
+                                    {{"isCompleted", false},
+                                     {"leagueId", "league12"},
+                                     {"createdAt", 1717632000000},
+                                     {"seasonId", o.season}}}},
+                                  false);
+        p.tableId = added.value("id", "");
+    }
+    const std::string entryPath = tables + "/" + p.tableId + "/players/" + p.id;
+    c.Call("/v1/doc/set", {{"path", entryPath}, {"fields", LeagueEntry(p, o.season, name)}}, status, false);
+    if (status != 200) {
+        p.setupFailed = true;
+        ++ready;
+        return;
+    }
+    c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"league", LeagueEntry(p, o.season, name)}}}},
+           false);
+    const Json joined = c.Call("/v1/doc/list", {{"path", tables + "/" + p.tableId + "/players"}}, false);
+    if (joined.contains("documents") && joined["documents"].size() >= LEAGUE_PLAYERS_COUNT)
+        c.Call("/v1/doc/update", {{"path", tables + "/" + p.tableId}, {"fields", {{"isCompleted", true}}}},
+               false);
+
+    turn.unlock();
+    ++ready;
+    while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const Clock::time_point deadline = deadlineRef;
+
+    for (int match = 1; Clock::now() < deadline; ++match) {
+        // Profile writes of a match's end (Part 11.3's Save* operations).
+        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"last_online", 1717632000000 + match}}}});
+        c.Call("/v1/doc/update",
+               {{"path", users}, {"fields", {{"coins", 100 + match * 10}, {"experience", match * 7}}}});
+        // The result: statistics, then the league entry in the table and in the player's document.
+        const int r = static_cast<int>(rng() % 3);
+        Stats next = p.played;
+        const char* field = r == 0 ? "wins" : r == 1 ? "draws" : "loses";
+        (r == 0 ? next.wins : r == 1 ? next.draws : next.loses) += 1;
+        const int count = r == 0 ? next.wins : r == 1 ? next.draws : next.loses;
+        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{std::string("statistics.") + field, count}}}},
+               status);
+        if (status != 200) {
+            ++p.unexpected;
+            continue;
+        }
+        p.played = next;
+        c.Call("/v1/doc/update", {{"path", entryPath}, {"fields", {{field, count}}}});
+        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{std::string("league.") + field, count}}}});
+        UpdateLeaderboard(c, p, name, o.capacity);
+        // The league screen's read of the table.
+        c.Call("/v1/doc/list", {{"path", tables + "/" + p.tableId + "/players"}});
+        if (o.badEvery > 0 && match % o.badEvery == 0) {
+            // Writes the server must refuse, and must not store.
+            c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"coins", -REFUSED_SENTINEL}}}}, status);
+            p.refusedAsExpected += status == 400;
+            p.unexpected += status != 400;
+            c.Call("/v1/rt/set", {{"path", "leaderboard/" + p.id + "/wins"}, {"value", REFUSED_SENTINEL}},
+                   status);
+            p.refusedAsExpected += status == 403 || status == 400;
+            p.unexpected += status != 403 && status != 400;
+        }
+    }
+}
+
+double Percentile(std::vector<double>& v, double q) {
+    if (v.empty()) return 0;
+    const auto k = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string url = "http://127.0.0.1:8787";
+    CLI::App app{"skyrally-loadgen: simulated players against a local skyrally-server"};
+    app.add_option("--url", url, "the server (loopback only)")->capture_default_str();
+    app.add_option("--players", o.players, "simulated players")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 2000));
+    app.add_option("--seconds", o.seconds, "how long they play")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 600.0));
+    app.add_option("--capacity", o.capacity, "the server's leaderboard capacity")->capture_default_str();
+    app.add_option("--season", o.season, "season id of the league tables (default: from the clock)");
+    app.add_option("--bad-every", o.badEvery,
+                   "every Nth match also tries writes the server must refuse (0: none)")
+        ->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    const std::string prefix = "http://";
+    const auto colon = url.rfind(':');
+    if (url.rfind(prefix, 0) != 0 || colon == std::string::npos || colon < prefix.size()) {
+        std::fprintf(stderr, "--url must be http://127.x.x.x:PORT\n");
+        return 2;
+    }
+    o.host = url.substr(prefix.size(), colon - prefix.size());
+    o.port = std::atoi(url.c_str() + colon + 1);
+    if (o.host != "localhost" && o.host.rfind("127.", 0) != 0) {
+        std::fprintf(stderr, "skyrally-loadgen only drives a server on this machine (127.0.0.0/8)\n");
+        return 2;
+    }
+    if (o.season.empty())
+        o.season = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count());
+
+    std::vector<PlayerResult> results(static_cast<std::size_t>(o.players));
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    Clock::time_point deadline;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < o.players; ++i)
+        threads.emplace_back(
+            [&, i] { RunPlayer(o, i, results[static_cast<std::size_t>(i)], ready, go, deadline); });
+    // Everyone signs up and joins first; the measured time starts when all have.
+    while (ready < o.players) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = Clock::now();
+    deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    go = true;
+    for (auto& t : threads) t.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    // --- the figures ---
+    std::vector<double> all;
+    std::map<int, int> statuses;
+    int conflicts = 0, unexpected = 0, refused = 0, failedSetups = 0;
+    for (auto& p : results) {
+        all.insert(all.end(), p.latenciesMs.begin(), p.latenciesMs.end());
+        for (auto [s, n] : p.statuses) statuses[s] += n;
+        conflicts += p.conflicts;
+        unexpected += p.unexpected;
+        refused += p.refusedAsExpected;
+        failedSetups += p.setupFailed;
+    }
+    const double p50 = Percentile(all, 0.50), p99 = Percentile(all, 0.99), p999 = Percentile(all, 0.999);
+    const double worst = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+
+    // --- the checks (not measured) ---
+    int failures = 0;
+    auto fail = [&](const std::string& what) {
+        if (++failures <= 20) std::fprintf(stderr, "CHECK FAILED: %s\n", what.c_str());
+    };
+    PlayerResult checker = results.front();
+    checker.latenciesMs.clear();
+    Client c(o, checker);
+    const Json board = c.Call("/v1/rt/get", {{"path", "leaderboard"}}, false)["value"];
+    std::size_t committedPlayers = 0;
+    for (const auto& p : results) {
+        if (p.setupFailed) {
+            fail("player set-up failed");
+            continue;
+        }
+        if (!p.everCommitted) continue;
+        ++committedPlayers;
+        if (!board.contains(p.id)) {
+            if (board.size() < o.capacity) fail("player " + p.id + " is missing from a board with room");
+            continue;
+        }
+        const Json& e = board[p.id];
+        if (e.value("wins", -1) != p.onBoard.wins || e.value("draws", -1) != p.onBoard.draws ||
+            e.value("loses", -1) != p.onBoard.loses)
+            fail("player " + p.id + "'s entry differs from its last committed transaction: " + e.dump());
+        if (e.value("wins", 0) == REFUSED_SENTINEL) fail("a refused leaderboard write was stored");
+    }
+    std::map<std::string, std::set<std::string>> joinedTables;
+    for (const auto& p : results)
+        if (!p.setupFailed) joinedTables[p.tableId].insert(p.id);
+    for (const auto& [table, ids] : joinedTables) {
+        const Json list =
+            c.Call("/v1/doc/list", {{"path", "league/" + o.season + "/league12/" + table + "/players"}},
+                   false)["documents"];
+        if (!list.is_array() || list.size() != ids.size())
+            fail("table " + table + " holds " + std::to_string(list.is_array() ? list.size() : 0) +
+                 " players, " + std::to_string(ids.size()) + " joined it");
+        for (const auto& d : list) {
+            const auto found =
+                std::find_if(results.begin(), results.end(), [&](auto& r) { return r.id == d["id"]; });
+            if (found == results.end()) {
+                fail("table " + table + " holds a player nobody added");
+                continue;
+            }
+            const auto& p = *found;
+            const Json& f = d["fields"];
+            if (f.value("wins", -1) != p.played.wins || f.value("draws", -1) != p.played.draws ||
+                f.value("loses", -1) != p.played.loses)
+                fail("table entry of " + p.id + " differs from its results: " + f.dump());
+        }
+    }
+    for (const auto& p : results) {
+        if (p.setupFailed) continue;
+        PlayerResult self = p;
+        Client own(o, self);
+        const Json doc = own.Call("/v1/doc/get", {{"path", "users/" + p.id}}, false)["fields"];
+        if (doc.value("coins", 0) < 0) fail("a refused write of negative coins was stored for " + p.id);
+        const Json& st = doc["statistics"];
+        if (st.value("wins", -1) != p.played.wins || st.value("draws", -1) != p.played.draws ||
+            st.value("loses", -1) != p.played.loses)
+            fail("the statistics of " + p.id + " differ from its acknowledged results");
+    }
+
+    std::string statusText;
+    for (auto [s, n] : statuses)
+        statusText += (statusText.empty() ? "" : ", ") + std::to_string(s) + ": " + std::to_string(n);
+    std::printf(
+        "players %d, %.1f s: %zu requests, %.0f requests/s; latency p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, "
+        "max %.1f ms\n",
+        o.players, elapsed, all.size(), static_cast<double>(all.size()) / elapsed, p50, p99, p999, worst);
+    std::printf(
+        "statuses {%s}; transaction conflicts retried %d; refused as expected %d; unexpected answers %d\n",
+        statusText.c_str(), conflicts, refused, unexpected);
+    std::printf("checks: %zu players on the board (%zu entries), %zu tables, %s\n", committedPlayers,
+                board.size(), joinedTables.size(),
+                failures == 0 ? "nothing lost, nothing refused stored" : "FAILED");
+    return failures == 0 && unexpected == 0 && failedSetups == 0 ? 0 : 1;
+}

@@ -1,0 +1,170 @@
+#include "server/Validation.h"
+
+#include <limits>
+
+#include "platform/services/JsonTree.h"
+#include "platform/services/ServerProtocol.h"
+
+namespace srv {
+namespace {
+
+bool SegmentChar(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == ':' || c == '@';
+}
+
+/// Number of code points when `s` is valid UTF-8 without control characters; -1 otherwise.
+long PrintableLength(std::string_view s) {
+    long count = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::uint32_t cp;
+        std::size_t len;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            return -1;
+        }
+        if (i + len > s.size()) return -1;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return -1;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past Unicode are not text.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return -1;
+        // C0 and C1 controls, DEL, and the line/paragraph separators.
+        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029) return -1;
+        i += len;
+        ++count;
+    }
+    return count;
+}
+
+void CheckKeys(const Json& v, int depth) {
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (!IsFieldName(it.key())) BadRequest("field names are letters, digits, '_' and '-'");
+            CheckKeys(it.value(), depth + 1);
+        }
+    } else if (v.is_array()) {
+        for (const auto& e : v) CheckKeys(e, depth + 1);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> ParsePath(const Json& path) {
+    if (!path.is_string()) BadRequest("path must be text");
+    const auto& text = path.get_ref<const std::string&>();
+    if (text.empty()) BadRequest("path is empty");
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = text.find('/', start);
+        std::string_view seg = std::string_view(text).substr(
+            start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (seg.empty()) BadRequest("path has an empty segment");
+        if (seg == "." || seg == "..") BadRequest("path has a '.' or '..' segment");
+        if (seg.size() > MAX_SEGMENT_BYTES) BadRequest("path segment too long");
+        for (unsigned char c : seg)
+            if (!SegmentChar(c)) BadRequest("path segments are letters, digits and '_-.:@'");
+        segments.emplace_back(seg);
+        if (segments.size() > MAX_PATH_SEGMENTS) BadRequest("path too deep");
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return segments;
+}
+
+bool IsFieldName(std::string_view name) {
+    if (name.empty() || name.size() > MAX_SEGMENT_BYTES) return false;
+    for (unsigned char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-'))
+            return false;
+    return true;
+}
+
+std::vector<std::string> ParseFieldPath(std::string_view dotted) {
+    auto parts = eng::tree::SplitFieldPath(dotted);
+    if (parts.size() > MAX_PATH_SEGMENTS) BadRequest("field path too deep");
+    for (const auto& p : parts)
+        if (!IsFieldName(p)) BadRequest("field paths are dotted field names");
+    return parts;
+}
+
+bool IsName(const Json& v) {
+    if (!v.is_string()) return false;
+    const auto& s = v.get_ref<const std::string&>();
+    if (s.find_first_of("<>") != std::string::npos) return false;
+    const long n = PrintableLength(s);
+    return n >= 1 && static_cast<std::size_t>(n) <= MAX_NAME_CHARACTERS;
+}
+
+bool IsCounter(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        return n >= 0 && n <= std::numeric_limits<std::int32_t>::max();
+    }
+    return false;
+}
+
+bool IsInt32(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
+    }
+    return false;
+}
+
+bool IsTime(const Json& v) {
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<std::int64_t>::max()};
+    return v.is_number_integer() && v.get<std::int64_t>() >= 0;
+}
+
+bool IsShortText(const Json& v, std::size_t maxBytes) {
+    if (!v.is_string()) return false;
+    const auto& s = v.get_ref<const std::string&>();
+    return s.size() <= maxBytes && PrintableLength(s) >= 0;
+}
+
+Json ParseBody(const std::string& body) {
+    if (body.size() > eng::protocol::MAX_REQUEST_BYTES) throw ApiError(413, "request too large");
+    if (eng::tree::NestingDepth(body) > eng::protocol::MAX_JSON_DEPTH) BadRequest("JSON nested too deeply");
+    Json parsed = Json::parse(body, nullptr, false);
+    if (parsed.is_discarded()) BadRequest("body is not JSON");
+    if (!parsed.is_object()) BadRequest("body must be a JSON object");
+    return parsed;
+}
+
+const Json& Member(const Json& body, const char* name) {
+    auto it = body.find(name);
+    if (it == body.end()) BadRequest(std::string("missing \"") + name + "\"");
+    return *it;
+}
+
+std::string CheckDocument(const Json& fields) {
+    if (!fields.is_object()) BadRequest("fields must be an object");
+    CheckKeys(fields, 0);
+    std::string text = fields.dump();
+    if (text.size() > eng::protocol::MAX_DOCUMENT_BYTES) throw ApiError(413, "document larger than 64 KB");
+    return text;
+}
+
+}  // namespace srv
