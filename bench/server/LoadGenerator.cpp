@@ -1,8 +1,8 @@
 // skyrally-loadgen: N simulated players against a running skyrally-server for a bounded time.
 //
-// Each player signs up, writes its profile, joins a league table (Part 11.2) and then plays
+// Each player signs up, writes its profile, joins a league table and then plays
 // matches until the time is up: profile writes, the match result in its "users" document and its
-// table entry, the leaderboard transaction of Part 11.3 (retried on conflicts), a read of its
+// table entry, the game's leaderboard transaction (retried on conflicts), a read of its
 // table, and now and then a write the server must refuse. At the end it reports requests per
 // second and latency percentiles, and checks that nothing was lost: every player on the board
 // with its last committed results, every table holding exactly the players that joined it, and
@@ -109,7 +109,7 @@ Json LeagueEntry(const PlayerResult& p, const std::string& season, const std::st
             {"bonusPoints", 0},     {"characterId", "1-1"}, {"leagueWinner", ""}};
 }
 
-/// Part 11.3's leaderboard update; answers whether it committed.
+/// The game's leaderboard update after a match; answers whether it committed.
 bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std::size_t capacity) {
     const int points = p.played.Points();
     const Json top = c.Call("/v1/rt/get", {{"path", "last_top_score"}});
@@ -200,7 +200,7 @@ void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& r
         ++ready;
         return;
     }
-    // Join: the first open table, or a new one (Part 11.2). Joins take turns here, so tables
+    // Join: the first open table, or a new one, as the game joins. Joins take turns here, so tables
     // fill up to 50 as they would over a season rather than all at the first second.
     static std::mutex joinTurn;
     std::unique_lock turn(joinTurn);
@@ -239,7 +239,7 @@ void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& r
     const Clock::time_point deadline = deadlineRef;
 
     for (int match = 1; Clock::now() < deadline; ++match) {
-        // Profile writes of a match's end (Part 11.3's Save* operations).
+        // Profile writes of a match's end (the game's player-document writes).
         c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"last_online", 1717632000000 + match}}}});
         c.Call("/v1/doc/update",
                {{"path", users}, {"fields", {{"coins", 100 + match * 10}, {"experience", match * 7}}}});

@@ -1,6 +1,5 @@
 #pragma once
-// Who may read and write what. The Parts leave the access rules to the implementer; these are
-// ours:
+// Who may read and write what:
 //
 // Documents
 // - "users"/<id>: read and written only by the player <id>. Known fields are checked (names,
@@ -10,13 +9,13 @@
 //   path's, and "createdAt"; afterwards only "isCompleted" may change, and only to true; never
 //   deleted.
 // - ".../<table>/players/<id>": readable by every signed-in player; written only by the player
-//   <id>, only in a table that exists, only with the fields of a league entry (Part 11.2).
+//   <id>, only in a table that exists, only with the fields of a league entry.
 // Realtime database
 // - "leaderboard" and "last_top_score": readable by every signed-in player.
 // - "leaderboard": a write may set only the caller's own entry, whose wins, draws and losses
 //   equal those of the caller's "users" document; it may remove one other entry, together with
 //   setting its own, only when the board is at capacity and that entry has no more points than
-//   the caller (Part 11.3 lets a player with the weakest entry's points push it out); a new
+//   the caller (a player with the weakest entry's points may push it out); a new
 //   entry may not take the board past its capacity.
 // - "last_top_score": only set, to the real fewest points of a full board.
 // Everything else is refused (403).

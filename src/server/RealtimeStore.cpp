@@ -161,7 +161,7 @@ std::string RealtimeStore::Apply(const std::string& uid, const std::vector<Write
                 db_.WriteEach(work);
             if (!check) return "{}";
             // The value now stored, read after the commit: with entries compared one by one it
-            // may hold other players' changes too, which the client must see (Part 11.3 takes
+            // may hold other players' changes too, which the client must see (the game takes
             // the board's real minimum from it).
             std::string value;
             db_.Read([&](SqlSession& s) { value = ReadValue(s, check->at, false); });
@@ -295,7 +295,7 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
             const Json* node = eng::tree::Find(row.before, check->at, 2);
             now = node && node->is_object() ? static_cast<std::int64_t>(node->size()) : 0;
         }
-        // The leaderboard's writers decide by its size only at capacity (Part 11.3 removes the
+        // The leaderboard's writers decide by its size only at capacity (the game removes the
         // weakest entry of a full board); below it a changed size changes no decision, and the
         // rule that a new entry may not overfill the board is checked against the stored size.
         const bool belowCapacity =

@@ -1,4 +1,4 @@
-// The two operations the league store needs beyond get/set/list (Part 11.2), on the embedded
+// The two operations the league store needs beyond get/set/list, on the embedded
 // document database: the equality query and add with an id the database makes. The server's
 // versions are covered by ServerRulesTest and ServerClientTest.
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The game's HTTP-backed services against a real skyrally-server: games that each keep their own
-// account in their own local store, running the Parts' leaderboard transaction and league join
+// account in their own local store, running the game's leaderboard transaction and league join
 // at the same time, and the engine's services switched over by servicesEndpoint.
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ struct Game {
     eng::HttpDocumentDatabase documents;
 };
 
-/// Part 11.3's leaderboard update after a match, as the game runs it.
+/// The leaderboard update after a match, as the game runs it.
 void TryToUpdateLeaderboard(Game& g, const std::string& name, Stats s, std::size_t capacity,
                             std::function<void(bool committed)> done) {
     const int points = s.Points();
@@ -98,7 +98,7 @@ void TryToUpdateLeaderboard(Game& g, const std::string& name, Stats s, std::size
     });
 }
 
-/// Part 11.2's join: the first open table of the season and league, or a new one; then the entry.
+/// The league join: the first open table of the season and league, or a new one; then the entry.
 void JoinLeague(Game& g, const std::string& season, const std::string& name,
                 std::function<void(std::string)> done) {
     const std::string tables = "league/" + season + "/league12";

@@ -1,8 +1,8 @@
 #pragma once
 // The online services backed by skyrally-server (--services-url): the same interfaces as the
 // embedded ones, answered over HTTP through one ServerConnection. Every answer comes on the main
-// thread; a request that fails or times out answers as a failure (ok = false), which the Parts
-// already handle.
+// thread; a request that fails or times out answers as a failure (ok = false), which the game
+// already handles.
 
 #include <deque>
 #include <map>
