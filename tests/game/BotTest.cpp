@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,8 @@ struct BotCourt {
     int orders = 0;   // every order the decision maker gave (moves included)
     int strikes = 0;  // kicks, jump kicks, blocks and serves it ordered
     int botServes = 0;
+    std::map<CharacterAction, int> ordered;  // strike orders by action (serves left out)
+    std::map<CharacterAction, int> met;      // the bot's strikes that met the ball, by action
 
     void Build(int level, float playerX = -680.0f, float botX = 680.0f, bool withCourt = true) {
         sky::PlayerPrefExtension::SetInt(sky::BotLevelManager::KEY_BOT_LEVEL, level);
@@ -80,6 +84,7 @@ struct BotCourt {
         player = MakeCharacter(false, playerX);
         bot = MakeCharacter(true, botX);
         bot->delegateServe = [this] { ++botServes; };
+        bot->delegateKick = [this](CharacterAction action) { ++met[action]; };
         ball->delegateKick = [this](Side side, float) { kicks.push_back(side); };
         ball->delegateScoring = [this](Side side, float, std::optional<float>, CharacterAction,
                                        std::optional<bool>) {
@@ -115,24 +120,30 @@ struct BotCourt {
             ++orders;
             move(x, std::move(done));
         };
-        for (BotAI::StrikeDelegate* order :
-             {&ai.delegateSimpleKick, &ai.delegateJumpKick, &ai.delegateBlockKick, &ai.delegateServe}) {
+        const std::pair<BotAI::StrikeDelegate*, CharacterAction> delegates[] = {
+            {&ai.delegateSimpleKick, CharacterAction::BASE_KICK},
+            {&ai.delegateJumpKick, CharacterAction::BASE_JUMP_KICK},
+            {&ai.delegateBlockKick, CharacterAction::BLOCK},
+            {&ai.delegateServe, CharacterAction::SERVE}};
+        for (const auto& [order, action] : delegates) {
             auto inner = *order;
-            *order = [this, inner](float angle, float power) {
+            *order = [this, inner, action = action](float angle, float power) {
                 ++orders;
                 ++strikes;
+                if (action != CharacterAction::SERVE) ++ordered[action];
                 inner(angle, power);
             };
         }
     }
 
-    /// The player serves the standard ball: angle 55, power 10, from its serve spot at -680.
-    void PlayerServes() {
+    /// The player serves from its serve spot at -680; by default the standard ball: angle 55,
+    /// power 10, light.
+    void PlayerServes(float angle = 55.0f, float power = 10.0f, bool powerful = false) {
         ball->MoveToStartRoundPosition(Side::LEFT, sky::Character::START_ROUND_POSITION_VALUE);
         ball->UpdateState(sky::Ball::State::VISIBLE);
         player->MoveToStartPositionForServe(0.0f, {});
         ASSERT_TRUE(RunUntil([this] { return player->IsServing(); }, 3.0f));
-        player->HandleAction(CharacterAction::SERVE, 55.0f, 10.0f, false);
+        player->HandleAction(CharacterAction::SERVE, angle, power, powerful);
     }
 
     bool PlayerHasStruck() const { return !kicks.empty() && kicks.front() == Side::LEFT; }
@@ -152,7 +163,21 @@ protected:
     BotCourt match;
 };
 
-// --- how the bot fares against a standard serve -----------------------------------------------
+// --- how the bot fares against a serve or a kick ------------------------------------------------
+
+/// The player's serve from its spot at -680: by default the standard ball.
+struct Serve {
+    float angle = 55.0f;
+    float power = 10.0f;
+    bool powerful = false;
+};
+
+/// A ground kick of the player in mid-court: the ball at `from`, the player 70 behind it.
+struct KickFlight {
+    eng::Vec2 from;
+    float speed = 10.0f;
+    float angle = 50.0f;
+};
 
 class BotRallyTest : public test::EngineFixture {
 protected:
@@ -161,14 +186,36 @@ protected:
         int returned = 0;  // the bot struck the ball back across the net
         int botWon = 0;
         int unfinished = 0;
+        std::map<CharacterAction, int> ordered;  // the bot's strike orders by action
+        std::map<CharacterAction, int> met;      // those that met the ball
     };
 
-    /// One rally on a fresh engine: the player serves the standard ball and does nothing else.
-    void PlayRally(int level, std::uint64_t seed, Rate& rate) {
+    /// One rally on a fresh engine: the player serves and does nothing else.
+    void PlayRally(int level, std::uint64_t seed, Rate& rate, Serve serve = {}) {
         ResetEngine(seed);
         BotCourt court;
         court.Build(level);
-        court.PlayerServes();
+        court.PlayerServes(serve.angle, serve.power, serve.powerful);
+        Follow(court, rate);
+    }
+
+    /// One rally on a fresh engine from a kick of the player, who does nothing else. A player
+    /// this near the net is answered with jump kicks rather than blocks.
+    void PlayKickRally(int level, std::uint64_t seed, Rate& rate, KickFlight flight) {
+        ResetEngine(seed);
+        BotCourt court;
+        court.Build(level, flight.from.x - 70.0f, 500.0f);
+        court.ball->UpdateState(sky::Ball::State::ACTIVE);
+        court.ball->gameObject().SetLocalPosition(flight.from);
+        court.ball->KickWithVelocity(flight.speed, flight.angle, Side::LEFT, false,
+                                     CharacterAction::BASE_KICK, false);
+        // What the player's character reports after its kick met the ball.
+        court.player->delegateKick(CharacterAction::BASE_KICK);
+        Follow(court, rate);
+    }
+
+    /// Plays the rally out and adds it to `rate`.
+    void Follow(BotCourt& court, Rate& rate) {
         bool botStruck = false;
         bool returned = false;
         const bool finished = RunUntil(
@@ -182,11 +229,14 @@ protected:
         rate.returned += returned ? 1 : 0;
         rate.botWon += court.winner == Side::RIGHT ? 1 : 0;
         rate.unfinished += finished ? 0 : 1;
+        for (const auto& [action, n] : court.ordered) rate.ordered[action] += n;
+        for (const auto& [action, n] : court.met) rate.met[action] += n;
     }
 
-    Rate Play(int level, int rallies, std::uint64_t firstSeed) {
+    Rate Play(int level, int rallies, std::uint64_t firstSeed, Serve serve = {}) {
         Rate rate;
-        for (int i = 0; i < rallies; ++i) PlayRally(level, firstSeed + static_cast<std::uint64_t>(i), rate);
+        for (int i = 0; i < rallies; ++i)
+            PlayRally(level, firstSeed + static_cast<std::uint64_t>(i), rate, serve);
         return rate;
     }
 };
@@ -224,14 +274,92 @@ TEST_F(BotRallyTest, SameSeedPlaysTheSameRally) {
     EXPECT_NE(first, trace(78)) << "another seed should play another rally";
 }
 
-// Not a check: prints, per level, how often the bot returns the standard serve and wins the
-// rally over 200 seeded rallies. Run with --gtest_also_run_disabled_tests.
-TEST_F(BotRallyTest, DISABLED_MeasureStandardServeRalliesPerLevel) {
+// A bot that goes for a block or a jump kick at a point it can reach meets the ball there, at
+// every level, whatever the level's reaction time. The timing errors a level makes on purpose are
+// switched off, and every plan considers a block or a jump kick.
+TEST_F(BotRallyTest, BlocksAndJumpKicksMeetAReachableBallAtEveryLevel) {
+    struct Row {
+        const char* name;
+        std::optional<Serve> serve;  // else the kick
+        KickFlight kick;
+        CharacterAction expected;
+    };
+    const std::vector<Row> table = {
+        {"light serve", Serve{55.0f, 10.0f, false}, {}, CharacterAction::BLOCK},
+        {"powerful serve", Serve{57.0f, 10.0f, true}, {}, CharacterAction::BLOCK},
+        {"flat kick", std::nullopt, {{-421.0f, -146.0f}, 11.76f, 46.2f}, CharacterAction::BASE_JUMP_KICK},
+        {"steep kick", std::nullopt, {{-351.0f, -178.0f}, 11.67f, 61.0f}, CharacterAction::BASE_JUMP_KICK},
+        {"high kick", std::nullopt, {{-444.0f, -103.0f}, 11.5f, 59.1f}, CharacterAction::BASE_JUMP_KICK},
+    };
     for (int level = BEGGINER; level <= LEGENDARY; ++level) {
-        const Rate rate = Play(level, 200, 5000);
-        spdlog::warn("bot level {}: returned {}/{} ({:.1f} %), won {}/{} ({:.1f} %), unfinished {}", level,
-                     rate.returned, rate.rallies, 100.0 * rate.returned / rate.rallies, rate.botWon,
-                     rate.rallies, 100.0 * rate.botWon / rate.rallies, rate.unfinished);
+        for (const Row& row : table) {
+            SCOPED_TRACE(std::string(row.name) + " at level " + std::to_string(level));
+            Rate rate;
+            ResetEngine(31);
+            UseSettings({{"bot_level_fail_kick_time_probability_first", "0"},
+                         {"bot_level_fail_kick_time_probability_second", "0"},
+                         {"bot_level_jump_kick_or_block_probabiblty_first", "100"},
+                         {"bot_level_jump_kick_or_block_probabiblty_second", "100"}});
+            BotCourt court;
+            if (row.serve) {
+                court.Build(level);
+                court.PlayerServes(row.serve->angle, row.serve->power, row.serve->powerful);
+            } else {
+                court.Build(level, row.kick.from.x - 70.0f, 500.0f);
+                court.ball->UpdateState(sky::Ball::State::ACTIVE);
+                court.ball->gameObject().SetLocalPosition(row.kick.from);
+                court.ball->KickWithVelocity(row.kick.speed, row.kick.angle, Side::LEFT, false,
+                                             CharacterAction::BASE_KICK, false);
+                court.player->delegateKick(CharacterAction::BASE_KICK);
+            }
+            Follow(court, rate);
+            EXPECT_EQ(rate.unfinished, 0);
+            EXPECT_EQ(rate.ordered[row.expected], 1) << "the bot should go for it once";
+            EXPECT_EQ(rate.met[row.expected], 1) << "and meet the ball";
+            EXPECT_EQ(rate.returned, 1) << "and send it back over the net";
+        }
+    }
+}
+
+// Not a check: prints, per level, how often the bot returns the ball and wins the rally over 200
+// seeded rallies, and how many of its blocks, jump kicks and kicks met the ball: for kicks of the
+// player from mid-court (flights drawn from the seed), the standard light serve and a powerful
+// one at 57 degrees. Run with --gtest_also_run_disabled_tests.
+TEST_F(BotRallyTest, DISABLED_MeasureRalliesPerLevel) {
+    auto report = [](const char* name, int level, Rate& rate) {
+        auto share = [&](CharacterAction a) {
+            return std::to_string(rate.met[a]) + "/" + std::to_string(rate.ordered[a]);
+        };
+        spdlog::warn(
+            "{}, bot level {}: returned {}/{} ({:.1f} %), won {} ({:.1f} %), unfinished {}; met "
+            "blocks {}, jump kicks {}, kicks {}",
+            name, level, rate.returned, rate.rallies, 100.0 * rate.returned / rate.rallies, rate.botWon,
+            100.0 * rate.botWon / rate.rallies, rate.unfinished, share(CharacterAction::BLOCK),
+            share(CharacterAction::BASE_JUMP_KICK), share(CharacterAction::BASE_KICK));
+    };
+    for (int level = BEGGINER; level <= LEGENDARY; ++level) {
+        Rate rate;
+        for (std::uint64_t seed = 7000; seed < 7200; ++seed) {
+            std::mt19937 draw(static_cast<std::uint32_t>(seed));
+            auto between = [&draw](float a, float b) {
+                return std::uniform_real_distribution<float>(a, b)(draw);
+            };
+            KickFlight flight;
+            flight.from.x = between(-520.0f, -260.0f);
+            flight.from.y = between(-200.0f, -60.0f);
+            flight.speed = between(8.0f, 12.5f);
+            flight.angle = between(35.0f, 65.0f);
+            PlayKickRally(level, seed, rate, flight);
+        }
+        report("mid-court kick", level, rate);
+    }
+    const std::pair<const char*, Serve> serves[] = {{"light 55/10 serve", {55.0f, 10.0f, false}},
+                                                    {"powerful 57/10 serve", {57.0f, 10.0f, true}}};
+    for (const auto& [name, serve] : serves) {
+        for (int level = BEGGINER; level <= LEGENDARY; ++level) {
+            Rate rate = Play(level, 200, 5000, serve);
+            report(name, level, rate);
+        }
     }
 }
 

@@ -410,17 +410,20 @@ void BotAI::Update() {
         case BotAction::BLOCK: {
             const std::optional<TrajectoryPoint> now = GetBallPoint();
             if (!now || !waitingActon->Point) return;
-            float lead = KICK_ANIMATION_DURATION;
             float x = BotX();
             CharacterAction action = CharacterAction::BASE_KICK;
             if (waitingActon->Action == BotAction::JUMP_KICK) {
-                lead = BYCICLE_KICK_ANIMATION_DURATION;
                 x = std::fabs(x);
                 action = CharacterAction::BASE_JUMP_KICK;
             } else if (waitingActon->Action == BotAction::BLOCK) {
-                lead = BLOCK_ANIMATION_DURATION;
                 action = CharacterAction::BLOCK;
             }
+            // The strike fires as long before the ball reaches the point as the character takes to
+            // meet it there. The fixed animation durations (150, 300, 250 ms) assumed a slower
+            // jump than this court's: a 120-unit block jump tops out 0.14 s after the order and
+            // its window has closed at 0.2 s, before a ball 250 ms away arrives. They stay the
+            // margins that decide whether a point can be reached at all.
+            const float lead = bot->GetKickContactTime(action) * MS;
             const float px = waitingActon->position.x;
             if ((waitingActon->Point->time - now->time) * MS <= lead && x - FIRE_WINDOW_X < px &&
                 px < x + FIRE_WINDOW_X) {

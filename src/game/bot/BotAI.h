@@ -57,6 +57,9 @@ public:
     // Distances in court units, durations in milliseconds unless a name says otherwise,
     // probabilities in percent.
     static constexpr float MAX_SERVE_DISTANCE = 100.0f;
+    // The time a strike is reckoned to take when choosing a point it can still reach (the run
+    // plus this must come before the ball). When it fires is the character's own contact time
+    // (Character::GetKickContactTime), which follows the real jump.
     static constexpr float KICK_ANIMATION_DURATION = 150.0f;
     static constexpr float BYCICLE_KICK_ANIMATION_DURATION = 300.0f;
     static constexpr float BLOCK_ANIMATION_DURATION = 250.0f;
@@ -108,7 +111,8 @@ public:
     /// Forgets where the jitter began and stops it.
     void StopChaoticMovement();
 
-    /// The per-frame step: fires the pending action when its moment has come.
+    /// The per-frame step: fires the pending action when its moment has come: the ball is the
+    /// character's contact time away from the pending point, and the bot within 100 of it.
     void Update();
 
     /// Off: no order leaves any more; pending action, planning, prediction, serve and jitter

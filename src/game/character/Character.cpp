@@ -1,5 +1,6 @@
 #include "game/character/Character.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,14 +49,6 @@ constexpr float MENU_FORWARD_SPEED = 5.0f;
 constexpr float MENU_BACK_SPEED = -7.0f;
 constexpr float MIN_STAMINA_SPEED_FACTOR = 0.5f;
 constexpr float MIN_IDLE_ENERGY = 0.7f;
-
-struct KickParameters {
-    float height;
-    float hanging;
-    const char* animation;
-    float lead;  ///< the window opens this long before the top of the jump
-    float duration;
-};
 }  // namespace
 
 Character::Character(eng::SceneObject& owner) : eng::Component(owner) {
@@ -558,29 +551,42 @@ void Character::DoAction(CharacterAction action, std::optional<float> angle, std
     }
 }
 
+Character::KickParameters Character::GetKickParameters(CharacterAction action, bool powerful) const {
+    const float jump = GetHeightJumpKick();
+    switch (action) {
+        case CharacterAction::BASE_KICK:
+            return {BASE_KICK_JUMP_HEIGHT, CharacterTransform::HANGING_TIME_BASE_KICK,
+                    powerful ? A::KICK : A::LIGHT_KICK, KICK_DELAY, BASE_KICK_DURATION};
+        case CharacterAction::BASE_JUMP_KICK:
+            return {jump,
+                    powerful ? CharacterTransform::HANGING_TIME_BICYCLE_KICK
+                             : CharacterTransform::HANGING_TIME_HEAD_KICK,
+                    powerful ? A::JUMP_BICYCLE_KICK : A::JUMP_HEAD, JUMP_KICK_DELAY, JUMP_KICK_DURATION};
+        default:
+            return {jump + BLOCK_PLUS_JUMP_HEIGHT, CharacterTransform::HANGING_TIME_BLOCK, A::JUMP_BLOCK,
+                    BLOCK_DELAY, BLOCK_DURATION};
+    }
+}
+
+float Character::GetKickContactTime(CharacterAction action) const {
+    if (action != CharacterAction::BASE_KICK && action != CharacterAction::BASE_JUMP_KICK &&
+        action != CharacterAction::BLOCK)
+        return 0.0f;
+    const KickParameters p = GetKickParameters(action, false);
+    const float top = physics_->GetJumpTime(p.height, CharacterTransform::GRAVITY_SCALE_DEFAULT);
+    // The same window the kick opens (see StartKick and KickWindow).
+    const float opens = std::max(0.0f, top - p.lead);
+    const float closes = opens + p.duration;
+    // Before the top the zone is still below the place it was aimed at.
+    const float atTop = std::min(std::max(top, opens), closes);
+    return 0.5f * (atTop + closes);
+}
+
 void Character::StartKick(CharacterAction action, std::optional<float> angle, std::optional<float> power,
                           std::optional<bool> isPowerfulKick) {
     isGrounded = false;
     if (delegatePrepareKick) delegatePrepareKick(action);
-    const bool powerful = isPowerfulKick.value_or(false);
-    const float jump = GetHeightJumpKick();
-    KickParameters p{};
-    switch (action) {
-        case CharacterAction::BASE_KICK:
-            p = {BASE_KICK_JUMP_HEIGHT, CharacterTransform::HANGING_TIME_BASE_KICK,
-                 powerful ? A::KICK : A::LIGHT_KICK, KICK_DELAY, BASE_KICK_DURATION};
-            break;
-        case CharacterAction::BASE_JUMP_KICK:
-            p = {jump,
-                 powerful ? CharacterTransform::HANGING_TIME_BICYCLE_KICK
-                          : CharacterTransform::HANGING_TIME_HEAD_KICK,
-                 powerful ? A::JUMP_BICYCLE_KICK : A::JUMP_HEAD, JUMP_KICK_DELAY, JUMP_KICK_DURATION};
-            break;
-        default:
-            p = {jump + BLOCK_PLUS_JUMP_HEIGHT, CharacterTransform::HANGING_TIME_BLOCK, A::JUMP_BLOCK,
-                 BLOCK_DELAY, BLOCK_DURATION};
-            break;
-    }
+    const KickParameters p = GetKickParameters(action, isPowerfulKick.value_or(false));
     // A height that gives no impulse leaves the character standing: it must not wait in the air
     // for a landing that never comes.
     if (!transform_->Jump(p.height, p.hanging, CharacterTransform::GRAVITY_SCALE_DEFAULT)) isGrounded = true;

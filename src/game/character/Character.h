@@ -183,6 +183,12 @@ public:
     void DoKick();
     void KickBall(std::optional<float> power, std::optional<float> angle);
 
+    /// Seconds from a kick order of `action` (BASE_KICK, BASE_JUMP_KICK or BLOCK) to the moment
+    /// its kick meets a ball that waits where the kick zone stands at the top of the jump: the
+    /// middle of the part of the contact window the character spends at the top (the window's
+    /// end for a ground kick, whose window closes as the hop tops out). 0 for other actions.
+    float GetKickContactTime(CharacterAction action) const;
+
     float GetVelocityByPower(float power, CharacterAction action) const;
     float GetAdaptiveVelocity(float velocity, CharacterAction action) const;
     /// The KICK_POWER skill value (13..18).
@@ -240,6 +246,15 @@ private:
     void MoveToPositionX(float target);
     void CalculateEnergyByMove();
     void CalculateEnergyByKick(CharacterAction action, std::optional<float> power);
+    /// The jump, hover, animation and contact window of a kick.
+    struct KickParameters {
+        float height;
+        float hanging;
+        const char* animation;
+        float lead;  ///< the window opens this long before the top of the jump
+        float duration;
+    };
+    KickParameters GetKickParameters(CharacterAction action, bool powerful) const;
     void StartKick(CharacterAction action, std::optional<float> angle, std::optional<float> power,
                    std::optional<bool> isPowerfulKick);
     eng::RoutineHandle HandleMoveBall(CharacterAction action, std::optional<float> power,

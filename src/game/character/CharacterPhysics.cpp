@@ -35,8 +35,12 @@ float CharacterPhysics::GetJumpForce(float value) const {
 }
 
 float CharacterPhysics::GetJumpTime(float value) const {
+    return GetJumpTime(value, body_->GravityScale());
+}
+
+float CharacterPhysics::GetJumpTime(float value, float gravityScale) const {
     const float h = WorldHeightAbove(value);
-    const float gs = Gravity() * body_->GravityScale();
+    const float gs = Gravity() * gravityScale;
     if (h <= 0.0f || gs <= 0.0f) return 0.0f;
     return std::sqrt(2.0f * h / gs);
 }

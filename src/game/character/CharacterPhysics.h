@@ -26,6 +26,9 @@ public:
     float GetJumpForce(float value) const;
     /// Seconds to rise `value` court units: sqrt(2 H / (g s)).
     float GetJumpTime(float value) const;
+    /// The same under the gravity scale `gravityScale` instead of the body's present one (which
+    /// is 0 while the character hovers).
+    float GetJumpTime(float value, float gravityScale) const;
 
     /// World height of the point `value` court units above the character.
     float WorldHeightAbove(float value) const;
