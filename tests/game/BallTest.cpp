@@ -229,6 +229,57 @@ TEST_F(BallTest, AFlightOverTheNetScoresOnceWhereItLands) {
     EXPECT_EQ(scorings.size(), 1u);
 }
 
+// A ball beyond the far end is out: it lands there, or it meets the far end wall before it lands,
+// even if the bounce brings it back onto the court. The point goes to the other side, once.
+struct LongBallCase {
+    const char* name;
+    Side kicker;
+    eng::Vec2 from;  // for the left kicker; mirrored for the right one
+    float speed, angle;
+    bool out;
+    friend void PrintTo(const LongBallCase& c, std::ostream* os) {
+        *os << c.name << " by " << sky::ToString(c.kicker);
+    }
+};
+
+class BallLongBallTest : public BallTest, public ::testing::WithParamInterface<LongBallCase> {};
+
+TEST_P(BallLongBallTest, ABallBeyondTheFarEndIsOut) {
+    const LongBallCase c = GetParam();
+    Build();
+    const float sign = c.kicker == Side::LEFT ? 1.0f : -1.0f;
+    Kick({sign * c.from.x, c.from.y}, c.speed, c.angle, c.kicker);
+    RunUntilScored();
+    Seconds(3.0f);  // it bounces on, off the wall and the ground
+    ASSERT_EQ(scorings.size(), 1u);
+    const Scoring s = scorings.front();
+    const Side other = c.kicker == Side::LEFT ? Side::RIGHT : Side::LEFT;
+    EXPECT_EQ(s.side, c.out ? other : c.kicker);
+    const float along = sign * s.x;  // toward the far end
+    if (c.out) {
+        EXPECT_GT(along, sky::court::COURT_END_X) << "reported where it went out";
+    } else {
+        EXPECT_GT(along, 0.0f);
+        EXPECT_LE(along, sky::court::COURT_END_X);
+    }
+    EXPECT_EQ(ball->state, Ball::State::UNPLAYABLE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kicks, BallLongBallTest,
+    ::testing::Values(
+        // Low and hard: it strikes the far wall and would bounce back to land at about 820.
+        LongBallCase{"OffTheWall", Side::LEFT, {-600.0f, -150.0f}, 16.0f, 30.0f, true},
+        LongBallCase{"OffTheWall", Side::RIGHT, {-600.0f, -150.0f}, 16.0f, 30.0f, true},
+        LongBallCase{"IntoTheCorner", Side::LEFT, {-600.0f, -150.0f}, 16.0f, 45.0f, true},
+        // Long, but down inside the end, and only then into the wall.
+        LongBallCase{"DeepInside", Side::LEFT, {-600.0f, -150.0f}, 16.0f, 60.0f, false},
+        LongBallCase{"DeepInside", Side::RIGHT, {-600.0f, -150.0f}, 16.0f, 60.0f, false},
+        LongBallCase{"Long", Side::LEFT, {-600.0f, -150.0f}, 14.0f, 30.0f, false}),
+    [](const ::testing::TestParamInfo<LongBallCase>& param) {
+        return std::string(param.param.name) + (param.param.kicker == Side::LEFT ? "Left" : "Right");
+    });
+
 TEST_F(BallTest, AKickAfterThePointDoesNotMoveTheBall) {
     Build();
     Kick({300.0f, 0.0f}, 5.0f, 80.0f, Side::RIGHT);

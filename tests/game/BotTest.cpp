@@ -24,6 +24,7 @@
 #include "game/bot/BotLevelManager.h"
 #include "game/character/Character.h"
 #include "game/core/PlayerPrefExtension.h"
+#include "game/court/CourtLayout.h"
 #include "game/match/EnergyBar.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
@@ -520,6 +521,16 @@ TEST_F(BotTest, PlayerFarBackGetsTheShortestBallThatStillLandsOnHisSide) {
         EXPECT_LT(*best, 10.0f) << "a short ball exists from this spot";
         EXPECT_FLOAT_EQ(power, *best);
     }
+}
+
+TEST_F(BotTest, AnAimedBallThatMeetsThePlayersEndWallIsOutNotALanding) {
+    // From here a full kick at 45 degrees strikes the far wall and would bounce back to about -870.
+    const eng::Vec2 from{300.0f, -200.0f};
+    match.Build(LEGENDARY, -800.0f, 300.0f);
+    const std::optional<float> fall =
+        match.driver->botAI.GetBallFallPosition(10.0f, from, 45.0f, CharacterAction::BASE_KICK);
+    ASSERT_TRUE(fall.has_value());
+    EXPECT_LT(*fall, -sky::court::COURT_END_X);
 }
 
 TEST_F(BotTest, WeakeningFollowsTheLevelsFailKickProbability) {

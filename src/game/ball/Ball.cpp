@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/ball/BallMark.h"
@@ -138,6 +139,8 @@ void Ball::SetUp() {
     field_ = scene.Find("Field");
     leftPoint_ = scene.Find("LeftPoint");
     rightPoint_ = scene.Find("RightPoint");
+    leftWall_ = scene.Find("LeftWall");
+    rightWall_ = scene.Find("RightWall");
 
     net_ = FindComponent<Net>(scene, "NetPrefab");
     if (net_) {
@@ -339,11 +342,22 @@ Side Ball::GetSideScore() const {
     return m >= leftEnd ? Side::RIGHT : Side::LEFT;
 }
 
-void Ball::HandleBallFall(float positionX) {
-    if (!IsShown() || (state != State::ACTIVE && state != State::RESUME) || !moveState) return;
-    if (mark_) mark_->Show(positionX);
+bool Ball::CanScore() const {
+    return IsShown() && (state == State::ACTIVE || state == State::RESUME) && moveState;
+}
 
-    const Side winner = GetSideScore();
+void Ball::HandleBallFall(float positionX) {
+    if (!CanScore()) return;
+    Score(GetSideScore(), positionX);
+}
+
+void Ball::HandleBallOut(float positionX) {
+    if (!CanScore()) return;
+    Score(moveState->LastTouch == Side::LEFT ? Side::RIGHT : Side::LEFT, positionX);
+}
+
+void Ball::Score(Side winner, float positionX) {
+    if (mark_) mark_->Show(positionX);
     const MoveState kick = *moveState;
     const std::optional<float> netFail = netFailDistance;
     // The flight is over before anyone hears of it, so a second landing report in the same frame
@@ -380,6 +394,21 @@ void Ball::OnCollisionEnter(const eng::Collision& collision) {
         if (riseSpeed < LANDING_MAX_RISE_SPEED) HandleBallFall(LocalPosition().x);
         PlayKickSound();
     } else if (tag == court::TAG_NET || tag == court::TAG_WALL) {
+        // The end walls stand just beyond the court's ends: a ball that reaches the one behind the
+        // kicker's opponent before it lands has flown beyond the far end, even if the bounce
+        // would bring it back onto the court.
+        if (moveState) {
+            const eng::SceneObject* farWall = moveState->LastTouch == Side::LEFT    ? rightWall_
+                                              : moveState->LastTouch == Side::RIGHT ? leftWall_
+                                                                                    : nullptr;
+            if (farWall && collision.other == farWall) {
+                // Reported where the ball met the wall: the step has already sent it back.
+                const eng::SceneObject* space = gameObject().Parent();
+                const float wallX = space ? space->InverseTransformPoint(collision.point).x
+                                          : eng::WorldToCourt(collision.point.x);
+                HandleBallOut(wallX - std::copysign(court::BALL_RADIUS, wallX));
+            }
+        }
         PlayKickSound();
     }
 }

@@ -106,6 +106,10 @@ public:
     /// (UNPLAYABLE, no kick) before the scoring event is raised, so it scores once whatever the
     /// handlers do.
     void HandleBallFall(float positionX);
+    /// The ball met the end wall behind the last kicker's opponent: it flew beyond the far end,
+    /// and the point goes to the other side at once, wherever it would have come down after the
+    /// bounce. The same guards and the same single scoring as the fall check.
+    void HandleBallOut(float positionX);
 
     // --- access for the match, the characters, the bot and tests ----------------------------
     eng::RigidBody& Body() const { return *body_; }
@@ -147,6 +151,9 @@ private:
     void SetShown(bool shown);
     void OnNetCollision(float distance);
     void PlayKickSound();
+    bool CanScore() const;
+    /// Ends the flight and reports the point.
+    void Score(Side winner, float positionX);
 
     eng::RigidBody* body_ = nullptr;
     eng::AudioSource* kickSound_ = nullptr;
@@ -159,6 +166,8 @@ private:
     ResolutionManager* resolution_ = nullptr;
     eng::SceneObject* leftPoint_ = nullptr;
     eng::SceneObject* rightPoint_ = nullptr;
+    eng::SceneObject* leftWall_ = nullptr;
+    eng::SceneObject* rightWall_ = nullptr;
     eng::SceneObject* field_ = nullptr;
     bool setUp_ = false;
 };

@@ -8,6 +8,7 @@
 #include "game/bot/BotLevelManager.h"
 #include "game/character/Character.h"
 #include "game/control/ControlUtils.h"
+#include "game/court/CourtLayout.h"
 #include "platform/core/Engine.h"
 
 namespace sky {
@@ -279,9 +280,18 @@ std::optional<float> BotAI::GetBallFallPosition(float power, eng::Vec2 position,
     // The same speed the kick itself will give the ball, screen factor included.
     const float speed = bot->GetVelocityByPower(power, action) * ScreenVelocityFactor();
     const eng::Vec2 velocity = ball->GetVectorVelocity(speed, angle, Side::RIGHT);
-    const std::vector<TrajectoryPoint> points =
-        prediction->GetFilteredTrajectoryPoints(GravityScale(), position, velocity, Side::RIGHT);
+    const std::vector<TrajectoryPoint> flight =
+        prediction->GetTrajectoryPoints(GravityScale(), position, velocity);
+    const std::vector<TrajectoryPoint> points = prediction->FilterPoints(flight, Side::RIGHT);
     if (points.empty()) return std::nullopt;
+    // A flight that passes the player's end before it comes down is out there, whatever the
+    // wall's bounce would make of it. The filtered flight stops short of the ground, so the
+    // whole one is read up to the landing.
+    const float landed = ball->GroundY() + court::BALL_RADIUS + Ball::GROUND_TOUCH_TOLERANCE;
+    for (const TrajectoryPoint& p : flight) {
+        if (p.positon.x < -court::COURT_END_X) return p.positon.x;
+        if (p.positon.y <= landed && p.velocity.y <= 0.0f) break;
+    }
     return points.back().positon.x;
 }
 
@@ -297,7 +307,7 @@ float BotAI::GetPower(CharacterAction action, eng::Vec2 position, float angle) {
         float bestFall = 0.0f;
         for (float candidate : AIM_POWERS) {
             const std::optional<float> fall = GetBallFallPosition(candidate, position, angle, action);
-            if (!fall || *fall >= 0.0f) continue;
+            if (!fall || *fall >= 0.0f || *fall < -court::COURT_END_X) continue;
             if (!bestPower || *fall > bestFall) {
                 bestPower = candidate;
                 bestFall = *fall;

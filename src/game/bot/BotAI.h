@@ -142,7 +142,8 @@ public:
     std::optional<TrajectoryPoint> GetSimpleKickFailPoint() const;
     /// The power of a strike of `action` from `position` at `angle` (weakening included).
     float GetPower(CharacterAction action, eng::Vec2 position, float angle);
-    /// Landing x of a strike at `power`, or none when the prediction is empty.
+    /// Landing x of a strike at `power`, or none when the prediction is empty. An out ball's is
+    /// where it first passes the player's end of the court.
     std::optional<float> GetBallFallPosition(float power, eng::Vec2 position, float angle,
                                              CharacterAction action);
     /// The home spot after an action (sometimes the net).
