@@ -18,6 +18,8 @@ namespace {
 constexpr float MS = 1000.0f;
 constexpr float FIRE_WINDOW_X = 100.0f;  // the bot strikes only with the ball this close in x
 constexpr float AIM_POWERS[] = {2.0f, 4.0f, 6.0f, 8.0f, 10.0f};
+/// A ball that turns upward this low (court units above its resting height) bounced off the ground.
+constexpr float LOW_BOUNCE = 60.0f;
 
 int Draw100() {
     return eng::Rng().RangeInclusive(0, 99);
@@ -287,10 +289,15 @@ std::optional<float> BotAI::GetBallFallPosition(float power, eng::Vec2 position,
     // A flight that passes the player's end before it comes down is out there, whatever the
     // wall's bounce would make of it. The filtered flight stops short of the ground, so the
     // whole one is read up to the landing.
-    const float landed = ball->GroundY() + court::BALL_RADIUS + Ball::GROUND_TOUCH_TOLERANCE;
-    for (const TrajectoryPoint& p : flight) {
+    const float ground = ball->GroundY() + court::BALL_RADIUS;
+    for (std::size_t k = 0; k < flight.size(); ++k) {
+        const TrajectoryPoint& p = flight[k];
         if (p.positon.x < -court::COURT_END_X) return p.positon.x;
-        if (p.positon.y <= landed && p.velocity.y <= 0.0f) break;
+        // Down on the ground, or bounced off it within the step before it was seen there.
+        if (p.positon.y <= ground + Ball::GROUND_TOUCH_TOLERANCE) break;
+        if (k > 0 && flight[k - 1].velocity.y < 0.0f && p.velocity.y > 0.0f &&
+            p.positon.y < ground + LOW_BOUNCE)
+            break;
     }
     return points.back().positon.x;
 }
