@@ -58,13 +58,23 @@ ordered_json MatchLine(const MatchSetup& setup, BotLevel before, BotLevel after,
     j["frames"] = frames;
     ordered_json list = ordered_json::array();
     for (const auto& r : rallies) {
+        // Only the kinds a side played, in a fixed order.
+        auto strikes = [&r](int side) {
+            ordered_json counts = ordered_json::object();
+            for (int kind = 0; kind < STRIKE_KINDS; ++kind)
+                if (const int n = r.strikes[side][kind])
+                    counts[std::string(ToString(static_cast<Strike>(kind)))] = n;
+            return counts;
+        };
         list.push_back(ordered_json{{"server", std::string(ToString(r.server))},
                                     {"winner", std::string(ToString(r.winner))},
                                     {"kicks", r.kicks},
                                     {"startFrame", r.startFrame},
                                     {"endFrame", r.endFrame},
                                     {"clockStart", r.clockStart},
-                                    {"clockEnd", r.clockEnd}});
+                                    {"clockEnd", r.clockEnd},
+                                    {"out", r.out},
+                                    {"actions", ordered_json{{"left", strikes(0)}, {"right", strikes(1)}}}});
     }
     j["rallies"] = std::move(list);
     return j;

@@ -5,6 +5,7 @@
 #include "game/ball/Ball.h"
 #include "game/character/Character.h"
 #include "game/character/CharacterAnimationManager.h"
+#include "game/court/CourtLayout.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "game/match/Scoreboard.h"
@@ -29,7 +30,36 @@ struct Fnv {
         Value(s.size());
     }
 };
+
+Strike StrikeOf(CharacterAction action, bool powerful) {
+    switch (action) {
+        case CharacterAction::SERVE:
+            return Strike::SERVE;
+        case CharacterAction::BASE_JUMP_KICK:
+            return powerful ? Strike::BICYCLE_KICK : Strike::BASE_JUMP_KICK;
+        case CharacterAction::BLOCK:
+            return Strike::BLOCK;
+        default:
+            return Strike::BASE_KICK;
+    }
+}
 }  // namespace
+
+std::string_view ToString(Strike strike) {
+    switch (strike) {
+        case Strike::SERVE:
+            return "SERVE";
+        case Strike::BASE_KICK:
+            return "BASE_KICK";
+        case Strike::BASE_JUMP_KICK:
+            return "BASE_JUMP_KICK";
+        case Strike::BICYCLE_KICK:
+            return "BICYCLE_KICK";
+        case Strike::BLOCK:
+            return "BLOCK";
+    }
+    return "UNKNOWN";
+}
 
 int MatchProbe::Clock() const {
     return game_ && game_->scoreboard ? game_->scoreboard->currentTime : 0;
@@ -45,14 +75,26 @@ void MatchProbe::Hook() {
     Ball* ball = game_->ball;
     // Chain onto the ball's events: count kicks, note who won the point, then let the match act.
     auto kick = ball->delegateKick;
-    ball->delegateKick = [this, kick](Side side, float angle) {
-        if (inRally_) ++kicks_;
+    ball->delegateKick = [this, ball, kick](Side side, float angle) {
+        if (inRally_) {
+            ++kicks_;
+            // The kick is on record (moveState) before the ball tells of it.
+            if (ball->moveState && side != Side::UNKNOWN) {
+                const auto& m = *ball->moveState;
+                ++strikes_[side == Side::LEFT ? 0 : 1]
+                          [static_cast<int>(StrikeOf(m.Action, m.isPowerfullKick.value_or(false)))];
+            }
+        }
         if (kick) kick(side, angle);
     };
     auto scoring = ball->delegateScoring;
     ball->delegateScoring = [this, scoring](Side side, float x, std::optional<float> net,
                                             CharacterAction action, std::optional<bool> powerful) {
-        if (game_ && game_->status == GameplayStatus::ROUND_IN_PROGRESS) pendingWinner_ = side;
+        if (game_ && game_->status == GameplayStatus::ROUND_IN_PROGRESS) {
+            pendingWinner_ = side;
+            // Beyond the far end of the side the point went to: the other side struck last.
+            pendingOut_ = side == Side::RIGHT ? x > court::COURT_END_X : x < -court::COURT_END_X;
+        }
         if (scoring) scoring(side, x, net, action, powerful);
     };
 }
@@ -65,7 +107,9 @@ void MatchProbe::OnStatus(GameplayStatus status, std::int64_t frame) {
         case GameplayStatus::ROUND_IN_PROGRESS:
             inRally_ = true;
             kicks_ = 0;
+            strikes_ = {};
             pendingWinner_ = Side::UNKNOWN;
+            pendingOut_ = false;
             current_ = {};
             current_.server = pendingServer_;
             current_.startFrame = frame;
@@ -78,6 +122,8 @@ void MatchProbe::OnStatus(GameplayStatus status, std::int64_t frame) {
                 inRally_ = false;
                 current_.winner = status == GameplayStatus::ROUND_END ? pendingWinner_ : Side::UNKNOWN;
                 current_.kicks = kicks_;
+                current_.out = status == GameplayStatus::ROUND_END && pendingOut_;
+                current_.strikes = strikes_;
                 current_.endFrame = frame;
                 current_.clockEnd = Clock();
                 rallies_.push_back(current_);

@@ -3,7 +3,9 @@
 // per-frame state hash, and the end of the match. It reads the match objects and chains onto the
 // ball's events; it never changes what the match does.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "game/core/SharedTypes.h"
@@ -14,6 +16,11 @@ class Gameplay;
 
 namespace sky::headless {
 
+/// The kinds of strike a rally counts; a powerful jump kick is a bicycle kick.
+enum class Strike { SERVE = 0, BASE_KICK = 1, BASE_JUMP_KICK = 2, BICYCLE_KICK = 3, BLOCK = 4 };
+constexpr int STRIKE_KINDS = 5;
+std::string_view ToString(Strike strike);
+
 struct RallyRecord {
     Side server = Side::UNKNOWN;
     Side winner = Side::UNKNOWN;
@@ -22,6 +29,10 @@ struct RallyRecord {
     std::int64_t endFrame = 0;
     int clockStart = 0;
     int clockEnd = 0;
+    /// The point was given for a ball beyond the far end of the side that won it.
+    bool out = false;
+    /// Strikes that met the ball, by side (left, right) and kind.
+    std::array<std::array<int, STRIKE_KINDS>, 2> strikes{};
 };
 
 class MatchProbe {
@@ -50,7 +61,9 @@ private:
     RallyRecord current_;
     Side pendingServer_ = Side::UNKNOWN;
     Side pendingWinner_ = Side::UNKNOWN;
+    bool pendingOut_ = false;
     int kicks_ = 0;
+    std::array<std::array<int, STRIKE_KINDS>, 2> strikes_{};
     std::vector<RallyRecord> rallies_;
 };
 
