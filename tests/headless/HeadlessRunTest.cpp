@@ -3,15 +3,26 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "frontend/headless/Autopilot.h"
 #include "frontend/headless/HeadlessRunner.h"
+#include "frontend/headless/MatchDriver.h"
+#include "frontend/headless/MatchProbe.h"
 #include "frontend/headless/Replay.h"
+#include "game/app/Game.h"
+#include "game/control/CharacterControlType.h"
+#include "platform/core/Engine.h"
+#include "platform/loop/Loop.h"
+#include "platform/store/KeyValueStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -105,6 +116,14 @@ TEST_F(HeadlessRunTest, ALineHasTheFieldsInOrderAndRalliesAddUp) {
     }
     EXPECT_EQ(left, a["score"]["left"].get<int>());
     EXPECT_EQ(right, a["score"]["right"].get<int>());
+    // Every kick of a rally is one side's strike of some kind.
+    for (const auto& r : a["rallies"]) {
+        EXPECT_TRUE(r["out"].is_boolean());
+        int strikes = 0;
+        for (const char* side : {"left", "right"})
+            for (const auto& [kind, n] : r["actions"][side].items()) strikes += n.get<int>();
+        EXPECT_EQ(strikes, r["kicks"].get<int>()) << r.dump();
+    }
     EXPECT_NE(run.err.find("matches 2:"), std::string::npos) << run.err;
 }
 
@@ -211,6 +230,108 @@ TEST_F(HeadlessRunTest, TheAutopilotFindsTheLowestBotLevelEasierThanTheHighest) 
     const double hard = rallyShare("LEGENDARY");
     EXPECT_GT(easy, 0.5) << "the autopilot wins most rallies against the lowest level";
     EXPECT_LT(hard, easy) << "and fewer against the highest";
+}
+
+// A clumsy autopilot only kicks from the ground; a strong one also jump-kicks and blocks, and
+// the bot meets those strikes with its own reactions.
+TEST_F(HeadlessRunTest, AStrongAutopilotAlsoJumpKicksAndBlocks) {
+    struct Row {
+        const char* control;
+        float skill;
+        bool allMoves;
+    };
+    for (const Row& row : {Row{"swipe", 1.0f, true}, Row{"buttons", 1.0f, true}, Row{"swipe", 0.0f, false},
+                           Row{"buttons", 0.0f, false}}) {
+        SCOPED_TRACE(std::string(row.control) + " at skill " + std::to_string(row.skill));
+        HeadlessOptions o = Options(40, 3);
+        o.control = row.control;
+        o.autopilotSkill = row.skill;
+        const RunResult run = Play(o);
+        ASSERT_EQ(run.code, 0) << run.err;
+        std::map<std::string, int> left;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto match = nlohmann::json::parse(line);
+            for (const auto& r : match["rallies"])
+                for (const auto& [kind, n] : r["actions"]["left"].items()) left[kind] += n.get<int>();
+        }
+        EXPECT_GT(left["BASE_KICK"], 0);
+        const int jumpKicks = left["BASE_JUMP_KICK"] + left["BICYCLE_KICK"];
+        if (row.allMoves) {
+            EXPECT_GT(jumpKicks, 0);
+            EXPECT_GT(left["BLOCK"], 0);
+        } else {
+            EXPECT_EQ(jumpKicks, 0);
+            EXPECT_EQ(left["BLOCK"], 0);
+        }
+    }
+}
+
+// Not a check: prints, per autopilot skill and control scheme, over 50 matches (seeds 1..50, the
+// bot's level carried from match to match as in a run), the autopilot's orders by action, the
+// strikes of both sides that met the ball by kind, and the share of points won by a ball out
+// beyond the far end. Run with --gtest_also_run_disabled_tests.
+TEST_F(HeadlessRunTest, DISABLED_MeasureAutopilotPerSkill) {
+    using sky::CharacterAction;
+    using sky::headless::Strike;
+    for (const char* control : {"swipe", "buttons"}) {
+        for (float skill : {0.0f, 0.3f, 0.6f, 0.8f, 1.0f}) {
+            int orders[4] = {0, 0, 0, 0};
+            int met[2][sky::headless::STRIKE_KINDS] = {};
+            int points = 0, outs = 0, wins = 0;
+            std::unique_ptr<eng::KeyValueStore> carried;
+            for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+                sky::headless::MatchSetup setup;
+                setup.seed = seed;
+                setup.control = control;
+                setup.skill = skill;
+                sky::headless::NewMatchEngine(seed, std::move(carried));
+                sky::RegisterGame();
+                eng::Engine::Instance().Store().SetInt(
+                    std::string(sky::CharacterControlType::KEY_CONTROL_TYPE),
+                    sky::headless::ControlTypeFor(control));
+                sky::GameOptions game;
+                game.openStore = false;
+                ASSERT_TRUE(sky::StartGame(game));
+                sky::headless::MatchDriver driver(setup, nullptr);
+                for (int frame = 0; frame < 60 * 60 * 10; ++frame) {
+                    driver.BeforeFrame();
+                    eng::FrameLoop::RunFrame();
+                    if (!driver.AfterFrame()) break;
+                }
+                const sky::headless::Autopilot* player = driver.Player();
+                ASSERT_NE(player, nullptr);
+                const CharacterAction kinds[] = {CharacterAction::SERVE, CharacterAction::BASE_KICK,
+                                                 CharacterAction::BASE_JUMP_KICK, CharacterAction::BLOCK};
+                for (int k = 0; k < 4; ++k) orders[k] += player->Strikes(kinds[k]);
+                for (const auto& rally : driver.Probe().Rallies()) {
+                    if (rally.winner == sky::Side::UNKNOWN) continue;
+                    ++points;
+                    outs += rally.out ? 1 : 0;
+                    wins += rally.winner == sky::Side::LEFT ? 1 : 0;
+                    for (int side = 0; side < 2; ++side)
+                        for (int kind = 0; kind < sky::headless::STRIKE_KINDS; ++kind)
+                            met[side][kind] += rally.strikes[side][kind];
+                }
+                carried = eng::Engine::Instance().TakeStore();
+                eng::Engine::Shutdown();
+            }
+            auto kinds = [&](int side) {
+                std::string text;
+                for (int kind = 1; kind < sky::headless::STRIKE_KINDS; ++kind)
+                    text += " " + std::string(ToString(static_cast<Strike>(kind))) + " " +
+                            std::to_string(met[side][kind]);
+                return text;
+            };
+            const int strikes = orders[1] + orders[2] + orders[3];
+            spdlog::error(
+                "{} skill {:.1f}: orders kick {} ({:.1f} %), jump kick {} ({:.1f} %), block {} ({:.1f} %), "
+                "serve {}; met, autopilot:{}; bot:{}; points won {}/{}, out {} ({:.1f} %)",
+                control, skill, orders[1], 100.0 * orders[1] / std::max(strikes, 1), orders[2],
+                100.0 * orders[2] / std::max(strikes, 1), orders[3], 100.0 * orders[3] / std::max(strikes, 1),
+                orders[0], kinds(0), kinds(1), wins, points, outs, 100.0 * outs / std::max(points, 1));
+        }
+    }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/ball/Ball.h"
 #include "game/ball/BallPrediction.h"
 #include "game/character/Character.h"
 #include "game/character/CharacterPhysics.h"
 #include "game/control/ControlUtils.h"
+#include "game/court/CourtLayout.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "platform/core/Engine.h"
@@ -34,11 +36,85 @@ constexpr Vec2 kSwipeStart{-380.0f, -220.0f};
 /// Closest the character can come to the net, and farthest back.
 constexpr float kNearNetX = -175.0f;
 constexpr float kBackX = -800.0f;
+/// A block is a soft ball: only worth it this near the net.
+constexpr float kBlockFarthestX = -330.0f;
+/// A ball this far inside a zone's height at the top of the jump is met squarely.
+constexpr float kZoneHeightShare = 0.5f;
+/// A swipe longer than this orders while dragging, a shorter one on release.
+constexpr float kOrderWhileDraggingLength = 350.0f;
+/// Frames from a slow swipe's touch to its order: more than the 140 ms that make a swipe powerful.
+constexpr int kSlowSwipeFrames = 10;
+/// The fewest frames between planning a jump kick or block and its order.
+constexpr int kLeastNotice = 4;
+/// A jump kick or block is taken over the ground kick when it meets the ball this much sooner.
+constexpr int kSoonerFrames = 6;
+/// From this power a jump kick is a bicycle kick (a flick); softer it is a header.
+constexpr float kBicyclePower = 8.0f;
+/// Height above the net's top (and the ball's radius) that a flight should clear.
+constexpr float kNetClearance = 25.0f;
 
 int Frames(float seconds) {
     return static_cast<int>(std::lround(seconds / kFrame));
 }
+
+/// Whether the ball has come down on the ground by `p`, the point after `previous`: it lies on
+/// the ground, or a step bounced it off the ground before it was seen there.
+bool Landed(const TrajectoryPoint& previous, const TrajectoryPoint& p) {
+    const float ground = kGroundY + kBallRadius;
+    if (p.positon.y < ground + 5.0f) return true;
+    return previous.velocity.y < 0.0f && p.velocity.y > 0.0f && p.positon.y < ground + 60.0f;
+}
+
+/// The index of the first point on the ground, or the size when the flight stays up.
+std::size_t Landing(const std::vector<TrajectoryPoint>& points) {
+    for (std::size_t k = 0; k < points.size(); ++k)
+        if (Landed(points[k > 0 ? k - 1 : 0], points[k])) return k;
+    return points.size();
+}
+
+/// Whether the flight passes the player's end of the court before it comes down.
+bool FliesOut(const std::vector<TrajectoryPoint>& points) {
+    const std::size_t landing = Landing(points);
+    for (std::size_t k = 0; k < landing; ++k)
+        if (points[k].positon.x < -court::COURT_END_X) return true;
+    return false;
+}
+
+int ActionSlot(CharacterAction action) {
+    switch (action) {
+        case CharacterAction::SERVE:
+            return 0;
+        case CharacterAction::BASE_JUMP_KICK:
+            return 2;
+        case CharacterAction::BLOCK:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
+/// The speed that carries a ball from `contact` at `angle` to land at `targetX`, and whether it
+/// clears the net on the way; 0 when no speed does.
+float SpeedToLand(eng::Vec2 contact, float targetX, float angle, float g, bool& clearsNet) {
+    const float dx = (targetX - contact.x) / 100.0f;
+    const float dy = (kGroundY + kBallRadius - contact.y) / 100.0f;
+    const float th = angle * eng::kDegToRad;
+    const float c = std::cos(th);
+    const float denom = 2.0f * c * c * (dx * std::tan(th) - dy);
+    clearsNet = false;
+    if (denom <= 0.0f || dx <= 0.0f) return 0.0f;
+    const float speed = std::sqrt(g * dx * dx / denom);
+    const float x0 = -contact.x / 100.0f;
+    const float t0 = x0 / std::max(speed * c, 0.1f);
+    const float y0 = contact.y / 100.0f + speed * std::sin(th) * t0 - 0.5f * g * t0 * t0;
+    clearsNet = y0 * 100.0f > kNetTopY + kBallRadius + kNetClearance;
+    return speed;
+}
 }  // namespace
+
+int Autopilot::Strikes(CharacterAction action) const {
+    return strikesByAction_[ActionSlot(action)];
+}
 
 Autopilot::Autopilot(const Config& config) : config_(config), rng_(config.seed ^ 0xA070'7110'75EEDULL) {
     config_.skill = std::clamp(config_.skill, 0.0f, 1.0f);
@@ -115,20 +191,25 @@ std::uint64_t Autopilot::FlightId(const Ball& ball) const {
     return h | 1;  // never 0
 }
 
+float Autopilot::TargetX() {
+    // A strong player plays away from the bot: short when it stands back, deep when it comes to the
+    // net; a clumsy one puts the ball anywhere on the other half.
+    float targetX = rng_.Range(200.0f, 820.0f);
+    if (rng_.Value() < config_.skill) {
+        const Gameplay* game = FindGame();
+        const float botX = game && game->botCharacter ? game->botCharacter->X() : 600.0f;
+        targetX = botX > 480.0f ? rng_.Range(230.0f, 360.0f) : rng_.Range(680.0f, 840.0f);
+    }
+    return targetX;
+}
+
 void Autopilot::AimAt(const Character& me, Vec2 contact, float speedBonus, Plan& plan) {
     const float skill = config_.skill;
     const float g = 9.81f * me.ball->physics.GetGravityScale();
     const float scale = me.ball->physics.ScaleFactorForVelocity();
     const float maxVelocity = me.GetMaxVelocity();
 
-    // A strong player plays away from the bot: short when it stands back, deep when it comes to the
-    // net; a clumsy one puts the ball anywhere on the other half.
-    float targetX = rng_.Range(200.0f, 820.0f);
-    if (rng_.Value() < skill) {
-        const Gameplay* game = FindGame();
-        const float botX = game && game->botCharacter ? game->botCharacter->X() : 600.0f;
-        targetX = botX > 480.0f ? rng_.Range(230.0f, 360.0f) : rng_.Range(680.0f, 840.0f);
-    }
+    const float targetX = TargetX();
     // The button scheme takes its angle from where the character stands; a swipe chooses one.
     const bool buttons = config_.scheme == Scheme::Buttons;
     float angle = contact.x < -520.0f ? 45.0f : (contact.x < -260.0f ? 55.0f : 65.0f);
@@ -160,13 +241,8 @@ void Autopilot::AimAt(const Character& me, Vec2 contact, float speedBonus, Plan&
     plan.power = std::clamp(power, 2.0f, 10.0f);
 }
 
-void Autopilot::PlanReception(const Character& me, const Ball& ball) {
-    BallPredictionManager* prediction = ball.Prediction();
-    if (!prediction) return;
-    const auto points = prediction->GetTrajectoryPoints(ball.physics.GetGravityScale(), ball.LocalPosition(),
-                                                        ball.Velocity());
-    if (points.empty()) return;
-
+std::optional<std::size_t> Autopilot::PlanKick(const Character& me,
+                                               const std::vector<TrajectoryPoint>& points, Plan& plan) {
     const float skill = config_.skill;
     // Where the ball meets the foot: a swipe's fixed power does not care when in the window the
     // contact comes, so it aims at the middle of the hop; a charged button wants the ball to meet
@@ -176,8 +252,6 @@ void Autopilot::PlanReception(const Character& me, const Ball& ball) {
     const float speed = std::max(me.GetResultMoveForwardSpeed(), 1.0f) * eng::kCourtUnitsPerWorldUnit;
     const float x = me.X();
 
-    Plan plan;
-    plan.flight = FlightId(ball);
     std::optional<std::size_t> chosen;
     std::optional<std::size_t> fallback;
     for (std::size_t k = 0; k < points.size(); ++k) {
@@ -194,13 +268,15 @@ void Autopilot::PlanReception(const Character& me, const Ball& ball) {
             break;
         }
     }
+    plan.reachable = chosen.has_value();
     if (!chosen) chosen = fallback;
-    if (!chosen) return;
+    if (!chosen) return std::nullopt;
 
     const auto& p = points[*chosen];
     const float placeError = rng_.Range(-70.0f, 70.0f) * (1.0f - skill) * (1.0f - skill);
     plan.standX = std::clamp(p.positon.x - kKickZoneAhead + placeError, kBackX, kNearNetX);
     plan.action = CharacterAction::BASE_KICK;
+    plan.powerful = true;
     // A low ball is kicked a little harder by the character itself (up to 20 %).
     const float a = p.positon.y - 10.0f;
     const float b = kGroundY;
@@ -215,39 +291,242 @@ void Autopilot::PlanReception(const Character& me, const Ball& ball) {
     const int timingError = static_cast<int>(std::lround(rng_.Range(-5.0f, 5.0f) * (1.0f - skill)));
     plan.orderFrame = frame_ + static_cast<std::int64_t>(*chosen) + 1 - toContact + timingError;
     plan.orderFrame = std::max(plan.orderFrame, frame_ + 2);
+    return chosen;
+}
+
+std::optional<Autopilot::Contact> Autopilot::FindHighContact(const Character& me,
+                                                             const std::vector<TrajectoryPoint>& points,
+                                                             CharacterAction action) const {
+    Vec2 zone, half;
+    if (!me.GetKickZone(action, zone, half)) return std::nullopt;
+    // Where the zone stands at the top of the jump, and how far ahead of the character.
+    const float ahead = zone.x - me.X();
+    const float rise = action == CharacterAction::BLOCK ? me.GetHeightBlock() : me.GetHeightJumpKick();
+    const float centreY = zone.y + rise;
+    const float tolerance = kZoneHeightShare * half.y;
+    const int toContact = Frames(me.GetKickContactTime(action));
+    const float nearest = action == CharacterAction::BLOCK ? kBlockFarthestX : kBackX;
+    const std::size_t landing = Landing(points);
+    for (std::size_t k = 0; k < landing; ++k) {
+        const auto& p = points[k];
+        if (p.positon.x >= -30.0f || std::abs(p.positon.y - centreY) > tolerance) continue;
+        const float stand = p.positon.x - ahead;
+        if (stand < nearest || stand > kNearNetX) continue;
+        const int framesToOrder = static_cast<int>(k) + 1 - toContact;
+        if (framesToOrder < kLeastNotice) continue;
+        if (me.TimeMoveToPosition(stand) > static_cast<float>(framesToOrder - 1) * kFrame) continue;
+        return Contact{k, stand};
+    }
+    return std::nullopt;
+}
+
+bool Autopilot::AimJumpKick(const Character& me, Vec2 contact, Plan& plan) {
+    const float g = 9.81f * me.ball->physics.GetGravityScale();
+    const float scale = std::max(me.ball->physics.ScaleFactorForVelocity(), 0.01f);
+    const float maxVelocity = me.GetMaxVelocity();
+    const float targetX = TargetX();
+    // The buttons take their angle from where the character stands; a swipe under 12 degrees is a
+    // jump kick, and near the net, high up, a good player smashes it down.
+    std::vector<float> angles;
+    if (config_.scheme == Scheme::Buttons)
+        angles = {ControlUtils::GetAngle(plan.standX, CharacterAction::BASE_JUMP_KICK)};
+    else if (contact.x > -320.0f && contact.y > 60.0f)
+        angles = {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f, 11.0f};
+    else
+        angles = {8.0f, 11.0f, 4.0f, 0.0f};
+    const float maxPower = config_.scheme == Scheme::Buttons ? 10.0f : 11.0f;
+    for (float angle : angles) {
+        bool clears = false;
+        const float speed = SpeedToLand(contact, targetX, angle, g, clears);
+        if (speed <= 0.0f || !clears) continue;
+        const float power = (speed / scale - 5.0f) * 10.0f / std::max(maxVelocity - 5.0f, 0.1f);
+        if (power < 2.0f || power > maxPower) continue;
+        plan.angle = angle;
+        plan.power = power + rng_.Range(-1.5f, 1.5f) * (1.0f - config_.skill);
+        plan.power = std::clamp(plan.power, 2.0f, maxPower);
+        return true;
+    }
+    return false;
+}
+
+bool Autopilot::BlockCrosses(const Character& me, const Ball& ball, Vec2 contact) const {
+    BallPredictionManager* prediction = ball.Prediction();
+    if (!prediction) return false;
+    const float speed =
+        me.GetVelocityByPower(2.0f, CharacterAction::BLOCK) * ball.physics.ScaleFactorForVelocity();
+    const auto points = prediction->GetTrajectoryPoints(ball.physics.GetGravityScale(), contact,
+                                                        ball.GetVectorVelocity(speed, 0.0f, Side::LEFT));
+    const std::size_t landing = Landing(points);
+    if (landing >= points.size()) return false;
+    for (std::size_t k = 0; k < landing; ++k)
+        if (points[k].positon.x > court::COURT_END_X) return false;
+    const float x = points[landing].positon.x;
+    return x > 0.0f && x <= court::COURT_END_X;
+}
+
+void Autopilot::PlanReception(const Character& me, const Ball& ball) {
+    BallPredictionManager* prediction = ball.Prediction();
+    if (!prediction) return;
+    const auto points = prediction->GetTrajectoryPoints(ball.physics.GetGravityScale(), ball.LocalPosition(),
+                                                        ball.Velocity());
+    if (points.empty()) return;
+    const float skill = config_.skill;
+
+    Plan plan;
+    plan.flight = FlightId(ball);
+    // The draws come in the same order whatever is chosen, so one choice never shifts another.
+    const bool readsOut = rng_.Value() < skill;
+    const bool triesJump = rng_.Value() < std::clamp((skill - 0.3f) / 0.5f, 0.0f, 1.0f);
+    const bool triesBlock = rng_.Value() < std::clamp((skill - 0.5f) / 0.4f, 0.0f, 1.0f);
+    if (readsOut && FliesOut(points)) {
+        plan.leave = true;
+        ++leftToGoOut_;
+        plan_ = plan;
+        return;
+    }
+
+    const std::optional<std::size_t> kick = PlanKick(me, points, plan);
+    const int kickAt = kick && plan.reachable ? static_cast<int>(*kick) : std::numeric_limits<int>::max();
+
+    // A jump kick or a block that meets the ball sooner gives the bot less time.
+    std::optional<Contact> high;
+    CharacterAction highAction = CharacterAction::BASE_JUMP_KICK;
+    if (triesBlock) {
+        if (auto block = FindHighContact(me, points, CharacterAction::BLOCK)) {
+            const Vec2 at = points[block->index].positon;
+            if (BlockCrosses(me, ball, at)) {
+                high = block;
+                highAction = CharacterAction::BLOCK;
+            }
+        }
+    }
+    Plan jumpAim = plan;
+    if (triesJump) {
+        if (auto jump = FindHighContact(me, points, CharacterAction::BASE_JUMP_KICK)) {
+            if (!high || jump->index < high->index) {
+                jumpAim.standX = jump->standX;
+                if (AimJumpKick(me, points[jump->index].positon, jumpAim)) {
+                    high = jump;
+                    highAction = CharacterAction::BASE_JUMP_KICK;
+                }
+            }
+        }
+    }
+    if (high && static_cast<int>(high->index) + kSoonerFrames <= kickAt) {
+        const float placeError = rng_.Range(-40.0f, 40.0f) * (1.0f - skill) * (1.0f - skill);
+        plan.standX = std::clamp(high->standX + placeError, kBackX, kNearNetX);
+        plan.action = highAction;
+        if (highAction == CharacterAction::BLOCK) {
+            plan.angle = 0.0f;
+            plan.power = 2.0f;
+            plan.powerful = false;
+        } else {
+            plan.angle = jumpAim.angle;
+            plan.power = jumpAim.power;
+            plan.powerful = plan.power >= kBicyclePower;
+        }
+        const int toContact = Frames(me.GetKickContactTime(highAction));
+        const int timingError = static_cast<int>(std::lround(rng_.Range(-4.0f, 4.0f) * (1.0f - skill)));
+        plan.orderFrame = frame_ + static_cast<std::int64_t>(high->index) + 1 - toContact + timingError;
+        plan.orderFrame = std::max(plan.orderFrame, frame_ + 2);
+        plan.reachable = true;
+        plan_ = plan;
+        return;
+    }
+    if (!kick) return;
     plan.reachable = true;
     plan_ = plan;
 }
 
+bool Autopilot::SlowSwipe(const Plan& plan) const {
+    return config_.scheme == Scheme::Swipe && plan.action == CharacterAction::BASE_JUMP_KICK &&
+           !plan.powerful;
+}
+
+float Autopilot::SwipeLength(const Plan& plan) {
+    const float power = std::clamp(std::round(plan.power), 2.0f, 11.0f);
+    return std::clamp((power + 0.5f) / 0.02f, 110.0f, 560.0f);
+}
+
+int Autopilot::GestureFrames(const Plan& plan) const {
+    if (config_.scheme == Scheme::Buttons) return 0;  // the key goes down in the order frame
+    if (plan.action == CharacterAction::BLOCK) return 1;
+    if (SlowSwipe(plan)) return kSlowSwipeFrames;
+    return SwipeLength(plan) > kOrderWhileDraggingLength ? 2 : 3;
+}
+
 void Autopilot::StartStrike(const Character& me, const Plan& plan) {
     ++strikes_;
+    ++strikesByAction_[ActionSlot(me.IsServing() ? CharacterAction::SERVE : plan.action)];
     const std::int64_t order = std::max(plan.orderFrame, frame_ + 1);
-    if (config_.scheme == Scheme::Buttons) {
-        // Press the kick key in the order frame and keep it held past the contact: the power grows
-        // while it is held.
-        const int holdFrames = 10;
-        Schedule(order, {InputEvent::Kind::KeyDown, static_cast<int>(eng::Key::J), {}, {}});
-        Schedule(order + holdFrames, {InputEvent::Kind::KeyUp, static_cast<int>(eng::Key::J), {}, {}});
-        busyUntil_ = order + holdFrames + 1;
+    if (config_.scheme == Scheme::Buttons)
+        StartButtonPress(order, plan);
+    else
+        StartSwipe(order, plan);
+}
+
+void Autopilot::StartButtonPress(std::int64_t order, const Plan& plan) {
+    // A serve takes any action key; the kick key is the one for it.
+    const eng::Key key = plan.action == CharacterAction::BLOCK            ? eng::Key::L
+                         : plan.action == CharacterAction::BASE_JUMP_KICK ? eng::Key::K
+                                                                          : eng::Key::J;
+    // Press in the order frame. The kick is held past the contact (the power grows while held);
+    // a jump kick is let go once it has the power asked for (10 per 100 ms, counted up to the
+    // frame before the release), a block at once.
+    int holdFrames = 10;
+    if (plan.action == CharacterAction::BASE_JUMP_KICK)
+        holdFrames = 1 + static_cast<int>(std::ceil(std::round(plan.power) * 10.0f / 1000.0f / kFrame));
+    else if (plan.action == CharacterAction::BLOCK)
+        holdFrames = 2;
+    Schedule(order, {InputEvent::Kind::KeyDown, static_cast<int>(key), {}, {}});
+    Schedule(order + holdFrames, {InputEvent::Kind::KeyUp, static_cast<int>(key), {}, {}});
+    busyUntil_ = order + holdFrames + 1;
+}
+
+void Autopilot::StartSwipe(std::int64_t order, const Plan& plan) {
+    const Vec2 start = kSwipeStart;
+    if (plan.action == CharacterAction::BLOCK) {
+        // A tap.
+        const std::int64_t down = std::max(order - 1, frame_ + 1);
+        Schedule(down, {InputEvent::Kind::FingerDown, 0, CanvasToScreen(start), {}});
+        Schedule(down + 1, {InputEvent::Kind::FingerUp, 0, CanvasToScreen(start), {}});
+        busyUntil_ = down + 2;
         return;
     }
-    // A swipe: the control sends the order while dragging once it is longer than 350 units, or on
+    // The control sends the order while dragging once the swipe is longer than 350 units, or on
     // release for a shorter one. Lay the gesture out so the order lands in the order frame.
-    const float power = std::clamp(std::round(plan.power), 2.0f, 11.0f);
-    const float length = std::clamp((power + 0.5f) / 0.02f, 110.0f, 560.0f);
+    const float length = SwipeLength(plan);
     const float th = plan.angle * eng::kDegToRad;
     const Vec2 dir{std::cos(th), std::sin(th)};
-    const Vec2 start = kSwipeStart;
     const Vec2 end = start + dir * length;
-    const bool orderWhileDragging = length > 350.0f;
-    const std::int64_t down = order - (orderWhileDragging ? 2 : 3);
-    const std::int64_t first = std::max(down, frame_ + 1);
+    const bool orderWhileDragging = length > kOrderWhileDraggingLength;
+    if (SlowSwipe(plan) && order - kSlowSwipeFrames > frame_) {
+        // A slow swipe: its order comes more than 140 ms after the touch, so it is not powerful.
+        // A long one stays short of the order length until the order frame, a short one is
+        // ordered on release.
+        const std::int64_t down = order - kSlowSwipeFrames;
+        const float approach = orderWhileDragging ? kOrderWhileDraggingLength - 10.0f : length;
+        Schedule(down, {InputEvent::Kind::FingerDown, 0, CanvasToScreen(start), {}});
+        for (int i = 1; i < kSlowSwipeFrames; ++i) {
+            const float along = approach * static_cast<float>(i) / static_cast<float>(kSlowSwipeFrames - 1);
+            Schedule(down + i, {InputEvent::Kind::FingerMove, 0, CanvasToScreen(start + dir * along), {}});
+        }
+        if (orderWhileDragging) {
+            Schedule(order, {InputEvent::Kind::FingerMove, 0, CanvasToScreen(end), {}});
+            Schedule(order + 1, {InputEvent::Kind::FingerUp, 0, CanvasToScreen(end), {}});
+            busyUntil_ = order + 2;
+        } else {
+            Schedule(order, {InputEvent::Kind::FingerUp, 0, CanvasToScreen(end), {}});
+            busyUntil_ = order + 1;
+        }
+        return;
+    }
+    const std::int64_t first = std::max(order - (orderWhileDragging ? 2 : 3), frame_ + 1);
     Schedule(first, {InputEvent::Kind::FingerDown, 0, CanvasToScreen(start), {}});
     Schedule(first + 1, {InputEvent::Kind::FingerMove, 0, CanvasToScreen(start + dir * (length * 0.5f)), {}});
     Schedule(first + 2, {InputEvent::Kind::FingerMove, 0, CanvasToScreen(end), {}});
     Schedule(first + 3, {InputEvent::Kind::FingerUp, 0, CanvasToScreen(end), {}});
     busyUntil_ = first + 4;
-    (void)me;
 }
 
 void Autopilot::Tick() {
@@ -321,9 +600,15 @@ void Autopilot::Tick() {
         return;
     }
 
+    if (plan_->leave) {
+        // It flies out: stand clear and let it go.
+        ReleaseAll();
+        FeedDue();
+        return;
+    }
     if (me->CanMove()) Walk(plan_->standX, me->X());
-    const std::int64_t lead = config_.scheme == Scheme::Swipe ? 3 : 1;
-    if (frame_ + lead >= plan_->orderFrame && plannedFlight_ != flight) {
+    // The gesture's first input goes into the coming frame.
+    if (frame_ + 1 + GestureFrames(*plan_) >= plan_->orderFrame && plannedFlight_ != flight) {
         plannedFlight_ = flight;
         ReleaseAll();
         StartStrike(*me, *plan_);

@@ -5,7 +5,10 @@
 // walks under the ball, strikes with a sensible angle and power, and serves.
 //
 // Its skill runs from 0 (clumsy: slow to react, badly placed, poorly timed, wild aim) to 1
-// (strong). Its randomness is its own, seeded per match, so it never changes the game's draws.
+// (strong). A clumsy player only kicks from the ground; a stronger one also meets high balls
+// early with a jump kick (a header when soft, a bicycle kick when hard), blocks low balls at the
+// net, and lets a ball that flies out beyond its end go by. Its randomness is its own, seeded
+// per match, so it never changes the game's draws.
 //
 // Call Tick() once after every frame: it decides the input for the next frame.
 
@@ -22,6 +25,7 @@ namespace sky {
 class Gameplay;
 class Character;
 class Ball;
+struct TrajectoryPoint;
 }  // namespace sky
 
 namespace sky::headless {
@@ -46,6 +50,10 @@ public:
 
     /// Orders given so far (serves and strikes), for reports and tests.
     int Strikes() const { return strikes_; }
+    /// Orders given so far of one kind: SERVE, BASE_KICK, BASE_JUMP_KICK or BLOCK.
+    int Strikes(CharacterAction action) const;
+    /// Flights of the bot it let go by because they fly out.
+    int LeftToGoOut() const { return leftToGoOut_; }
 
 private:
     struct Plan {
@@ -55,7 +63,15 @@ private:
         float angle = 50.0f;
         float power = 6.0f;
         CharacterAction action = CharacterAction::BASE_KICK;
+        /// A swipe fast enough for a powerful kick; a slow one makes a jump kick a header.
+        bool powerful = true;
         bool reachable = false;
+        bool leave = false;  ///< the ball flies out beyond the player's end: let it go
+    };
+    /// A point of the flight a jump kick or a block can meet, and where to stand for it.
+    struct Contact {
+        std::size_t index = 0;
+        float standX = 0.0f;
     };
     struct Scheduled {
         std::int64_t frame;
@@ -66,8 +82,25 @@ private:
     void ReleaseAll();
     void Walk(float targetX, float x);
     void PlanReception(const Character& me, const Ball& ball);
+    /// The ground kick's plan: its contact index, or none when the flight gives no chance.
+    std::optional<std::size_t> PlanKick(const Character& me, const std::vector<TrajectoryPoint>& points,
+                                        Plan& plan);
+    std::optional<Contact> FindHighContact(const Character& me, const std::vector<TrajectoryPoint>& points,
+                                           CharacterAction action) const;
+    /// The angle and power of a jump kick from `contact`; false when none lands well.
+    bool AimJumpKick(const Character& me, eng::Vec2 contact, Plan& plan);
+    /// Whether a block from `contact` sends the ball over the net onto the bot's side.
+    bool BlockCrosses(const Character& me, const Ball& ball, eng::Vec2 contact) const;
+    float TargetX();
     void AimAt(const Character& me, eng::Vec2 contact, float contactSpeedBonus, Plan& plan);
+    /// A jump kick swiped slowly enough to be a header.
+    bool SlowSwipe(const Plan& plan) const;
+    static float SwipeLength(const Plan& plan);
+    /// Frames from a gesture's first input to its order.
+    int GestureFrames(const Plan& plan) const;
     void StartStrike(const Character& me, const Plan& plan);
+    void StartSwipe(std::int64_t order, const Plan& plan);
+    void StartButtonPress(std::int64_t order, const Plan& plan);
     void Schedule(std::int64_t frame, const eng::InputEvent& e);
     void FeedDue();
     std::uint64_t FlightId(const Ball& ball) const;
@@ -86,6 +119,8 @@ private:
     bool holdingLeft_ = false;
     bool holdingRight_ = false;
     int strikes_ = 0;
+    int strikesByAction_[4] = {0, 0, 0, 0};  // serve, kick, jump kick, block
+    int leftToGoOut_ = 0;
 };
 
 }  // namespace sky::headless

@@ -72,6 +72,8 @@ public:
 
     std::int64_t Frames() const { return frame_; }
     const MatchProbe& Probe() const { return probe_; }
+    /// The autopilot, when it plays.
+    const Autopilot* Player() const { return autopilot_ ? &*autopilot_ : nullptr; }
     bool Diverged() const { return diverged_; }
     const std::string& Error() const { return error_; }
     const MatchSetup& Setup() const { return setup_; }

@@ -410,6 +410,10 @@ void Character::GetBlockColliderPosition(float& lower, float& upper) const {
     upper = centre.y + half.y;
 }
 
+bool Character::GetKickZone(CharacterAction action, eng::Vec2& centre, eng::Vec2& half) const {
+    return ZoneInParent(FindZone(action), gameObject().Parent(), centre, half);
+}
+
 // --- orders ----------------------------------------------------------------------------------
 
 bool Character::AnimationIs(std::initializer_list<const char*> names) const {

@@ -161,6 +161,9 @@ public:
     /// Lower and upper court y of the jump-kick zone box (centre y -/+ half its height).
     void GetJumpKickColliderPosition(float& lower, float& upper) const;
     void GetBlockColliderPosition(float& lower, float& upper) const;
+    /// Centre (in the parent's coordinates) and half size of the kick zone of `action` where it
+    /// stands now; false when the character has no such zone.
+    bool GetKickZone(CharacterAction action, eng::Vec2& centre, eng::Vec2& half) const;
 
     // --- orders --------------------------------------------------------------------------------
     /// The guarded entry for every order.
