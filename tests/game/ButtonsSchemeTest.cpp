@@ -240,7 +240,7 @@ void PrintTo(const FixedCase& c, std::ostream* os) {
 
 class FixedPower : public ButtonsSchemeTest, public ::testing::WithParamInterface<FixedCase> {};
 
-TEST_P(FixedPower, OrdersAtOnceWithThePowerAndAngleOfThePosition) {
+TEST_P(FixedPower, OrdersAtOnceByPosition) {
     const FixedCase& c = GetParam();
     Build(CharacterControlType::CONTROL_TYPE_BUTTON, c.x);
     sky::TouchView* view = c.button == Btn::KICK        ? buttons_->kickButton
@@ -322,7 +322,7 @@ TEST_F(ButtonsSchemeTest, BlockDoesNotCharge) {
     EXPECT_FALSE(character_->updateKickData.has_value());
 }
 
-TEST_F(ButtonsSchemeTest, SecondButtonWhileOneIsHeldDoesNothingAndEitherReleaseEndsTheHold) {
+TEST_F(ButtonsSchemeTest, SecondButtonIsIgnoredAndEitherReleaseEnds) {
     Press(buttons_->kickButton, 0);
     Press(buttons_->blockButton, 1);
     ASSERT_EQ(Kicks().size(), 1u);

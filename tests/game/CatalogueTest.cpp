@@ -199,7 +199,7 @@ TEST_F(CatalogueTest, OnTheFirstStartTheNewPlayersCharactersHaveTheirSkills) {
 
 // --- bad data --------------------------------------------------------------------------------
 
-TEST_F(CatalogueTest, AStoredCatalogueThatIsNotJsonIsMovedAsideAndTheNextStartMendsIt) {
+TEST_F(CatalogueTest, AStoredCatalogueThatIsNotJsonIsMovedAsideAndMended) {
     sky::PlayerPrefExtension::SetString(sky::KEY_SKIN_ITEMS_PARAMS_DATA, "{\"characters\": [");
     test::LogCapture log;
     EXPECT_TRUE(ProfileManager::Instance().GetSkinItemsParams(SkinType::HEAD).empty());

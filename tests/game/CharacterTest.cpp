@@ -131,7 +131,7 @@ struct PhaseCase {
 
 class CharacterPhaseTest : public CharacterTest, public ::testing::WithParamInterface<PhaseCase> {};
 
-TEST_P(CharacterPhaseTest, EveryActionRunsThroughItsPhasesAndComesBack) {
+TEST_P(CharacterPhaseTest, ActionsRunTheirPhasesAndComeBack) {
     const PhaseCase& p = GetParam();
     Character& c = Spawn(Side::LEFT, -500.0f);
     c.DoAction(p.action, 45.0f, 5.0f, p.powerful);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"Lose", CharacterAction::LOSE, false, {A::LOSE}, A::LOSE}),
     [](const ::testing::TestParamInfo<PhaseCase>& p) { return std::string(p.param.name); });
 
-TEST_F(CharacterTest, TheLandingAsksForIdleOnceEvenWhenTheCharacterStaysOnTheGround) {
+TEST_F(CharacterTest, LandingAsksForIdleOnceWhileTheCharacterStands) {
     Character& c = Spawn(Side::LEFT, -500.0f);
     int idleRequests = 0;
     c.Animation().delegateAnimation = [&](const std::string& id) { idleRequests += id == A::IDLE; };
@@ -531,7 +531,7 @@ struct ArrivalCase {
 
 class CharacterArrivalTest : public CharacterTest, public ::testing::WithParamInterface<ArrivalCase> {};
 
-TEST_P(CharacterArrivalTest, AWalkStopsInsideTheToleranceAndCountsAsArrived) {
+TEST_P(CharacterArrivalTest, AWalkStopsWithinToleranceAndArrives) {
     const ArrivalCase a = GetParam();
     Character& c = Spawn(a.side, a.start, Control::USER, sky::SkillsData{0, a.speedLevel, 0, 0, 0});
     const float target = a.side == Side::LEFT ? -680.0f : 680.0f;
@@ -615,7 +615,7 @@ struct BackLimitCase {
 
 class CharacterBackLimitTest : public CharacterTest, public ::testing::WithParamInterface<BackLimitCase> {};
 
-TEST_P(CharacterBackLimitTest, WalkingBackStopsOneHundredFiftyReferencePixelsFromTheEdge) {
+TEST_P(CharacterBackLimitTest, WalkingBackStops150PixelsFromTheEdge) {
     const BackLimitCase b = GetParam();
     ResetEngine(7, b.width, b.height);
     Character& c = Spawn(b.side, b.side == Side::LEFT ? -700.0f : 700.0f);
@@ -982,7 +982,7 @@ TEST_F(CharacterTest, ThePlayerWearsTheProfileOutfitAndTheFirstTimeIsReported) {
     EXPECT_EQ(palette->Get("ball"), sky::CharacterSkinManager::ItemColor(sky::SkinType::BALL, "3"));
 }
 
-TEST(CharacterSkinCatalogueTest, CharacterIdsSplitAndRandomLooksStayInTheCatalogue) {
+TEST(CharacterSkinCatalogueTest, IdsSplitAndRandomLooksStayInTheCatalogue) {
     using sky::CharacterSkinManager;
     EXPECT_EQ(CharacterSkinManager::GetTypeIdFromCharacterId("3-17"), "3");
     EXPECT_EQ(CharacterSkinManager::GetHeadIdFromCharacterId("3-17"), "17");

@@ -31,7 +31,7 @@ protected:
     InternetConnectionChecker* checker_ = nullptr;
 };
 
-TEST_F(ConnectivityTest, TheEmbeddedServicesAreAlwaysOnlineEvenWithGameTimeStopped) {
+TEST_F(ConnectivityTest, EmbeddedServicesAreOnlineEvenWithTimeStopped) {
     test::LogCapture log;
     Engine().Time().SetTimeScale(0.0f);  // an interstitial is showing
     std::vector<bool> answers;

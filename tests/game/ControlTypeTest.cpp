@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstStartCase{"UnknownRemoteValue", "5", 1, "start_control_type_power_button"}),
     [](const ::testing::TestParamInfo<FirstStartCase>& p) { return std::string(p.param.name); });
 
-TEST_F(ControlTypeTest, SettingsSwitchTogglesBetweenSwipeAndTheDefaultAndReportsEachChange) {
+TEST_F(ControlTypeTest, SwitchTogglesSwipeAndTheDefaultAndReportsIt) {
     CharacterControlType::SetDefaultType(2);
     CharacterControlType::SetCurrentType(2);
     EXPECT_FALSE(CharacterControlType::WasChangedControlType());

@@ -103,7 +103,7 @@ TEST_F(ControlViewsTest, DisabledTouchViewFadesIgnoresFingersAndLetsGoOfAHold) {
     EXPECT_EQ(ends, 1);  // an exit without an enter is no release
 }
 
-TEST_F(ControlViewsTest, PowerBarHidesOneSecondOfGameTimeAfterHideUnlessShownAgain) {
+TEST_F(ControlViewsTest, PowerBarHidesAGameSecondAfterHideUnlessShown) {
     sky::PowerBar& bar =
         sky::BuildPowerBar(ActiveScene(), *canvas_, {0.0f, 300.0f}, {400.0f, 30.0f}, 0.0f, 100.0f);
     EXPECT_FALSE(bar.IsVisible());

@@ -87,7 +87,7 @@ struct ScreenCase {
 
 class CourtAdaptationTest : public CourtTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-TEST_P(CourtAdaptationTest, EveryHeightMovesDownByAQuarterOfTheExtraCanvasHeight) {
+TEST_P(CourtAdaptationTest, HeightsMoveDownByAQuarterOfTheExtraHeight) {
     const ScreenCase c = GetParam();
     Build(c.width, c.height, 1);
     // The adaptation waits for the frame after the court starts.

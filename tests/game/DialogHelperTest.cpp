@@ -110,7 +110,7 @@ struct ButtonsCase {
 
 class DialogButtonsTest : public DialogHelperTest, public ::testing::WithParamInterface<ButtonsCase> {};
 
-TEST_P(DialogButtonsTest, OnlyTheButtonsWithATextAreShownAndTheRowIsCentred) {
+TEST_P(DialogButtonsTest, OnlyButtonsWithATextShowCentred) {
     const ButtonsCase& c = GetParam();
     eng::Dialog* d =
         DialogHelper::ShowDialog("Title", "Message", {}, c.negative, {}, c.positive, {}, {}, c.ok, {});
@@ -269,7 +269,7 @@ TEST_F(DialogHelperTest, ADelayedDialogWaitsInRealTimeAndDiesWithItsScene) {
     EXPECT_EQ(DialogsOnScreen(), 0) << "leaving the screen cancels the wait";
 }
 
-TEST_F(DialogHelperTest, TheRewardsDialogShowsEachPositiveRewardAndOnlyItsButtonClosesIt) {
+TEST_F(DialogHelperTest, RewardsDialogShowsPositiveRewardsAndItsButtonCloses) {
     int collected = 0;
     eng::Dialog* d =
         DialogHelper::ShowRewardsDialog("League", "Well played", 1500, 0, "Collect", [&] { ++collected; });

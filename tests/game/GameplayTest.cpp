@@ -266,7 +266,7 @@ protected:
 
 // --- scene start and the start of the match --------------------------------------------------------
 
-TEST_F(GameplayMatch, SceneStartSetsUpTheMatchAndTheCharactersHearPreRoundBeforeMatchStart) {
+TEST_F(GameplayMatch, SceneStartSetsUpAndCharactersHearPreRoundFirst) {
     sky::PlayerPrefExtension::SetInt(sky::Gameplay::KEY_BICYCLE_GOAL_COUNT, 4);
     RecordingLevelListener listener;
     driver.listener = &listener;
@@ -336,7 +336,7 @@ struct ControlCase {
 
 class GameplayControlChoice : public GameplayMatch, public ::testing::WithParamInterface<ControlCase> {};
 
-TEST_P(GameplayControlChoice, TheStoredControlTypePicksAndSwitchesOnOneDriver) {
+TEST_P(GameplayControlChoice, StoredTypePicksAndSwitchesOnOneDriver) {
     sky::PlayerPrefExtension::SetInt("KEY_CONTROL_TYPE", GetParam().type);
     LoadMatch();
     Step();
@@ -422,7 +422,7 @@ TEST_F(GameplayMatch, TheClockRunsOnlyDuringRalliesAndInWholeSeconds) {
     }
 }
 
-TEST_F(GameplayMatch, TheClockRunningOutMidRallyEndsTheMatchAndTheLandingScoresNothing) {
+TEST_F(GameplayMatch, ClockOutMidRallyEndsTheMatchAndTheLandingScoresNone) {
     LoadMatch();
     ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_IN_PROGRESS, 15.0f));
     // One second left at the serve: it runs out while the ball is still up.
@@ -467,7 +467,7 @@ TEST_F(GameplayMatch, EveryPointWhistlesAndOnlyThePlayersPointsAreCheered) {
     }
 }
 
-TEST_F(GameplayMatch, AKickFromThePlayerTriggersTheBotAndResetsBothCharactersRoundActions) {
+TEST_F(GameplayMatch, PlayersKickTriggersTheBotAndResetsRoundActions) {
     LoadMatch();
     ASSERT_TRUE(StepUntil([&] { return !driver.triggers.empty(); }, 15.0f)) << "the player's serve is a kick";
     EXPECT_FLOAT_EQ(driver.triggers.front(), 55.0f);
@@ -489,7 +489,7 @@ struct BicycleCase {
 
 class GameplayBicycleGoal : public GameplayMatch, public ::testing::WithParamInterface<BicycleCase> {};
 
-TEST_P(GameplayBicycleGoal, OnlyThePlayersOwnPowerfulJumpKickCounts) {
+TEST_P(GameplayBicycleGoal, OnlyThePlayersOwnBicycleCounts) {
     const BicycleCase& c = GetParam();
     LoadMatch();
     ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_IN_PROGRESS, 15.0f));
@@ -649,7 +649,7 @@ struct FollowUpCase {
 
 class GameplayFollowUps : public GameplayMatch, public ::testing::WithParamInterface<FollowUpCase> {};
 
-TEST_P(GameplayFollowUps, MilestonesCountEveryMatchPastThemAndTheBotLevelNamesTheLast) {
+TEST_P(GameplayFollowUps, MilestonesAndTheLastBotLevel) {
     sky::PlayerPrefExtension::SetInt(sky::Gameplay::KEY_NEW_BOT_PLAYED_MATCHES_COUNT,
                                      GetParam().storedBefore);
     driver.level = GetParam().level;
@@ -687,7 +687,7 @@ enum class LeaveMoment { DURING_COUNTDOWN, BETWEEN_RALLIES, DURING_RALLY };
 
 class GameplayLeave : public GameplayMatch, public ::testing::WithParamInterface<LeaveMoment> {};
 
-TEST_P(GameplayLeave, LeavingIsATechnicalLossAndNothingOfTheMatchGoesOn) {
+TEST_P(GameplayLeave, LeavingIsATechnicalLossAndNothingGoesOn) {
     sky::PlayerPrefExtension::SetInt(sky::Gameplay::KEY_NEW_BOT_PLAYED_MATCHES_COUNT, 2);
     LoadMatch();
     switch (GetParam()) {
@@ -834,7 +834,7 @@ TEST(GameplayBotLevel, TheMatchLevelFollowsThePlayersPoints) {
             << c.wins << " wins, " << c.draws << " draws";
 }
 
-TEST_F(GameplayMatch, SoundsFollowTheSettingsAndTheMenuMusicReturnsWithTheResult) {
+TEST_F(GameplayMatch, SoundsFollowSettingsAndMusicReturnsWithResult) {
     sky::PlayerPrefExtension::SetBool("KEY_SETTINGS_SOUND", false);
     eng::SceneObject& music = Engine().Scenes().Persistent().CreateObject("MenuMusic");
     music.tag = sky::Gameplay::MENU_MUSIC_TAG;
@@ -913,7 +913,7 @@ struct RealMatch {
     sky::MatchResultStatus shown = sky::MatchResultStatus::LOSE;
 };
 
-TEST_F(GameplayMatch, AWholeMatchAgainstTheRealBotRunsToTheClockAndReplaysFromItsSeed) {
+TEST_F(GameplayMatch, AWholeMatchRunsToTheClockAndReplaysFromItsSeed) {
     auto play = [this](std::uint64_t seed) {
         ResetEngine(seed);
         UseRemoteSettings({});

@@ -182,7 +182,7 @@ TEST_F(MatchScreens, AStoppedCountdownNeverStartsTheMatch) {
     EXPECT_EQ(started, 0);
 }
 
-TEST_F(MatchScreens, ThePointBannerShowsThePictureOfWhoeverWonThePointAndGoesByItself) {
+TEST_F(MatchScreens, PointBannerShowsTheWinnerAndGoesByItself) {
     auto& banner = sky::GoalImageController::Create(ActiveScene(), nullptr);
     eng::Sprite* picture = ActiveScene().Find("Banner")->GetComponent<eng::Sprite>();
     for (const bool playerGoal : {true, false}) {
@@ -277,7 +277,7 @@ TEST_F(MatchScreensPanel, TheSettingsButtonTogglesThePanelAndItsIcon) {
     EXPECT_EQ(SettingsIcon(), "UI/Gameplay/ic_settings");
 }
 
-TEST_F(MatchScreensPanel, TheSwitchesReadTheStoredSettingsOnceAndStoreEveryFlip) {
+TEST_F(MatchScreensPanel, SwitchesReadSettingsOnceAndStoreEachFlip) {
     sky::PlayerPrefExtension::SetBool("KEY_SETTINGS_SOUND", false);
     controller->OnSettingsClick();
     EXPECT_FALSE(settings->isSoundOn);
@@ -326,7 +326,7 @@ TEST_F(MatchScreensPanel, LeavingAsksWithTheLocalizedDialogAndOnlyYesLeaves) {
     EXPECT_EQ(exits, 1);
 }
 
-TEST_F(MatchScreensPanel, TheGatesOpenAtStartAndPlayAgainClosesThemIntoTheNextScene) {
+TEST_F(MatchScreensPanel, GatesOpenAtStartAndPlayAgainClosesThem) {
     int builtMatchmaking = 0;
     Engine().Scenes().Register("Matchmaking", [&](eng::Scene&) { ++builtMatchmaking; });
     EXPECT_TRUE(gates->IsCovering());

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The first point stands whatever its height; a rise is kept, a fall is not.
                       FilterCase{"starts low", {50, 60, 55}, 2}, FilterCase{"level low", {40, 40}, 1}));
 
-TEST_F(PredictionTest, TheKickKeepsTheFilteredFlightAndTheFullOneEndsOnTheGround) {
+TEST_F(PredictionTest, KickKeepsTheFilteredFlightTheFullOneLands) {
     Build();
     Kick({-600.0f, -85.0f}, 12.0f, 55.0f, Side::LEFT);
     const auto& kept = ball->GetTrajectoryPoints();
@@ -230,7 +230,7 @@ TEST_F(PredictionTest, ABotKickShowsEveryThirdPointAsADotForThreeSeconds) {
     EXPECT_EQ(trajectory.DotCount(), 0);
 }
 
-TEST_F(PredictionTest, TwoQuickKicksLeaveOnlyTheSecondPathForThreeSecondsAfterIt) {
+TEST_F(PredictionTest, TwoQuickKicksLeaveOnlyTheSecondPathFor3s) {
     Build();
     Kick({600.0f, -85.0f}, 12.0f, 55.0f, Side::RIGHT, true);
     Seconds(1.0f);

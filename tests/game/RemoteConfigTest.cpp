@@ -342,7 +342,7 @@ const MendCase MENDS[] = {
 
 class RemoteConfigMendTest : public RemoteConfigTest, public ::testing::WithParamInterface<MendCase> {};
 
-TEST_P(RemoteConfigMendTest, ValuesThatWouldBreakTheGameAreReplacedByTheDefault) {
+TEST_P(RemoteConfigMendTest, BreakingValuesGiveTheDefault) {
     const auto& c = GetParam();
     ServeFile(std::string(R"({")") + c.key + R"(":")" + c.value + R"("})");
     InitAndWait();
@@ -436,7 +436,7 @@ TEST_F(RemoteConfigTest, IsNotReadyWhileTheFetchIsPending) {
     EXPECT_EQ(Engine().Services().RemoteSettings().Info().status, eng::LastFetchStatus::Failure);
 }
 
-TEST_F(RemoteConfigTest, TheFirstManagerLivesAcrossScenesAndIsMadeAfreshForANewEngine) {
+TEST_F(RemoteConfigTest, FirstManagerOutlivesScenesNotTheEngine) {
     auto& scenes = Engine().Scenes();
     scenes.Register("A", [](eng::Scene&) {});
     scenes.Register("WithManager", [](eng::Scene& s) {

@@ -86,7 +86,7 @@ TEST_F(ScoreboardClock, PausingTwiceAndResumingTwiceAreHarmless) {
     EXPECT_TRUE(Board().IsClockRunning());
 }
 
-TEST_F(ScoreboardClock, TheDisplayStartsAtTheMatchDurationAndAlertsFromTenSeconds) {
+TEST_F(ScoreboardClock, StartsAtTheDurationAndAlertsFromTenSeconds) {
     Board();
     Frames(1);
     EXPECT_EQ(Board().timeView->text, "00:45");

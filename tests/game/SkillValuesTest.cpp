@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Worn bonuses can lift a level past 100: the value extrapolates.
                       ValueCase{SkillType::JUMP_HEIGHT, 150, 370.0f}));
 
-TEST(SkillManagerTest, EveryoneStartsAtTheMinimumUnlessMatchmakingHandedLevelsOver) {
+TEST(SkillManagerTest, AllStartAtTheMinimumUnlessMatchmakingHandsLevels) {
     sky::ScreenTransferData::Reset();
     for (const bool local : {true, false}) {
         const CharacterSkillManager skills(local);

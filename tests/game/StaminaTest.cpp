@@ -143,7 +143,7 @@ protected:
     sky::Gameplay* gameplay = nullptr;
 };
 
-TEST_F(StaminaInMatch, NothingIsPaidBeforeTheMatchStartsThenTheBotPaysItsKicksWithItsFactor) {
+TEST_F(StaminaInMatch, NothingPaidBeforeStartThenBotKicksWithItsFactor) {
     Frames(1);
     sky::Character& bot = *gameplay->botCharacter;
     ASSERT_EQ(bot.energyBar, gameplay->energyRight);
@@ -164,7 +164,7 @@ TEST_F(StaminaInMatch, NothingIsPaidBeforeTheMatchStartsThenTheBotPaysItsKicksWi
     EXPECT_NEAR(beforeBicycle - Right(), 264.0f, 1e-3f) << "a bicycle kick: 330 x 0.8";
 }
 
-TEST_F(StaminaInMatch, StandingRefillsPerFrameUpToTheFullBarAndWaitingToServeChangesNothing) {
+TEST_F(StaminaInMatch, StandingRefillsTheBarAndWaitingToServeDoesNot) {
     while (gameplay->status != GameplayStatus::PRE_ROUND) Frames(1);
     WaitUntilBotStands();
     gameplay->energyRight->MinusEnergy(500.0f);

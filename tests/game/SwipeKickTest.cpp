@@ -257,7 +257,7 @@ TEST_F(SwipeKickTest, BordersHoldOnEveryScreenSize) {
     }
 }
 
-TEST_F(SwipeKickTest, LongSwipeOrdersOnceWhenPassing350ThenRefinesEveryDragFrame) {
+TEST_F(SwipeKickTest, LongSwipeOrdersPast350ThenRefinesEachFrame) {
     Down(START);
     for (float y : {100.0f, 200.0f, 300.0f}) {
         After(10);
@@ -311,7 +311,7 @@ TEST_F(SwipeKickTest, SwipeStartingOnAButtonIsNotFollowed) {
     EXPECT_TRUE(orders_.empty());
 }
 
-TEST_F(SwipeKickTest, SwipeEndingOnAButtonFinishesNormallyAndIgnoresDragsOverIt) {
+TEST_F(SwipeKickTest, SwipeEndingOnAButtonFinishesAndIgnoresDragsOnIt) {
     const eng::Vec2 button = control_->rightButton->gameObject().LocalPosition();
     const eng::Vec2 start{button.x, button.y + 200.0f};
     Down(start);

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(TimeUtilsTest, TheProtectedClockIsTheDeviceClockMinusTheStoredDifference) {
+TEST_F(TimeUtilsTest, ProtectedClockIsDeviceClockMinusStoredDifference) {
     DeviceClock().Set(Utc(2026, 3, 10, 12));
     EXPECT_EQ(TimeUtils::GetCurrentTimeInMillis(), Utc(2026, 3, 10, 12));
     EXPECT_EQ(TimeUtils::GetProtectedCurrentTimeInMillis(), TimeUtils::GetCurrentTimeInMillis());
@@ -87,7 +87,7 @@ const CalendarCase CALENDAR[] = {
 
 class CalendarTest : public TimeUtilsTest, public ::testing::WithParamInterface<CalendarCase> {};
 
-TEST_P(CalendarTest, DayOfWeekAndTimeToTheNextDayFollowTheLocalWallClock) {
+TEST_P(CalendarTest, DayAndTimeToNextDayFollowLocalClock) {
     const auto& c = GetParam();
     DeviceClock().Set(c.utcMillis);
     DeviceClock().SetUtcOffset(c.offsetSeconds);
@@ -194,7 +194,7 @@ const ServerTimeCase SERVER_TIMES[] = {
 
 class ServerTimeTest : public TimeUtilsTest, public ::testing::WithParamInterface<ServerTimeCase> {};
 
-TEST_P(ServerTimeTest, AnswersExactlyOnceWithTheServerTimeOrTheDeviceClock) {
+TEST_P(ServerTimeTest, AnswersOnceWithServerOrDeviceTime) {
     const auto& c = GetParam();
     std::unique_ptr<test::TinyHttpServer> server;
     eng::OnlineServicesConfig config;

@@ -127,7 +127,7 @@ TEST_F(HeadlessRunTest, ALineHasTheFieldsInOrderAndRalliesAddUp) {
     EXPECT_NE(run.err.find("matches 2:"), std::string::npos) << run.err;
 }
 
-TEST_F(HeadlessRunTest, ARecordedMatchReplaysToTheSameResultAndATamperedOneStopsAtTheRightSecond) {
+TEST_F(HeadlessRunTest, ARecordingReplaysAndATamperedOneStopsWhereItDiffers) {
     const auto file = dir_.Path() / "m.rep";
     HeadlessOptions rec = Options(33);
     rec.recordFile = file.string();

@@ -83,7 +83,7 @@ TEST_F(AnimatorTest, TriggersExitTimesAndHandlers) {
     EXPECT_EQ(anim.CurrentState(), "Idle") << "exit time 1.0 of a 0.5 s clip";
 }
 
-TEST_F(AnimatorTest, AnyStateTransitionsComeFirstAndTheSpeedParameterScalesTime) {
+TEST_F(AnimatorTest, AnyStateFirstAndTheSpeedParameterScalesTime) {
     auto& obj = ActiveScene().CreateObject("Hero");
     auto& anim = obj.AddComponent<eng::Animator>(Table());
     anim.SetFloat("speed", 2.0f);

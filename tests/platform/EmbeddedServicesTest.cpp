@@ -75,7 +75,7 @@ TEST_F(EmbeddedServicesTest, TheRealtimeTreeKeepsItsNodesBetweenRuns) {
     EXPECT_EQ(realtime->Tree().at("leaderboard"), (Json{{"u2", {{"name", "Bob"}, {"score", 12}}}}));
 }
 
-TEST_F(EmbeddedServicesTest, DocumentsMergeUpdateByFieldPathAndListByCollection) {
+TEST_F(EmbeddedServicesTest, DocumentsMergeUpdateByPathAndListByCollection) {
     UseDataDir();
     auto& db = Engine().Services().Documents();
     std::vector<bool> results;
@@ -190,7 +190,7 @@ TEST_F(EmbeddedServicesTest, AnswersQueuedForAServiceThatWasReplacedAreDropped) 
     EXPECT_FALSE(called);
 }
 
-TEST_F(EmbeddedServicesTest, OfflineEveryOnlineServiceAnswersUnreachableAndTheDataWaits) {
+TEST_F(EmbeddedServicesTest, OfflineEveryServiceIsUnreachableAndTheDataWaits) {
     std::ofstream(dir_ / "remote.json") << R"({"match_duration": 60})";
     test::TinyHttpServer server(200, "pong");
     eng::OnlineServicesConfig config;

@@ -224,7 +224,7 @@ const BrokenFileCase BROKEN_FILES[] = {
 
 class BrokenFileTest : public ::testing::TestWithParam<BrokenFileCase> {};
 
-TEST_P(BrokenFileTest, IsMovedAsideWithAMessageAndAFreshStoreIsMade) {
+TEST_P(BrokenFileTest, IsMovedAsideForAFreshStore) {
     test::TempDir dir;
     const auto file = dir / "store.db";
     GetParam().make(file);
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenFileTest, ::testing::ValuesIn(BROKEN_FILES
     return n;
 });
 
-TEST(SqliteKeyValueStoreTest, APlaceWhereNoFileCanBeMadeFallsBackToMemoryAndSaysSo) {
+TEST(SqliteKeyValueStoreTest, UnwritablePlaceFallsBackToMemoryAndSaysSo) {
     test::TempDir dir;
     std::ofstream(dir / "plain-file") << "x";  // a file where the store's folder should be
     test::LogCapture log;

@@ -57,7 +57,7 @@ TEST(PainterTransform, ShapesGoThroughTheCurrentTransformToPixels) {
     EXPECT_NEAR(InteriorArea(p), 199.0f * 99.0f, 1.0f);
 }
 
-TEST(PainterTransform, TranslateRotateAndScaleComposeOnTheRightAndRestoreUndoes) {
+TEST(PainterTransform, TransformsComposeOnTheRightAndRestoreUndoes) {
     Painter p;
     p.SetTransform(eng::Affine::Translation({100, 100}));
     p.Save();
