@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
-#include "platform/scene/Drawables.h"
 #include "platform/scene/Canvas.h"
+#include "platform/scene/Drawables.h"
 #include "platform/scene/Screen.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"

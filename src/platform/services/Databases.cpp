@@ -68,7 +68,8 @@ void DocumentDatabase::Query(const std::string& path, const std::string& field, 
     });
 }
 
-void DocumentDatabase::Add(const std::string& path, Json fields, std::function<void(bool, const std::string&)> done) {
+void DocumentDatabase::Add(const std::string& path, Json fields,
+                           std::function<void(bool, const std::string&)> done) {
     static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     // Not the engine's seeded source: ids must differ between devices sharing a database.
     std::random_device device;

@@ -56,7 +56,8 @@ public:
                        std::function<void(bool ok, const std::vector<Document>& docs)> done);
     /// Adds a document with a new id (20 letters and digits) to the collection at `path`;
     /// `done` gets the id, empty when it failed. By default a Set under a random id.
-    virtual void Add(const std::string& path, Json fields, std::function<void(bool ok, const std::string& id)> done);
+    virtual void Add(const std::string& path, Json fields,
+                     std::function<void(bool ok, const std::string& id)> done);
 };
 
 /// Splits "a/b/c" into its non-empty segments.

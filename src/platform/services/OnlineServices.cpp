@@ -175,7 +175,8 @@ RemoteSettingsService& OnlineServices::RemoteSettings() {
 
 AnalyticsService& OnlineServices::Analytics() {
     if (!analytics_ && Server())
-        analytics_ = std::make_unique<HttpAnalytics>(server_, [] { return Engine::Instance().Clock().NowMillis(); });
+        analytics_ =
+            std::make_unique<HttpAnalytics>(server_, [] { return Engine::Instance().Clock().NowMillis(); });
     if (!analytics_) analytics_ = std::make_unique<JsonLinesAnalytics>(DataFile("analytics.jsonl"));
     return *analytics_;
 }

@@ -120,8 +120,8 @@ void EmbeddedRemoteSettings::FetchAndActivate(std::function<void(TaskOutcome)> d
             SendFetch({}, std::move(done));
             return;
         }
-        source_.prepare([this, alive = std::weak_ptr<int>(alive_),
-                         done = std::move(done)](std::optional<RemoteSettingsSource::Headers> headers) mutable {
+        source_.prepare([this, alive = std::weak_ptr<int>(alive_), done = std::move(done)](
+                            std::optional<RemoteSettingsSource::Headers> headers) mutable {
             if (!alive.lock()) return;
             if (!headers) {
                 Fail(FetchFailureReason::Error, "the settings server cannot be reached", std::move(done));
@@ -160,7 +160,8 @@ void EmbeddedRemoteSettings::FetchAndActivate(std::function<void(TaskOutcome)> d
     });
 }
 
-void EmbeddedRemoteSettings::SendFetch(RemoteSettingsSource::Headers headers, std::function<void(TaskOutcome)> done) {
+void EmbeddedRemoteSettings::SendFetch(RemoteSettingsSource::Headers headers,
+                                       std::function<void(TaskOutcome)> done) {
     HttpRequest request;
     request.url = source_.url;
     request.headers = std::move(headers);
@@ -174,8 +175,8 @@ void EmbeddedRemoteSettings::SendFetch(RemoteSettingsSource::Headers headers, st
             return;
         }
         if (!r.Ok()) {
-            Fail(FetchFailureReason::Error, r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error,
-                 std::move(done));
+            Fail(FetchFailureReason::Error,
+                 r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error, std::move(done));
             return;
         }
         std::string error;
