@@ -281,6 +281,47 @@ void EnergyGlyph(Painter& p) {
     p.FillPolygon(bolt, Color::Hex(0x2FA84F));
 }
 
+/// Done: a green disc with a white tick (collected rewards and tasks).
+void DrawCheck(const ArtContext& ctx) {
+    Painter& p = ctx.painter;
+    p.SetTransform(ctx.IconSpace());
+    p.FillCircle({0, -3}, 46, Color::Hex(0x0F5A25));
+    const auto disc = Painter::EllipsePoints({0, 0}, {44, 44}, 48);
+    p.FillPolygonGradient(disc, {0, -44}, Color::Hex(0x1E9E44), {0, 44}, Color::Hex(0x6FE58C));
+    p.StrokeArc({0, 0}, 37, 110, 165, 4, Color::Hex(0xFFFFFF, 0.5f));
+    const std::vector<Vec2> tick{{-24, 2}, {-8, -16}, {26, 20}};
+    p.StrokePolyline(tick, 17, Color::Hex(0x0F5A25, 0.9f), false);
+    p.StrokePolyline(tick, 11, Color::White(), false);
+}
+
+/// A character's energy: a lightning bolt (the drink's can carries the same one).
+void DrawGlobalEnergy(const ArtContext& ctx) {
+    Painter& p = ctx.painter;
+    p.SetTransform(ctx.IconSpace());
+    const std::vector<Vec2> bolt{{12, 46}, {-26, 0}, {-2, 0}, {-14, -46}, {28, 8}, {4, 8}};
+    p.StrokePolyline(bolt, 9, Color::Hex(0x6B3B00), true);
+    p.FillPolygonGradient(bolt, {0, -46}, Color::Hex(0xFF9F1C), {0, 46}, Color::Hex(0xFFE066));
+    const Vec2 shine[] = {{8, 36}, {-16, 4}, {-9, 4}};
+    p.FillPolygon(shine, Color::Hex(0xFFFFFF, 0.55f));
+}
+
+/// A hand pointing up and to the left, at the thing to press.
+void DrawHand(const ArtContext& ctx) {
+    Painter& p = ctx.painter;
+    p.SetTransform(ctx.IconSpace() * eng::Affine::Rotation(28));
+    const Color ink = Color::Hex(0x141226, 0.85f);
+    const Color glove = Color::Hex(0xFFF4E6);
+    // The pointing finger, then the fist with three folded fingers and the thumb.
+    p.FillCapsule({-2, 8}, 12, {-2, 44}, 12, ink);
+    p.FillRoundRect({-24, -40, 52, 56}, 18, ink);
+    p.FillCapsule({-22, -6}, 11, {-34, 10}, 11, ink);
+    p.FillCapsule({-2, 8}, 8.5f, {-2, 43}, 8.5f, glove);
+    p.FillRoundRect({-20, -36, 44, 48}, 15, glove);
+    p.FillCapsule({-22, -6}, 7.5f, {-33, 9}, 7.5f, glove);
+    for (float x : {4.0f, 14.0f}) p.StrokeLine({x, 10}, {x, -6}, 2.5f, Color::Hex(0xC9B8A3));
+    p.FillRoundRect({-18, -46, 40, 14}, 6, Color::Hex(0x3D8BFF));
+}
+
 void CharismaGlyph(Painter& p) {
     // A crown: the charming player wears it.
     const std::vector<Vec2> crown{{-26, -16}, {26, -16}, {28, 16}, {14, 2}, {0, 22}, {-14, 2}, {-28, 16}};
@@ -307,6 +348,9 @@ void RegisterIconArt(ArtRegistry& r) {
     r.Add("UI/Common/ic_fans", DrawFans);
     r.Add("UI/Common/ic_energy_drink", DrawEnergyDrink);
     r.Add("UI/Common/ic_ad", DrawAd);
+    r.Add("UI/Common/ic_check", DrawCheck);
+    r.Add("UI/Common/ic_global_energy", DrawGlobalEnergy);
+    r.Add("UI/Tutorial/ic_hand", DrawHand);
     r.Add("UI/Gameplay/ic_settings", DrawSettings);
     r.Add("UI/Gameplay/ic_close", DrawClose);
     r.Add("UI/Gameplay/ic_sounds_on", DrawSoundOn);

@@ -12,6 +12,8 @@
 #include "game/core/DialogHelper.h"
 #include "game/core/SharedTypes.h"
 #include "game/core/SortingLayers.h"
+#include "game/daily/DailyScenes.h"
+#include "game/daily/DailyTasksManager.h"
 #include "game/match/GameplayScene.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
@@ -36,6 +38,8 @@ void RegisterGame() {
     RegisterScreenPictures();
     RegisterGameplayResources();
     RegisterGameplayScene();
+    RegisterDailyResources();
+    RegisterDailyScenes();
 }
 
 void EnsureProfile() {
@@ -80,6 +84,12 @@ bool StartGame(const GameOptions& options) {
     // Until sign-in exists, a player without a stored profile plays on a temporary one (needs the
     // remote settings for its first fans).
     EnsureProfile();
+
+    // As the splash screen does once the settings are ready: the profile reports its currency
+    // changes to the daily tasks, and a player without a usable set gets one before any screen
+    // can report progress.
+    DailyTasksManager::Instance().InstallProfileHooks();
+    DailyTasksManager::Instance().GenerateDailyTasksIfNeeded();
 
     // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
     if (ScreenTransferData::Instance().opponentNickName.empty())

@@ -148,7 +148,8 @@ struct ScreenTransferData {
     std::string opponentNickName;
     std::optional<SkinsData> opponentSkinData;
     std::optional<SkillsData> opponentSkillsData;
-    int shopScreenInitTab = 0;
+    /// The shop tab to open first: "coins", "crystals" or "energy_drink".
+    std::string shopScreenInitTab = "coins";
     std::string sceneNameToLoadOnShopBackPressed;
     std::string playerBackSceneName;
     bool isLastMatchWon = false;
