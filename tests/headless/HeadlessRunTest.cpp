@@ -20,9 +20,11 @@
 #include "frontend/headless/Replay.h"
 #include "game/app/Game.h"
 #include "game/control/CharacterControlType.h"
+#include "game/daily/GlobalEnergyManager.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteKeyValueStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -332,6 +334,31 @@ TEST_F(HeadlessRunTest, DISABLED_MeasureAutopilotPerSkill) {
                 orders[0], kinds(0), kinds(1), wins, points, outs, 100.0 * outs / std::max(points, 1));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A bench of matches spends each match's energy like the game does, and goes on when it runs out:
+// only the screens before a match refuse it.
+TEST_F(HeadlessRunTest, ABenchOfMatchesSpendsEnergyAndIsNeverRefused) {
+    HeadlessOptions o = Options(4, 6);
+    o.game.services.dataDir = dir_.Path();
+    const RunResult run = Play(o);
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::istringstream lines(run.out);
+    int played = 0;
+    for (std::string line; std::getline(lines, line);) ++played;
+    EXPECT_EQ(played, 6) << "six matches from 20 units at 5 each";
+
+    eng::Engine::Reset(eng::EngineConfig{});
+    eng::Engine::Instance().SetStore(std::make_unique<eng::SqliteKeyValueStore>(sky::StoreFile(dir_.Path())));
+    const auto map = sky::GlobalEnergyManager::Instance().GetGlobalEnergyMap();
+    eng::Engine::Shutdown();
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map[0].key, "1-1");
+    EXPECT_EQ(map[0].value.currentEnergy, 0);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ void DailyRewardsDialogUIController::SetupDialogUI() {
     MarkItemToCollect(index);
 
     isTimerWasLaunched_ = false;
-    timeToNewDay_ = 0.0f;
+    timeToNewDay_ = 0.0;
     const bool collect = IsCollectTime();
     SetButtonsState(collect);
     if (!collect) StartCountdown();
@@ -251,9 +251,9 @@ void DailyRewardsDialogUIController::SetButtonsState(bool isGetState) {
 }
 
 void DailyRewardsDialogUIController::Update() {
-    if (timeToNewDay_ <= 0.0f) return;
+    if (timeToNewDay_ <= 0.0) return;
     timeToNewDay_ -= eng::Engine::Instance().Time().UnscaledDeltaTime();
-    if (timeToNewDay_ > 0.0f) {
+    if (timeToNewDay_ > 0.0) {
         if (eng::Text* label = items[static_cast<std::size_t>(itemToCollect_)].dayLabel)
             label->text = dailyui::FormatHoursMinutes(timeToNewDay_);
         return;

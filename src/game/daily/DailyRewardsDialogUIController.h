@@ -113,7 +113,7 @@ public:
 
     /// The index (0 to 6) of the item marked as the one to collect.
     int ItemToCollect() const { return itemToCollect_; }
-    float TimeToNewDay() const { return timeToNewDay_; }
+    double TimeToNewDay() const { return timeToNewDay_; }
 
     void Update() override;
     void OnDestroy() override;
@@ -148,7 +148,8 @@ private:
     std::function<void()> onHideAction_;
     bool hideActionRun_ = false;
     int currentDayOfWeek_ = 0;
-    float timeToNewDay_ = 0.0f;
+    /// Seconds; a double, so hours of frame steps add up to the clock.
+    double timeToNewDay_ = 0.0;
     bool isTimerWasLaunched_ = false;
     bool isGetState_ = false;
     int itemToCollect_ = 0;

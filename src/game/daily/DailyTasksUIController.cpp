@@ -67,7 +67,7 @@ void DailyTasksUIController::Start() {
 }
 
 void DailyTasksUIController::StartCountdown() {
-    timeToUpdate_ = static_cast<float>(DailyTasksManager::Instance().GetTimeToNextUpdateInSec());
+    timeToUpdate_ = static_cast<double>(DailyTasksManager::Instance().GetTimeToNextUpdateInSec());
     if (countdown) countdown->text = CountdownText();
 }
 
@@ -78,7 +78,7 @@ std::string DailyTasksUIController::CountdownText() const {
 void DailyTasksUIController::Update() {
     if (eng::Engine::Instance().InputState().BackPressed()) OnHardwareBackClick();
     timeToUpdate_ -= eng::Engine::Instance().Time().UnscaledDeltaTime();
-    if (timeToUpdate_ > 0.0f) {
+    if (timeToUpdate_ > 0.0) {
         if (countdown) countdown->text = CountdownText();
         return;
     }

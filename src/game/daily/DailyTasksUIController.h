@@ -44,7 +44,7 @@ public:
     void OnHardwareBackClick();
     /// The countdown label's text.
     std::string CountdownText() const;
-    float TimeToUpdate() const { return timeToUpdate_; }
+    double TimeToUpdate() const { return timeToUpdate_; }
 
     eng::Text* countdown = nullptr;
     eng::Button* backButton = nullptr;
@@ -61,7 +61,8 @@ private:
     void ZoomList();
     void FlyReward(int rewardType, int amount, eng::SceneObject& from);
 
-    float timeToUpdate_ = 0.0f;
+    /// Seconds; a double, so hours of frame steps add up to the clock.
+    double timeToUpdate_ = 0.0;
 };
 
 }  // namespace sky

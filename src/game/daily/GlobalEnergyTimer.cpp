@@ -17,15 +17,15 @@ void GlobalEnergyTimer::SetTimeToRegenInSec(float timeToRegen,
                                             std::function<void()> onGlobalEnergyRegenerated) {
     timeToRegen_ = timeToRegen;
     onRegenerated_ = std::move(onGlobalEnergyRegenerated);
-    gameObject().SetActive(timeToRegen_ > 0.0f);
+    gameObject().SetActive(timeToRegen_ > 0.0);
     if (label_) label_->text = Format(timeToRegen_);
 }
 
-std::string GlobalEnergyTimer::Format(float seconds) {
-    const float t = std::max(0.0f, seconds);
+std::string GlobalEnergyTimer::Format(double seconds) {
+    const double t = std::max(0.0, seconds);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(std::floor(t / 60.0f)),
-                  static_cast<int>(std::floor(std::fmod(t, 60.0f))));
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(std::floor(t / 60.0)),
+                  static_cast<int>(std::floor(std::fmod(t, 60.0))));
     return text;
 }
 
@@ -33,8 +33,8 @@ void GlobalEnergyTimer::Update() {
     // Real time: the dialog counts while a frozen game waits under it.
     timeToRegen_ -= eng::Engine::Instance().Time().UnscaledDeltaTime();
     if (label_) label_->text = Format(timeToRegen_);
-    if (timeToRegen_ > -1.0f) return;
-    timeToRegen_ = 0.0f;
+    if (timeToRegen_ > -1.0) return;
+    timeToRegen_ = 0.0;
     if (auto action = onRegenerated_) action();
 }
 

@@ -21,15 +21,15 @@ public:
 
     /// Starts counting from `timeToRegen` seconds; shown only when that is above 0.
     void SetTimeToRegenInSec(float timeToRegen, std::function<void()> onGlobalEnergyRegenerated);
-    float TimeToRegen() const { return timeToRegen_; }
+    double TimeToRegen() const { return timeToRegen_; }
     /// "mm:ss" of t (never below 0).
-    static std::string Format(float seconds);
+    static std::string Format(double seconds);
 
     void Update() override;
 
 private:
     eng::Text* label_;
-    float timeToRegen_ = 0.0f;
+    double timeToRegen_ = 0.0;
     std::function<void()> onRegenerated_;
 };
 
