@@ -149,17 +149,14 @@ DailyTaskItemUiController& DailyTaskItemUiController::CreateRow(eng::Scene& scen
     title.wrapWidth = 560.0f;
     item.title = &title;
 
-    constexpr Vec2 BAR{390.0f, 34.0f};
+    constexpr Vec2 BAR{460.0f, 36.0f};
     const float barX = left + 185.0f + BAR.x / 2;
     Picture(scene, &root, "BarBack", {barX, -42.0f}, "UI/Common/BarBack", BAR);
     eng::Sprite& fill = Picture(scene, &root, "BarFill", {barX, -42.0f}, "UI/Common/BarFill",
                                 {BAR.x - 8.0f, BAR.y - 8.0f}, Color::Hex(0x4CD964));
     fill.fill = eng::Sprite::Fill::Horizontal;
     item.progressFill = &fill;
-    eng::Text& progress =
-        Label(scene, &root, "Progress", {barX + BAR.x / 2 + 18.0f, -42.0f}, 28.0f, {}, TEXT_DIM);
-    progress.align = eng::Text::Align::Left;
-    item.progressText = &progress;
+    item.progressText = &Label(scene, &root, "Progress", {barX, -42.0f}, 24.0f);
 
     Picture(scene, &root, "RewardBack", {right - 335.0f, 0.0f}, "UI/Common/Panel", {190.0f, 120.0f},
             Color::Hex(0x0E1422, 0.55f));
