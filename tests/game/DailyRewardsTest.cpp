@@ -3,6 +3,7 @@
 // back, a damaged day index, the countdown to midnight, and the doubling video.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "game/DailyFixture.h"
@@ -182,6 +183,12 @@ TEST_F(DailyRewardsTest, ADamagedDayIndexIsReadAsDayOne) {
         Close(dialog);
     }
     EXPECT_GE(log.CountStartingWith("UNKNOWN DAY INDEX"), 3);
+
+    // Other stored values no collection writes: read as no collection at all.
+    sky::PlayerPrefExtension::SetLong(sky::keys::DAILY_REWARDS_LAST_COLLECTED_TIME, INT64_MIN);
+    sky::PlayerPrefExtension::SetInt(sky::keys::DAILY_REWARDS_LAST_COLLECTED_REAL_DAY_OF_WEEK, 12);
+    EXPECT_TRUE(DailyRewardsDialogUIController::IsDailyRewardsNewDay());
+    EXPECT_TRUE(DailyRewardsDialogUIController::IsCollectTime());
 }
 
 TEST_F(DailyRewardsTest, TheCountdownOpensTheNextDayAtMidnight) {

@@ -252,6 +252,10 @@ TEST_F(DailyTasksTest, AClockMovedBackNeverBringsANewSetEarly) {
     EXPECT_FALSE(Tasks().IsDailyTasksPeriodPassed());
     EXPECT_FALSE(Tasks().UpdateDailyTasksIfPeriodPassed());
     EXPECT_EQ(Tasks().GetDailyTasks(), set);
+
+    // A start no period has: the period is long over.
+    sky::PlayerPrefExtension::SetLong(sky::keys::KEY_DAILY_TASKS_START_TIME, INT64_MIN);
+    EXPECT_TRUE(Tasks().IsDailyTasksPeriodPassed());
 }
 
 // --- progress ------------------------------------------------------------------------------------

@@ -67,7 +67,11 @@ int Times(int amount, int multiplier) {
 }
 
 std::int64_t LastCollectedTime() {
-    return PlayerPrefExtension::GetLong(keys::DAILY_REWARDS_LAST_COLLECTED_TIME, -1);
+    const std::int64_t time = PlayerPrefExtension::GetLong(keys::DAILY_REWARDS_LAST_COLLECTED_TIME, -1);
+    if (time >= -1) return time;
+    // No collection writes such a time, and "now minus it" would not fit in 64 bits.
+    spdlog::error("DailyRewardsDialogUIController: last collection time {} stored; reading it as none", time);
+    return -1;
 }
 
 /// The stored day of week of the last collection; a value no collection writes reads as none.

@@ -122,7 +122,11 @@ void DailyTasksManager::SaveDailyTasksStartTime() {
 }
 
 std::int64_t DailyTasksManager::GetDailyTasksStartTime() const {
-    return PlayerPrefExtension::GetLong(keys::KEY_DAILY_TASKS_START_TIME, 0);
+    const std::int64_t start = PlayerPrefExtension::GetLong(keys::KEY_DAILY_TASKS_START_TIME, 0);
+    if (start >= 0) return start;
+    // No period starts before 1970, and "now minus it" would not fit in 64 bits: a period long over.
+    spdlog::error("DailyTasksManager: period start {} stored; reading it as 0", start);
+    return 0;
 }
 
 bool DailyTasksManager::IsDailyTasksPeriodPassed() const {
