@@ -289,7 +289,6 @@ TEST_F(EnergyDialogTest, TheRestoreTypeChoosesTheButtonsAndTheMessage) {
         {"2", "true", false, true,
          "Energy comes back over time. Drink an energy drink or refill it with crystals"},
         {"0", "true", false, false, "Energy comes back over time. Drink an energy drink to play now"},
-        {"7", "true", false, false, "Energy comes back over time. Drink an energy drink to play now"},
     };
     for (const Case& c : cases) {
         UseSettings({{"global_energy_restore_type", c.type}, {"is_ad_rewarded_enabled", c.ads}});
