@@ -64,7 +64,7 @@ class DailyTasksTest : public test::DailyFixture {};
 
 // --- a new set -----------------------------------------------------------------------------------
 
-TEST_F(DailyTasksTest, ANewSetHasFourDifferentTasksAndTheMainTaskOverManyDraws) {
+TEST_F(DailyTasksTest, ANewSetHasFourDifferentTasksAndTheMainTask) {
     const std::map<DailyTaskType, int>* targets[] = {
         &DailyTasksCombinator::tier1Tasks, &DailyTasksCombinator::tier2Tasks,
         &DailyTasksCombinator::tier3Tasks, &DailyTasksCombinator::tier4Tasks};
