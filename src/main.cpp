@@ -25,6 +25,8 @@
 #include "game/app/Game.h"
 #include "game/bot/BotLevelManager.h"
 #include "game/control/CharacterControlType.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/Version.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "game/match/MatchIsOverScreen.h"
@@ -65,6 +67,8 @@ struct Options {
     std::string script;
     std::string startTime;
     bool offline = false;
+    /// --language: overrides the desktop's language (LC_ALL, LC_MESSAGES, LANG).
+    std::string language;
     /// --start-time, read: milliseconds since 1970-01-01 UTC.
     std::optional<std::int64_t> startMillis;
 };
@@ -369,6 +373,9 @@ int main(int argc, char** argv) {
         "Where the device clock starts, ISO 8601 UTC (default for headless runs: 2026-06-10T12:00:00Z)");
     app.add_flag("--offline", o.offline,
                  "Start with the online services and the world-time service unreachable");
+    app.add_option("--language", o.language,
+                   "Language of the texts (en, de, ...); default: the desktop's (LC_ALL, LC_MESSAGES, LANG)");
+    app.set_version_flag("--version", std::string("skyrally ") + sky::Version());
     // `skyrally profile [--data-dir DIR]` prints the saved profile; `--reset --yes` clears it.
     sky::headless::ProfileCommandOptions profileCommand;
     CLI::App* profile = app.add_subcommand("profile", "Print the saved profile as one line of JSON and exit");
@@ -392,6 +399,12 @@ int main(int argc, char** argv) {
     // Without time stamps the same headless run writes the same log, byte for byte.
     if (o.headless || o.matches > 0 || !o.screenshot.empty()) spdlog::set_pattern("[%l] %v");
     spdlog::set_level(spdlog::level::from_str(o.logLevel));
+    if (o.language.empty())
+        sky::LocalizationManager::SetLanguage(sky::LocalizationManager::DesktopLanguage(),
+                                              sky::LocalizationManager::LanguageSource::Desktop);
+    else
+        sky::LocalizationManager::SetLanguage(o.language,
+                                              sky::LocalizationManager::LanguageSource::CommandLine);
 
     if (*profile) {
         profileCommand.dataDir = GameOptionsFrom(o).services.dataDir;

@@ -8,6 +8,10 @@ SKYRALLY_PACKAGES=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev libpqxx-dev libsodium-dev postgresql
+    # scripts/package: dpkg-shlibdeps (dpkg-dev) and CPack's look at which files are programs
+    dpkg-dev file
+    # the package checks of scripts/test
+    desktop-file-utils appstream
 )
 
 skyrally_missing_packages() {

@@ -5,9 +5,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "server/ServerApp.h"
+
+#ifndef SKYRALLY_VERSION
+#error "SKYRALLY_VERSION comes from the project version in CMakeLists.txt"
+#endif
 
 int main(int argc, char** argv) {
     srv::ServerOptions o;
@@ -27,6 +32,7 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000}));
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")->capture_default_str();
+    app.set_version_flag("--version", std::string("skyrally-server ") + SKYRALLY_VERSION);
     CLI11_PARSE(app, argc, argv);
     // Standard output carries only the "listening" line, for scripts that start the server.
     spdlog::set_default_logger(spdlog::stderr_color_mt("skyrally-server"));

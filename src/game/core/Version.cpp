@@ -1,7 +1,11 @@
 #include "game/core/Version.h"
 
+#ifndef SKYRALLY_VERSION
+#error "SKYRALLY_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
 namespace sky {
 const char* Version() {
-    return "0.1.0";
+    return SKYRALLY_VERSION;
 }
 }  // namespace sky

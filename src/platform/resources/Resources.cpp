@@ -80,20 +80,48 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
     return ss.str();
 }
 
-std::filesystem::path FindAssetDir() {
+namespace {
+
+bool IsAssetDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir / "strings", ec);
+}
+
+std::filesystem::path LookUpAssetDir() {
     if (const char* env = std::getenv("SKYRALLY_ASSETS"); env && *env) return env;
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // An installed copy keeps its data beside its own prefix, wherever that prefix was moved:
+        // <prefix>/bin/skyrally finds <prefix>/share/skyrally/assets.
+#ifdef SKYRALLY_ASSETS_FROM_BINARY
+        const auto installed = (exe.parent_path() / SKYRALLY_ASSETS_FROM_BINARY).lexically_normal();
+        if (IsAssetDir(installed)) return installed;
+#endif
+        // A build folder inside a checkout uses the checkout's assets.
         for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-            if (std::filesystem::exists(dir / "assets" / "strings", ec)) return dir / "assets";
+            if (IsAssetDir(dir / "assets")) return dir / "assets";
         }
     }
+#ifdef SKYRALLY_INSTALLED_ASSET_DIR
+    // A binary copied away from its prefix still finds the data installed there.
+    if (IsAssetDir(SKYRALLY_INSTALLED_ASSET_DIR)) return SKYRALLY_INSTALLED_ASSET_DIR;
+#endif
 #ifdef SKYRALLY_ASSET_DIR
+    // A build folder outside the checkout. Packaged builds leave this out, so no path of the
+    // machine that built them is ever looked at on a player's machine.
     return SKYRALLY_ASSET_DIR;
 #else
     return "assets";
 #endif
+}
+
+}  // namespace
+
+std::filesystem::path FindAssetDir() {
+    auto dir = LookUpAssetDir();
+    spdlog::debug("Assets from {}", dir.string());
+    return dir;
 }
 
 }  // namespace eng

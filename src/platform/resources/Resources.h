@@ -62,7 +62,9 @@ private:
     mutable std::set<std::string> reported_;
 };
 
-/// Finds the shipped assets folder: $SKYRALLY_ASSETS, next to the executable, or the source tree.
+/// Finds the shipped assets folder: $SKYRALLY_ASSETS, the installed data beside the executable's
+/// prefix (<prefix>/share/skyrally/assets), a checkout holding the build folder, the configured
+/// install prefix, or the source tree the build was configured from.
 std::filesystem::path FindAssetDir();
 
 }  // namespace eng
