@@ -54,7 +54,7 @@ check_control() {  # deb package section depends...
 }
 check_control "$game" skyrally games libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 \
     libsdl2-image-2.0-0 libbox2d2 libcurl4 libsqlite3-0 fonts-dejavu-core
-check_control "$server" skyrally-server games libc6 libstdc++6 libpqxx-6.4 libsodium23 libsqlite3-0 adduser
+check_control "$server" skyrally-server net libc6 libstdc++6 libpqxx-6.4 libsodium23 libsqlite3-0 adduser
 # The server links no SDL and nothing of the game's window.
 if depends "$server" | grep -q 'sdl\|box2d'; then fail "skyrally-server depends on $(depends "$server" | grep 'sdl\|box2d')"; fi
 
@@ -102,6 +102,14 @@ grep -q '^{"seed":3,' "$work/match.out" || fail "no match line from the packaged
 grep -qF "Assets from $work/root/usr/share/skyrally/assets" "$work/match.err" ||
     fail "the packaged game read '$(grep -m1 'Assets from' "$work/match.err")'"
 if grep -qF "$source_dir" "$work/root/usr/bin/skyrally"; then fail "the packaged game holds the path of the checkout"; fi
+
+# The changelog's newest entry is this version too.
+for pkg in skyrally skyrally-server; do
+    log=$work/root/usr/share/doc/$pkg/changelog.gz
+    [ -s "$log" ] || { fail "$pkg has no changelog"; continue; }
+    first=$(gzip -dc "$log" | head -n 1)
+    [ "$first" = "skyrally ($version) bookworm; urgency=medium" ] || fail "$pkg's changelog starts '$first'"
+done
 
 # The metainfo: its newest release is this version, and each screenshot is a picture of docs/
 # at the size it states.
