@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CharacterBackLimitTest,
                                            BackLimitCase{Side::RIGHT, 1280, 960}));
 
 TEST_F(CharacterTest, TimeToReachAPositionUsesTheSpeedOfTheDirection) {
-    Character& bot = Spawn(Side::RIGHT, 500.0f, Control::AI);
+    Character& bot = Spawn(Side::RIGHT, 500.0f, Control::AI, sky::SkillsData{});
     // Toward the net at 600 units/s, away from it at 420.
     EXPECT_NEAR(bot.TimeMoveToPosition(200.0f), 300.0f / 600.0f, 1e-4f);
     EXPECT_NEAR(bot.TimeMoveToPosition(710.0f), 210.0f / 420.0f, 1e-4f);

@@ -1,15 +1,20 @@
-// The ball and its marks on the ground.
+// The ball, dressed from its palette (colours and pattern of its skin, game/progression/OutfitLook.h),
+// and its marks on the ground.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "frontend/sdl/ArtRegistry.h"
+#include "frontend/sdl/ArtShapes.h"
 #include "frontend/sdl/Painter.h"
+#include "game/progression/OutfitLook.h"
 
 namespace sky::sdl {
 
 using eng::Color;
 using eng::Vec2;
+using sky::outfit::BallPattern;
+namespace outfit = sky::outfit;
 
 namespace {
 
@@ -22,55 +27,87 @@ std::vector<Vec2> Pentagon(Vec2 c, float r, float rotationDegrees) {
     return pts;
 }
 
-/// Sutherland-Hodgman: the part of `subject` inside the convex counter-clockwise `clip`.
-std::vector<Vec2> ClipToConvex(std::vector<Vec2> subject, const std::vector<Vec2>& clip) {
-    for (std::size_t i = 0; i < clip.size() && !subject.empty(); ++i) {
-        const Vec2 a = clip[i], b = clip[(i + 1) % clip.size()];
-        auto inside = [&](Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) >= 0; };
-        auto cut = [&](Vec2 p, Vec2 q) {
-            const float d1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-            const float d2 = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
-            const float t = d1 / (d1 - d2);
-            return p + (q - p) * t;
-        };
-        std::vector<Vec2> out;
-        for (std::size_t j = 0; j < subject.size(); ++j) {
-            const Vec2 p = subject[j], q = subject[(j + 1) % subject.size()];
-            if (inside(q)) {
-                if (!inside(p)) out.push_back(cut(p, q));
-                out.push_back(q);
-            } else if (inside(p)) {
-                out.push_back(cut(p, q));
-            }
-        }
-        subject = std::move(out);
-    }
-    return subject;
-}
-
 void DrawBall(const ArtContext& ctx) {
     Painter& p = ctx.painter;
-    const Color primary = ctx.PaletteColor("ball", Color::Hex(0xFFFFFF));
+    const Color primary = ctx.PaletteColor(outfit::BALL, Color::Hex(0xFFFFFF));
     // Panels contrast with the leather: dark on light balls, light on dark ones.
     const float lum = 0.3f * primary.r + 0.59f * primary.g + 0.11f * primary.b;
     const Color secondary =
-        ctx.PaletteColor("ballSecondary", lum > 0.55f ? Color::Hex(0x1E2233) : Color::Hex(0xF5F5F5));
+        ctx.PaletteColor(outfit::BALL_SECONDARY, lum > 0.55f ? Color::Hex(0x1E2233) : Color::Hex(0xF5F5F5));
+    const Color seam = ctx.PaletteColor(outfit::BALL_SEAM, Shade(primary, -0.35f));
+    const auto pattern = static_cast<BallPattern>(
+        eng::Clamp(static_cast<int>(std::lround(ctx.PaletteValue(outfit::BALL_STYLE, 0))), 0,
+                   outfit::BALL_PATTERN_COUNT - 1));
     const float R = 48;
     p.SetTransform(ctx.IconSpace(100));
     p.FillCircle({0, 0}, R + 3.5f, Color::Hex(0x141226));
     p.FillCircle({0, 0}, R, primary);
-    const std::vector<Vec2> disc = Painter::EllipsePoints({0, 0}, {R - 0.5f, R - 0.5f}, 48);
-    // A centre pentagon ringed by five more, cut at the rim: the classic panel layout.
-    const auto centre = Pentagon({0, 0}, 15, 90);
-    p.FillPolygon(centre, secondary);
-    for (int i = 0; i < 5; ++i) {
-        const float a = 90.0f + 36.0f + 72.0f * static_cast<float>(i);
-        const Vec2 c{std::cos(a * eng::kDegToRad) * 41.0f, std::sin(a * eng::kDegToRad) * 41.0f};
-        const auto outer = ClipToConvex(Pentagon(c, 16, a), disc);
-        if (outer.size() >= 3) p.FillPolygon(outer, secondary);
-        // Seams from the centre panel's corners out to the ring.
-        const Vec2 v = centre[static_cast<std::size_t>(i)];
-        p.StrokeLine(v, v * 1.95f, 1.8f, Shade(primary, -0.35f));
+    // Counter-clockwise, as the clip wants it.
+    const Polygon disc = Painter::EllipsePoints({0, 0}, {R - 0.5f, R - 0.5f}, 48);
+    auto clipped = [&](const Polygon& shape, Color c) {
+        const Polygon part = ClipToConvex(shape, disc);
+        if (part.size() >= 3) p.FillPolygon(part, c);
+    };
+    switch (pattern) {
+        case BallPattern::PANELS: {
+            // A centre pentagon ringed by five more, cut at the rim: the classic panel layout.
+            const auto centre = Pentagon({0, 0}, 15, 90);
+            p.FillPolygon(centre, secondary);
+            for (int i = 0; i < 5; ++i) {
+                const float a = 90.0f + 36.0f + 72.0f * static_cast<float>(i);
+                const Vec2 c{std::cos(a * eng::kDegToRad) * 41.0f, std::sin(a * eng::kDegToRad) * 41.0f};
+                clipped(Pentagon(c, 16, a), secondary);
+                // Seams from the centre panel's corners out to the ring.
+                const Vec2 v = centre[static_cast<std::size_t>(i)];
+                p.StrokeLine(v, v * 1.95f, 1.8f, seam);
+            }
+            break;
+        }
+        case BallPattern::STRIPES:
+            for (float x : {-30.0f, 0.0f, 30.0f}) clipped(RectPolygon(x - 8, -R, x + 8, R), secondary);
+            for (float x : {-15.0f, 15.0f}) p.StrokeLine({x, -R + 6}, {x, R - 6}, 1.6f, seam);
+            break;
+        case BallPattern::SWIRL:
+            // Three curved blades turning round the centre.
+            for (int i = 0; i < 3; ++i) {
+                const float a0 = 120.0f * static_cast<float>(i);
+                Polygon blade;
+                for (int k = 0; k <= 12; ++k) {
+                    const float t = static_cast<float>(k) / 12.0f;
+                    const float a = (a0 + 150.0f * t) * eng::kDegToRad;
+                    blade.push_back({std::cos(a) * R * t, std::sin(a) * R * t});
+                }
+                for (int k = 12; k >= 0; --k) {
+                    const float t = static_cast<float>(k) / 12.0f;
+                    const float a = (a0 + 40.0f + 150.0f * t) * eng::kDegToRad;
+                    blade.push_back({std::cos(a) * R * t * 0.98f, std::sin(a) * R * t * 0.98f});
+                }
+                p.FillPolygon(blade, secondary);
+            }
+            p.FillCircle({0, 0}, 6, seam);
+            break;
+        case BallPattern::TWO_TONE:
+            clipped(RectPolygon(-R, -R, R, 0), secondary);
+            p.StrokeLine({-R + 1, 0}, {R - 1, 0}, 2.2f, seam);
+            p.StrokeCircle({0, 0}, 12, 2.0f, seam);
+            break;
+        case BallPattern::STAR: {
+            Polygon star;
+            for (int i = 0; i < 10; ++i) {
+                const float a = (90.0f + 36.0f * static_cast<float>(i)) * eng::kDegToRad;
+                const float rr = i % 2 == 0 ? 34.0f : 14.0f;
+                star.push_back({std::cos(a) * rr, std::sin(a) * rr});
+            }
+            p.FillPolygon(star, secondary);
+            p.StrokePolyline(star, 1.6f, seam, true);
+            break;
+        }
+        case BallPattern::RINGS:
+            p.StrokeCircle({0, 0}, 36, 7.0f, secondary);
+            p.StrokeCircle({0, 0}, 20, 7.0f, secondary);
+            p.FillCircle({0, 0}, 6, secondary);
+            p.StrokeCircle({0, 0}, 28, 1.5f, seam);
+            break;
     }
     // Light from above, whatever the spin: a shadowed lower side and a highlight.
     const float side = std::min(std::fabs(ctx.size.x), std::fabs(ctx.size.y));

@@ -6,7 +6,8 @@
 //
 // The pictures of the screens around the match (league, daily tasks, shop, player screen, ...)
 // have a page of their own, the scene "ArtGalleryScreens", one 16:9 screen grouped by screen; the
-// level badge with its experience bar has "ArtGalleryLevel".
+// level badge with its experience bar has "ArtGalleryLevel"; the catalogue's outfits, worn by
+// figures the game's own dresser dressed, "ArtGalleryOutfits" (a tall sheet: 1920 x 2100).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -20,7 +21,11 @@
 #include "frontend/sdl/ArtScreens.h"
 #include "frontend/sdl/CharacterPose.h"
 #include "frontend/sdl/SdlApp.h"
+#include "game/character/CharacterHeadView.h"
 #include "game/profile/LevelExperienceView.h"
+#include "game/profile/ProfileManager.h"
+#include "game/progression/CharacterSkinManager.h"
+#include "game/progression/OutfitLook.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Canvas.h"
@@ -40,6 +45,7 @@ namespace {
 constexpr float kClipSeconds = 1.4f;
 constexpr const char* kScreensScene = "ArtGalleryScreens";
 constexpr const char* kLevelScene = "ArtGalleryLevel";
+constexpr const char* kOutfitsScene = "ArtGalleryOutfits";
 
 std::string Lower(std::string l) {
     std::transform(l.begin(), l.end(), l.begin(),
@@ -298,6 +304,8 @@ public:
             const std::string l = Lower(path);
             if (l == "character/figure" || l == "court/sky" || l == "court/stands") continue;
             if (IsScreenPicture(l)) continue;
+            // The head portraits of every character are on the outfits page.
+            if (l.rfind("character/sprite/", 0) == 0) continue;
             Vec2 size{92, 92};
             float fill = 1.0f, param = 0.0f;
             if (l.find("goal") != std::string::npos || l.find("matchisover") != std::string::npos)
@@ -508,6 +516,95 @@ public:
         }
     }
 
+    /// A figure dressed by the game's dresser in `look`.
+    eng::SceneObject& DressedFigure(Vec2 feet, float scale, const sky::SkinsData& look,
+                                    const std::string& state = "Idle") {
+        eng::SceneObject& o = Figure(feet, scale, state, kKits[0], 1, 1, false);
+        sky::CharacterSkinManager(&o).SetupSkins(look);
+        return o;
+    }
+
+    /// Every character and item of the catalogue: close-ups of the first ten kits (each with its own
+    /// shirt pattern, and every pattern of shorts, socks and knee pads twice), one figure per hair
+    /// style, the head portraits of all characters, all 62 matching kits and the 13 balls.
+    void Outfits() {
+        const sky::ProfileManager& profiles = sky::ProfileManager::Instance();
+        const float top = 1000, bottom = -1040;
+        Picture("Court/Sky", {0, 0}, {1920, 2200}, "Default", -100);
+        Backdrop({-960, bottom, 1920, top - bottom});
+        Label("<b>Outfits</b>   every character and item of the catalogue, dressed by the game",
+              {-930, top - 36}, 24, Color::White(), false, eng::Text::Align::Left);
+        auto kit = [](int n, const std::string& character) {
+            const std::string id = std::to_string(n);
+            return sky::SkinsData{sky::CharacterSkinManager::GetTypeIdFromCharacterId(character),
+                                  sky::CharacterSkinManager::GetHeadIdFromCharacterId(character),
+                                  id,
+                                  id,
+                                  id,
+                                  id,
+                                  "1"};
+        };
+        const auto characters = profiles.GetSkinItemsParams(sky::SkinType::HEAD);
+        auto characterAt = [&](std::size_t i) {
+            return characters.empty() ? std::string("1-1") : characters[i % characters.size()].id;
+        };
+
+        Label("<b>kits 1-10</b>  shirt patterns in order; shorts, socks and knee pads cycle twice",
+              {-930, 910}, 15, Color::Hex(0x8FB4FF), false, eng::Text::Align::Left);
+        for (int i = 0; i < 10; ++i) {
+            const Vec2 feet{-840.0f + 187.0f * static_cast<float>(i), 560};
+            DressedFigure(feet, 0.82f, kit(i + 1, characterAt(static_cast<std::size_t>(i))));
+            Label("kit " + std::to_string(i + 1), {feet.x, feet.y - 20}, 14);
+        }
+
+        Label("<b>hair styles</b>  one character of each, in kits 11-22", {-930, 500}, 15,
+              Color::Hex(0x8FB4FF), false, eng::Text::Align::Left);
+        for (int style = 0; style < sky::outfit::HAIR_STYLE_COUNT; ++style) {
+            std::string id = "1-1";
+            for (const auto& c : characters)
+                if (sky::outfit::PatternIndex(sky::SkinType::HEAD, c.look.pattern) == style) {
+                    id = c.id;
+                    break;
+                }
+            const Vec2 feet{-860.0f + 157.0f * static_cast<float>(style), 170};
+            DressedFigure(feet, 0.72f, kit(11 + style, id), "Waiting");
+            Label(id, {feet.x, feet.y - 20}, 14);
+        }
+
+        Label("<b>head portraits</b>  all characters", {-930, 110}, 15, Color::Hex(0x8FB4FF), false,
+              eng::Text::Align::Left);
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const int col = static_cast<int>(i % 25), row = static_cast<int>(i / 25);
+            const Vec2 c{-880.0f + 73.0f * static_cast<float>(col), 40.0f - 100.0f * static_cast<float>(row)};
+            eng::SceneObject& holder = scene_.CreateObject("Portrait", canvas_);
+            holder.SetLocalPosition(c);
+            holder.sortingLayer = "Default";
+            holder.sortingOrder = 10;
+            auto& view = holder.AddComponent<sky::CharacterHeadView>(86.0f);
+            view.background->picture = "UI/Leaderboard/leaderboard_image_circle_bg";
+            view.SetSkins(kit(1, characters[i].id));
+            Label(characters[i].id, {c.x, c.y - 44}, 11);
+        }
+
+        Label("<b>kits 1-62</b>  shirt, shorts, socks and knee pads of one number", {-930, -150}, 15,
+              Color::Hex(0x8FB4FF), false, eng::Text::Align::Left);
+        for (int n = 1; n <= sky::CharacterSkinManager::FORM_ITEMS_COUNT; ++n) {
+            const int col = (n - 1) % 16, row = (n - 1) / 16;
+            const Vec2 feet{-880.0f + 117.0f * static_cast<float>(col),
+                            -350.0f - 160.0f * static_cast<float>(row)};
+            DressedFigure(feet, 0.42f, kit(n, characterAt(static_cast<std::size_t>(n * 7))));
+            Label(std::to_string(n), {feet.x, feet.y - 12}, 12);
+        }
+
+        Label("<b>balls 1-13</b>", {-930, -880}, 15, Color::Hex(0x8FB4FF), false, eng::Text::Align::Left);
+        for (int n = 1; n <= sky::CharacterSkinManager::BALLS_COUNT; ++n) {
+            const Vec2 c{-860.0f + 140.0f * static_cast<float>(n - 1), -940};
+            eng::SceneObject& ball = Picture("Ball/Ball", c, {84, 84}, "Default", 10);
+            sky::CharacterSkinManager().SetBall(&ball, std::to_string(n));
+            Label(std::to_string(n), {c.x + 56, c.y - 34}, 12);
+        }
+    }
+
 private:
     eng::Scene& scene_;
     eng::SceneObject* canvas_ = nullptr;
@@ -524,6 +621,7 @@ void RegisterArtGallery(eng::SceneManager& scenes) {
     });
     scenes.Register(kScreensScene, [](eng::Scene& scene) { GalleryBuilder(scene).Screens(); });
     scenes.Register(kLevelScene, [](eng::Scene& scene) { GalleryBuilder(scene).LevelBadges(); });
+    scenes.Register(kOutfitsScene, [](eng::Scene& scene) { GalleryBuilder(scene).Outfits(); });
 }
 
 }  // namespace sky::sdl

@@ -17,6 +17,7 @@
 #include "game/match/GameplayScene.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
+#include "game/progression/SkillsScene.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
@@ -40,6 +41,7 @@ void RegisterGame() {
     RegisterGameplayScene();
     RegisterDailyResources();
     RegisterDailyScenes();
+    RegisterSkillsScene();
 }
 
 void EnsureProfile() {

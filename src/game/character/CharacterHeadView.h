@@ -1,8 +1,7 @@
 #pragma once
 // A head portrait for menu lists and dialogs: a background picture, the head and its mouth,
-// dressed by a skin manager of its own.
+// dressed by CharacterSkinManager::SetupHead.
 
-#include <memory>
 #include <string>
 
 #include "game/core/SharedTypes.h"
@@ -14,11 +13,13 @@ class Sprite;
 
 namespace sky {
 
-class CharacterSkinManager;
-
 class CharacterHeadView : public eng::Component {
 public:
     static constexpr const char* TYPES_FOLDER = "Character/Sprite/Skins/Types/";
+    /// Where the mouth sits on the head picture, as shares of its size from its centre (the
+    /// portrait is a profile facing right).
+    static constexpr float MOUTH_X = 0.156f;
+    static constexpr float MOUTH_Y = -0.193f;
 
     /// Builds the three picture holders as children of `owner`, `size` court units square.
     CharacterHeadView(eng::SceneObject& owner, float size = 200.0f);
@@ -37,9 +38,6 @@ public:
     eng::Sprite* background = nullptr;
     eng::Sprite* head = nullptr;
     eng::Sprite* mouth = nullptr;
-
-private:
-    std::unique_ptr<CharacterSkinManager> skins_;
 };
 
 }  // namespace sky

@@ -12,6 +12,7 @@
 #include "game/core/SortingLayers.h"
 #include "game/court/CourtLayout.h"
 #include "game/court/ResolutionManager.h"
+#include "game/progression/CharacterSkinManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -106,6 +107,7 @@ void RegisterCharacterTemplate() {
         res.RegisterPicture(picture);
     res.RegisterSound(Character::KICK_SOUND);
     res.RegisterTemplate(Character::PREFAB, BuildCharacter);
+    CharacterSkinManager::RegisterPictures();
 }
 
 }  // namespace sky

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "game/profile/ProfileManager.h"
+
 namespace sky {
 
 namespace {
@@ -12,10 +14,21 @@ namespace {
 
 CharacterSkillManager::CharacterSkillManager(bool isLocalPlayer) {
     BuildRanges();
-    if (!isLocalPlayer) {
+    if (isLocalPlayer) {
+        skillsData = GetLocalPlayerSkillsData();
+    } else {
         const auto& handedOver = ScreenTransferData::Instance().opponentSkillsData;
-        if (handedOver) skillsData = *handedOver;
+        skillsData = handedOver ? *handedOver : CreateDefaultSkillsData();
     }
+}
+
+SkillsData CharacterSkillManager::GetLocalPlayerSkillsData() {
+    const ProfileManager& profiles = ProfileManager::Instance();
+    return {profiles.GetTotalSkillAmountByType(SkillType::KICK_POWER),
+            profiles.GetTotalSkillAmountByType(SkillType::SPEED),
+            profiles.GetTotalSkillAmountByType(SkillType::JUMP_HEIGHT),
+            profiles.GetTotalSkillAmountByType(SkillType::ENERGY),
+            profiles.GetTotalSkillAmountByType(SkillType::CHARISMA)};
 }
 
 CharacterSkillManager::CharacterSkillManager(const SkillsData& levels) : skillsData(levels) {

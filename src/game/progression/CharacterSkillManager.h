@@ -2,6 +2,10 @@
 // Turns a character's five skill levels (0..100) into the physical values the match uses:
 // value = min + level / 100 x (max - min). Levels above 100 (worn bonuses) extrapolate.
 //
+// The local player's levels are those of the worn character plus the bonus of the worn items
+// (ProfileManager::GetTotalSkillAmountByType); an opponent's are handed over by matchmaking, or
+// 30 each while nothing was.
+//
 //   sky::CharacterSkillManager skills(true);
 //   float jump = skills.GetSkillValue(sky::SkillType::JUMP_HEIGHT);  // 100 at level 0
 
@@ -33,8 +37,8 @@ public:
     static constexpr float CHARISMA_FACTOR_MAX = 2.5f;
     static constexpr int DEFAULT_SKILL_LEVEL = 30;
 
-    /// The local player's levels would come from the profile; until skills are bought there they
-    /// are all 0. Any other character takes the opponent levels handed over by matchmaking, or 0.
+    /// The local player's levels come from the profile (GetLocalPlayerSkillsData); any other
+    /// character takes the opponent levels handed over by matchmaking, or CreateDefaultSkillsData.
     explicit CharacterSkillManager(bool isLocalPlayer);
     /// A manager with the given levels (matchmaking, tests).
     explicit CharacterSkillManager(const SkillsData& levels);
@@ -51,8 +55,10 @@ public:
     static SkillValues GetSkillRange(SkillType type);
     /// The level of `type` in `data`. Throws std::invalid_argument("Unknown skill type").
     static int GetSkillValueByType(const SkillsData& data, SkillType type);
-    /// Every level 30: the look of an unknown opponent's skills.
+    /// Every level 30: an opponent of whom nothing was handed over.
     static SkillsData CreateDefaultSkillsData();
+    /// The worn character's five levels with the worn items' bonus, from the stored profile.
+    static SkillsData GetLocalPlayerSkillsData();
     /// The icon of a skill ("UI/Player/ic_speed", ...).
     static std::string GetSkillIconPath(SkillType type);
 
