@@ -1,5 +1,5 @@
-// Skill levels into the values the match uses: the five ranges, levels beyond 100, the levels a
-// character starts with, and a type outside the five.
+// Skill levels into the values the match uses: the five ranges, levels beyond 100, and a type
+// outside the five. Where the levels come from is in SkillsTest.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -44,22 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{SkillType::CHARISMA, 100, 2.5f},
                       // Worn bonuses can lift a level past 100: the value extrapolates.
                       ValueCase{SkillType::JUMP_HEIGHT, 150, 370.0f}));
-
-TEST(SkillManagerTest, AllStartAtTheMinimumUnlessMatchmakingHandsLevels) {
-    sky::ScreenTransferData::Reset();
-    for (const bool local : {true, false}) {
-        const CharacterSkillManager skills(local);
-        EXPECT_EQ(skills.GetSkillsData(), sky::SkillsData{});
-        for (SkillType t : {SkillType::KICK_POWER, SkillType::SPEED, SkillType::JUMP_HEIGHT,
-                            SkillType::ENERGY, SkillType::CHARISMA})
-            EXPECT_FLOAT_EQ(skills.GetSkillValue(t), CharacterSkillManager::GetMinSkillValue(t));
-    }
-    sky::ScreenTransferData::Instance().opponentSkillsData = sky::SkillsData{10, 20, 30, 40, 50};
-    EXPECT_EQ(CharacterSkillManager(false).GetSkillsData(), (sky::SkillsData{10, 20, 30, 40, 50}));
-    // The player's own levels never come from the opponent's hand-over.
-    EXPECT_EQ(CharacterSkillManager(true).GetSkillsData(), sky::SkillsData{});
-    sky::ScreenTransferData::Reset();
-}
 
 TEST(SkillManagerTest, AnUnknownSkillTypeIsAnError) {
     const CharacterSkillManager skills(sky::SkillsData{1, 2, 3, 4, 5});

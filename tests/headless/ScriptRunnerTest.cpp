@@ -216,6 +216,24 @@ TEST_F(ScriptRunnerTest, StoredValuesArePrintedAsOneJsonLineEach) {
     EXPECT_EQ(Run("print-profile"), "the stored PROFILE is not JSON: {broken");
 }
 
+TEST_F(ScriptRunnerTest, SetProfileChangesOneExistingFieldOfItsKind) {
+    auto& store = Engine().Store();
+    EXPECT_EQ(Run("set-profile coins 5"), "there is no stored PROFILE to change");
+    store.SetString("PROFILE", R"({"coins":0,"skin":{"skin_shirt_id":"1"},"fb_id":null})");
+    for (const char* line :
+         {"set-profile coins 5000", "set-profile skin.skin_shirt_id 7", "set-profile fb_id \"x\""})
+        EXPECT_EQ(Run(line), "") << line;
+    EXPECT_EQ(store.GetString("PROFILE").value_or(""),
+              R"({"coins":5000,"skin":{"skin_shirt_id":"7"},"fb_id":"x"})");
+    // Typos and values of another kind are refused, and the record stays as it was.
+    EXPECT_EQ(Run("set-profile coin 5"), "the stored PROFILE has no field 'coin'");
+    EXPECT_EQ(Run("set-profile skin.shirt 5"), "the stored PROFILE has no field 'skin.shirt'");
+    EXPECT_EQ(Run("set-profile coins lots"), "'lots' is not a JSON value");
+    EXPECT_EQ(Run("set-profile coins \"[1]\""), "the field 'coins' holds number, not array");
+    EXPECT_EQ(store.GetString("PROFILE").value_or(""),
+              R"({"coins":5000,"skin":{"skin_shirt_id":"7"},"fb_id":"x"})");
+}
+
 TEST_F(ScriptRunnerTest, TheClockMovesTheDeviceClockAndTheWorldTimeAnswer) {
     const std::int64_t noon = sky::headless::DEFAULT_START_TIME_MILLIS;
     EXPECT_EQ(Run("clock 2026-06-10T12:00:00Z"), "");

@@ -44,6 +44,7 @@ constexpr std::array STEPS{
     StepInfo{"expect-scene", StepKind::ExpectScene, "expect-scene NAME"},
     StepInfo{"print-key", StepKind::PrintKey, "print-key KEY"},
     StepInfo{"print-profile", StepKind::PrintProfile, "print-profile"},
+    StepInfo{"set-profile", StepKind::SetProfile, "set-profile FIELD VALUE"},
     StepInfo{"screenshot", StepKind::Screenshot, "screenshot FILE"},
 };
 
@@ -210,6 +211,12 @@ std::string ParseLine(const StepInfo& info, std::string_view code, const std::ve
             return rest();
         case StepKind::PrintProfile:
             return exactly(0);
+        case StepKind::SetProfile:
+            if (auto e = exactly(2); !e.empty()) return e;
+            step.text = tokens[1].text;
+            step.value = tokens[2].text;
+            if (step.text.empty()) return "the field is empty" + usage;
+            return {};
         case StepKind::Swipe:
         case StepKind::Touch: {
             const std::size_t n = info.kind == StepKind::Swipe ? 5 : 2;

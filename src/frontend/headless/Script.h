@@ -44,6 +44,7 @@ enum class StepKind {
     ExpectScene,
     PrintKey,
     PrintProfile,
+    SetProfile,
     Screenshot,
 };
 
@@ -55,8 +56,10 @@ struct ScriptStep {
     int line = 0;
     /// The step as written, without its comment (for messages).
     std::string source;
-    /// The scene, label, text, store key or file the step names.
+    /// The scene, label, text, store key, profile field or file the step names.
     std::string text;
+    /// set-profile: the new value as written (JSON, or else a text).
+    std::string value;
     /// swipe: x1 y1 x2 y2 in canvas reference units and the duration in ms; touch: x y.
     std::vector<float> numbers;
     /// wait: its length; wait-scene: its time-out (game seconds at 60 frames a second).

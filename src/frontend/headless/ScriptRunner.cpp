@@ -126,6 +126,8 @@ std::string ScriptRunner::Run(const ScriptStep& step) {
             return PrintKey(step);
         case StepKind::PrintProfile:
             return PrintProfile();
+        case StepKind::SetProfile:
+            return SetProfile(step);
         case StepKind::Screenshot:
             return Screenshot(step);
     }
@@ -260,6 +262,43 @@ std::string ScriptRunner::PrintProfile() {
     }
     out_ << Dump(line) << '\n';
     out_.flush();
+    return {};
+}
+
+std::string ScriptRunner::SetProfile(const ScriptStep& step) {
+    eng::KeyValueStore& store = eng::Engine::Instance().Store();
+    const auto text = store.GetString(PROFILE_KEY);
+    if (!text) return "there is no stored PROFILE to change";
+    auto profile = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (profile.is_discarded() || !profile.is_object()) return "the stored PROFILE is not a JSON object";
+    // "skin.skin_shirt_id" reaches into a nested record; every name on the way must exist, so a
+    // typo fails instead of adding a field the game never reads.
+    nlohmann::ordered_json* field = &profile;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = step.text.find('.', start);
+        const std::string name =
+            step.text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!field->is_object() || !field->contains(name))
+            return "the stored PROFILE has no field '" + step.text + "'";
+        field = &(*field)[name];
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    // A text field takes the value as written; any other the JSON it spells (an empty one, a text
+    // when it spells none).
+    nlohmann::ordered_json value = step.value;
+    if (!field->is_string()) {
+        value = nlohmann::ordered_json::parse(step.value, nullptr, false);
+        if (value.is_discarded() && field->is_null()) value = step.value;
+        if (value.is_discarded()) return "'" + step.value + "' is not a JSON value";
+    }
+    const bool sameKind = field->is_null() || value.is_null() || (field->is_number() && value.is_number()) ||
+                          field->type() == value.type();
+    if (!sameKind)
+        return "the field '" + step.text + "' holds " + field->type_name() + ", not " + value.type_name();
+    *field = std::move(value);
+    store.SetString(PROFILE_KEY, Dump(profile));
     return {};
 }
 

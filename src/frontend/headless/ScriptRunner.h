@@ -66,6 +66,7 @@ private:
     std::string ExpectText(const ScriptStep& step);
     std::string PrintKey(const ScriptStep& step);
     std::string PrintProfile();
+    std::string SetProfile(const ScriptStep& step);
     std::string Screenshot(const ScriptStep& step);
 
     std::ostream& out_;

@@ -271,9 +271,16 @@ void DrawSock(Painter& p, Vec2 top, Vec2 ankle, float lw, const Garment& g) {
         case SocksPattern::TWO_TONE:
             band(0.52f, 1.0f, g.pattern);
             break;
-        case SocksPattern::DOTS:
-            for (float t : {0.3f, 0.55f, 0.8f}) p.FillCircle(at(t), 3.6f * lw, g.pattern);
+        case SocksPattern::DOTS: {
+            // Two staggered rows of dots down the shin.
+            const Vec2 along = (ankle - top) / std::max(1e-3f, (ankle - top).Length());
+            const Vec2 across{-along.y, along.x};
+            for (int i = 0; i < 5; ++i) {
+                const float side = (i % 2 == 0 ? -3.8f : 3.8f) * lw;
+                p.FillCircle(at(0.22f + 0.16f * static_cast<float>(i)) + across * side, 3.6f * lw, g.pattern);
+            }
             break;
+        }
         case SocksPattern::PLAIN:
             break;
     }
@@ -613,11 +620,17 @@ void DrawHairFront(Pen& pen, Vec2 h, float ang, const Outfit& o) {
             if (!pen.Outline())
                 pen.Detail().FillPolygon(HairCap(h, ang, R, 34, 0.5f), Mix(o.skin, o.hair, 0.7f));
             break;
-        case HairStyle::BALD:  // a shine on the scalp
+        case HairStyle::BALD: {  // bare on top, a band of hair round the back, a shine on the scalp
+            const std::vector<Vec2> band{at(-R * 0.2f, R * 0.62f),   at(-R * 0.72f, R * 0.6f),
+                                         at(-R * 1.06f, R * 0.18f),  at(-R * 1.02f, -R * 0.32f),
+                                         at(-R * 0.78f, -R * 0.42f), at(-R * 0.7f, 0.0f),
+                                         at(-R * 0.5f, R * 0.34f)};
+            pen.Poly(band, o.hair);
             if (!pen.Outline())
-                pen.Detail().FillEllipse(at(-R * 0.1f, R * 0.72f), {R * 0.32f, R * 0.14f},
+                pen.Detail().FillEllipse(at(R * 0.05f, R * 0.74f), {R * 0.3f, R * 0.13f},
                                          Color::Hex(0xFFFFFF, 0.35f), ang - 12.0f);
             break;
+        }
         case HairStyle::LONG:  // a fringe over the forehead
             pen.Poly(HairCap(h, ang, R, 20, 5), o.hair);
             break;

@@ -30,6 +30,7 @@ constexpr const char* MAIN_SCENE = "Main";
 constexpr const char* GAMEPLAY_SCENE = "Gameplay";
 constexpr eng::Color PRICE_COLOR = eng::Color::Hex(0xFFFFFF);
 constexpr eng::Color SHORT_PRICE_COLOR = eng::Color::Hex(0xFF5A4E);
+constexpr eng::Color PENDING_COLOR = eng::Color::Hex(0xFFD23F);
 
 std::size_t Index(SkillType type) {
     return static_cast<std::size_t>(type);
@@ -342,7 +343,11 @@ void SkillsController::Refresh() {
         SetFill(line.levelBar, static_cast<float>(shownLevel) / 100.0f);
         SetFill(line.bonusBar, bonus > 0 ? static_cast<float>(shownLevel + bonus) / 100.0f : 0.0f);
         SetFill(line.previewBar, preview > 0 ? static_cast<float>(shownLevel + preview) / 100.0f : 0.0f);
-        if (line.level) line.level->text = std::to_string(shownLevel);
+        if (line.level) {
+            line.level->text = std::to_string(shownLevel);
+            // Levels bought but not yet applied stand out.
+            line.level->color = pending_.at(Index(type)) > 0 ? PENDING_COLOR : PRICE_COLOR;
+        }
         const int extra = previewType_ ? preview : bonus;
         if (line.bonus) {
             line.bonus->text = "+" + std::to_string(extra);

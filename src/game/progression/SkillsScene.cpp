@@ -56,9 +56,9 @@ constexpr float NAME_X = -180.0f;
 constexpr float BAR_LEFT = -180.0f;
 constexpr Vec2 BAR_SIZE{600.0f, 34.0f};
 constexpr float LEVEL_X = 450.0f;
-constexpr float PLUS_X = 700.0f;
-constexpr float PRICE_X = 770.0f;
-constexpr Vec2 FIGURE_FEET{-640.0f, -255.0f};
+constexpr float PLUS_X = 668.0f;
+constexpr float PRICE_X = 738.0f;
+constexpr Vec2 FIGURE_FEET{-640.0f, -265.0f};
 constexpr float FIGURE_SCALE = 1.15f;
 constexpr float BUTTONS_Y = -420.0f;
 
@@ -174,11 +174,12 @@ SkillsController& BuildSkillsScene(eng::Scene& scene) {
     canvas.tag = "DialogCanvas";
     canvas.AddComponent<eng::Canvas>();
     Picture(scene, &canvas, "Sky", {}, "Court/Sky", {2200.0f, 1400.0f});
+    Picture(scene, &canvas, "Dim", {}, "UI/Common/Panel", {2400.0f, 1600.0f}, Color::Hex(0x080C18, 0.55f));
 
     eng::SceneObject& panel = Child(scene, &canvas, "SkillsPanel");
     auto& controller = panel.AddComponent<SkillsController>();
     Picture(scene, &panel, "Card", {0.0f, -10.0f}, "UI/Common/Panel", {1840.0f, 1000.0f}, CARD);
-    Picture(scene, &panel, "FigureStage", {FIGURE_FEET.x, 40.0f}, "UI/Common/Panel", {560.0f, 820.0f},
+    Picture(scene, &panel, "FigureStage", {FIGURE_FEET.x, 10.0f}, "UI/Common/Panel", {560.0f, 680.0f},
             Color::Hex(0x1F2A42, 0.9f));
 
     Label(scene, &panel, "Title", {-880.0f, 440.0f}, 64.0f, Localize("string_skills_title"), Color::White(),
@@ -196,8 +197,8 @@ SkillsController& BuildSkillsScene(eng::Scene& scene) {
     figure.AddComponent<eng::Palette>();
     figure.AddComponent<eng::Animator>(FigureController()).Play("Waiting");
     controller.figure = &figure;
-    controller.pointsText = &Label(scene, &panel, "SkillPoints", {FIGURE_FEET.x, 360.0f}, 42.0f);
-    controller.ownedText = &Label(scene, &panel, "NotOwned", {FIGURE_FEET.x, -320.0f}, 30.0f,
+    controller.pointsText = &Label(scene, &panel, "SkillPoints", {FIGURE_FEET.x, 290.0f}, 42.0f);
+    controller.ownedText = &Label(scene, &panel, "NotOwned", {FIGURE_FEET.x, 215.0f}, 30.0f,
                                   Localize("string_skills_not_owned"), MUTED);
     controller.ownedText->wrapWidth = 500.0f;
 
