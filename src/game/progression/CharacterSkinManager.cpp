@@ -222,26 +222,73 @@ const SkinItemParams* Draw(const std::vector<const SkinItemParams*>& list) {
     return list[static_cast<std::size_t>(eng::Rng().Range(0, static_cast<int>(list.size())))];
 }
 
-/// The catalogue entries of a type a player of `level` could buy, in catalogue order.
-std::vector<SkinItemParams> Allowed(SkinType type, int level) {
-    std::vector<SkinItemParams> list = ProfileManager::Instance().GetSkinItemsParams(type);
-    std::erase_if(list, [level](const SkinItemParams& p) { return p.level > level; });
-    return list;
+/// The catalogue's lists, read once for a whole draw.
+struct Catalogue {
+    std::vector<SkinItemParams> characters, shirts, shorts, socks, bumps, balls;
+};
+
+Catalogue ReadCatalogue() {
+    const ProfileManager& profiles = ProfileManager::Instance();
+    return {profiles.GetSkinItemsParams(SkinType::HEAD),   profiles.GetSkinItemsParams(SkinType::SHIRT),
+            profiles.GetSkinItemsParams(SkinType::SHORTS), profiles.GetSkinItemsParams(SkinType::SOCKS),
+            profiles.GetSkinItemsParams(SkinType::BUMPS),  profiles.GetSkinItemsParams(SkinType::BALL)};
 }
 
-std::vector<const SkinItemParams*> Pointers(const std::vector<SkinItemParams>& list) {
+/// The entries a player of `level` could buy, in catalogue order.
+std::vector<const SkinItemParams*> Allowed(const std::vector<SkinItemParams>& list, int level) {
     std::vector<const SkinItemParams*> out;
-    out.reserve(list.size());
-    for (const SkinItemParams& p : list) out.push_back(&p);
+    for (const SkinItemParams& p : list)
+        if (p.level <= level) out.push_back(&p);
     return out;
 }
 
-/// The lowest catalogue level of anything of `type` other than `id`; nullopt when nothing else.
-std::optional<int> LowestLevelOfAnotherThan(SkinType type, const std::string& id) {
+/// The lowest catalogue level of anything in `list` other than `id`; nullopt when nothing else.
+std::optional<int> LowestLevelOfAnotherThan(const std::vector<SkinItemParams>& list, const std::string& id) {
     std::optional<int> lowest;
-    for (const SkinItemParams& p : ProfileManager::Instance().GetSkinItemsParams(type))
+    for (const SkinItemParams& p : list)
         if (p.id != id && (!lowest || p.level < *lowest)) lowest = p.level;
     return lowest;
+}
+
+/// The random look of GetRandomSkinData(level), drawn from `all`: each draw uniform, as among the
+/// whole catalogue, but only among what the level allows.
+SkinsData RandomLook(const Catalogue& all, int level) {
+    SkinsData s = CharacterSkinManager::GetDefaultSkins();
+    // A body type among those with a character of that level, then one of its heads.
+    const auto characters = Allowed(all.characters, level);
+    std::vector<std::string> types;
+    for (const SkinItemParams* c : characters) {
+        const std::string type = CharacterSkinManager::GetTypeIdFromCharacterId(c->id);
+        if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+    }
+    if (!types.empty()) {
+        std::sort(types.begin(), types.end());
+        const std::string type =
+            types[static_cast<std::size_t>(eng::Rng().Range(0, static_cast<int>(types.size())))];
+        std::vector<const SkinItemParams*> heads;
+        for (const SkinItemParams* c : characters)
+            if (CharacterSkinManager::GetTypeIdFromCharacterId(c->id) == type) heads.push_back(c);
+        s.typeId = type;
+        s.headId = CharacterSkinManager::GetHeadIdFromCharacterId(Draw(heads)->id);
+    }
+    const int r = eng::Rng().Range(0, 100);
+    const auto shirts = Allowed(all.shirts, level);
+    const SkinItemParams* shirt = Draw(shirts);
+    if (shirt) s.shirtId = shirt->id;
+    const std::size_t place =
+        shirt ? static_cast<std::size_t>(std::find(shirts.begin(), shirts.end(), shirt) - shirts.begin()) : 0;
+    const std::pair<SkinType, const std::vector<SkinItemParams>*> garments[] = {
+        {SkinType::SHORTS, &all.shorts}, {SkinType::SOCKS, &all.socks}, {SkinType::BUMPS, &all.bumps}};
+    for (const auto& [type, list] : garments) {
+        const auto items = Allowed(*list, level);
+        if (items.empty()) continue;
+        if (r >= CharacterSkinManager::BOT_SOLID_FORM_POSSIBILITY_PERCENT || !shirt)
+            IdOf(s, type) = Draw(items)->id;
+        else
+            IdOf(s, type) = items[std::min(place, items.size() - 1)]->id;
+    }
+    if (const SkinItemParams* ball = Draw(Allowed(all.balls, level))) s.ballId = ball->id;
+    return s;
 }
 
 }  // namespace
@@ -503,56 +550,22 @@ SkinsData CharacterSkinManager::GetRandomSkinData() {
 }
 
 SkinsData CharacterSkinManager::GetRandomSkinData(int level) {
-    SkinsData s = GetDefaultSkins();
-    // A body type among those with a character of that level, then one of its heads.
-    const std::vector<SkinItemParams> characters = Allowed(SkinType::HEAD, level);
-    std::vector<std::string> types;
-    for (const SkinItemParams& c : characters) {
-        const std::string type = GetTypeIdFromCharacterId(c.id);
-        if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
-    }
-    if (!types.empty()) {
-        std::sort(types.begin(), types.end());
-        const std::string type =
-            types[static_cast<std::size_t>(eng::Rng().Range(0, static_cast<int>(types.size())))];
-        std::vector<const SkinItemParams*> heads;
-        for (const SkinItemParams& c : characters)
-            if (GetTypeIdFromCharacterId(c.id) == type) heads.push_back(&c);
-        const SkinItemParams* head = Draw(heads);
-        s.typeId = type;
-        s.headId = GetHeadIdFromCharacterId(head->id);
-    }
-    const int r = eng::Rng().Range(0, 100);
-    const std::vector<SkinItemParams> shirts = Allowed(SkinType::SHIRT, level);
-    const auto shirtList = Pointers(shirts);
-    const SkinItemParams* shirt = Draw(shirtList);
-    if (shirt) s.shirtId = shirt->id;
-    const std::size_t place = shirt ? static_cast<std::size_t>(shirt - shirts.data()) : 0;
-    for (SkinType type : {SkinType::SHORTS, SkinType::SOCKS, SkinType::BUMPS}) {
-        const std::vector<SkinItemParams> items = Allowed(type, level);
-        if (items.empty()) continue;
-        if (r >= BOT_SOLID_FORM_POSSIBILITY_PERCENT || !shirt)
-            IdOf(s, type) = Draw(Pointers(items))->id;
-        else
-            IdOf(s, type) = items[std::min(place, items.size() - 1)].id;
-    }
-    const std::vector<SkinItemParams> balls = Allowed(SkinType::BALL, level);
-    if (const SkinItemParams* ball = Draw(Pointers(balls))) s.ballId = ball->id;
-    return s;
+    return RandomLook(ReadCatalogue(), level);
 }
 
 SkinsData CharacterSkinManager::GetRandomOpponentSkinData(const SkinsData& player, int level) {
+    const Catalogue all = ReadCatalogue();
     // A new player owns the defaults, as would anyone of level 1: look as high as the lowest level
     // that offers another shirt and another character, so the two sides never wear one kit.
     int drawLevel = level;
-    if (const auto shirt = LowestLevelOfAnotherThan(SkinType::SHIRT, player.shirtId))
+    if (const auto shirt = LowestLevelOfAnotherThan(all.shirts, player.shirtId))
         drawLevel = std::max(drawLevel, *shirt);
-    if (const auto character = LowestLevelOfAnotherThan(SkinType::HEAD, GetCharacterId(player)))
+    if (const auto character = LowestLevelOfAnotherThan(all.characters, GetCharacterId(player)))
         drawLevel = std::max(drawLevel, *character);
     constexpr int kDraws = 32;
     SkinsData look;
     for (int i = 0; i < kDraws; ++i) {
-        look = GetRandomSkinData(drawLevel);
+        look = RandomLook(all, drawLevel);
         if (look.shirtId != player.shirtId && GetCharacterId(look) != GetCharacterId(player)) return look;
     }
     // Unlucky draws, or no catalogue to draw from: another shirt and face by number.
