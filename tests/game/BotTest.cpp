@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -26,6 +27,7 @@
 #include "game/core/PlayerPrefExtension.h"
 #include "game/court/CourtLayout.h"
 #include "game/match/EnergyBar.h"
+#include "game/progression/CharacterSkillManager.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/resources/Resources.h"
@@ -106,6 +108,8 @@ struct BotCourt {
         eng::SceneObject* object = eng::Engine::Instance().Res().Instantiate(sky::Character::PREFAB, scene);
         auto* character = object->GetComponent<sky::Character>();
         character->control = isBot ? sky::Control::AI : sky::Control::USER;
+        // The flights and places below were measured for characters at the lowest skills.
+        character->SetSkillManager(std::make_unique<sky::CharacterSkillManager>(sky::SkillsData{}));
         object->SetLocalPosition({x, 0.0f});
         object->SetFacingBack(isBot);
         character->side = isBot ? Side::RIGHT : Side::LEFT;
