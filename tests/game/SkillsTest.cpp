@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"CharismaAtZeroDressed", SkillType::CHARISMA, 0, true, 1.135f}),
     [](const ::testing::TestParamInfo<ValueCase>& p) { return std::string(p.param.name); });
 
-TEST_F(SkillsTest, ANewPlayerHasTheCatalogueLevelsAndTheOpponentThirtyUntilHandedOver) {
+TEST_F(SkillsTest, CatalogueLevelsForThePlayerThirtyForTheOpponent) {
     EXPECT_EQ(CharacterSkillManager(true).GetSkillsData(), (sky::SkillsData{10, 11, 12, 13, 14}));
     // Wearing a character that is not owned (a preview) takes its starting levels.
     profiles().SetProfileSkinItem(SkinType::HEAD, "3-4");
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{"MoreThanTheCapacity", 2, 12, 50, {SkillType::SPEED}, 50, 50}),
     [](const ::testing::TestParamInfo<PriceCase>& p) { return std::string(p.param.name); });
 
-TEST_F(SkillsScreenTest, ApplyStoresTheLevelsPointsAndCoinsAndTellsTheOthers) {
+TEST_F(SkillsScreenTest, ApplyStoresLevelsPointsAndCoinsAndTellsTheOthers) {
     Player(5, 20, 1000, 0);
     SkillsController& skills = Open();
     EXPECT_FALSE(skills.IsApplyShown());
@@ -429,7 +429,7 @@ struct PlusCase {
 
 class SkillsPlusTest : public SkillsScreenTest, public ::testing::WithParamInterface<PlusCase> {};
 
-TEST_P(SkillsPlusTest, PlusShowsOnlyWithPointsOnAnOwnedCharacterBelowFifty) {
+TEST_P(SkillsPlusTest, PlusOnlyWithPointsOwnedAndBelowFifty) {
     const PlusCase c = GetParam();
     Player(5, c.points, 10000, 0);
     SetLevels("1-1", c.level, 10, 10, 10, 10);
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlusCase{"NotOwned", "3-4", 20, 3, false}),
     [](const ::testing::TestParamInfo<PlusCase>& p) { return std::string(p.param.name); });
 
-TEST_F(SkillsScreenTest, TheWornBonusShowsBesideTheLevelWithoutJoiningIt) {
+TEST_F(SkillsScreenTest, WornBonusShowsBesideTheLevelNotInIt) {
     WearAll("9");
     SkillsController& skills = Open();
     EXPECT_EQ(skills.lines[0].level->text, "10");
@@ -465,7 +465,7 @@ TEST_F(SkillsScreenTest, TheWornBonusShowsBesideTheLevelWithoutJoiningIt) {
     EXPECT_EQ(skills.lines[0].level->text, "10");
 }
 
-TEST_F(SkillsScreenTest, ResetGivesBackEveryPointForItsCrystalsAfterAskingFirst) {
+TEST_F(SkillsScreenTest, ResetRefundsEveryPointForCrystalsAfterAsking) {
     Player(5, 0, 0, 1500);
     SetLevels("1-1", 20, 20, 20, 20, 20);
     SetLevels("2-1", 30, 5, 15, 10, 5);
@@ -512,7 +512,7 @@ TEST_F(SkillsScreenTest, NoIsNoAndTooFewCrystalsAskToBuy) {
     EXPECT_EQ(CountEvents("player_skill_reset"), 0);
 }
 
-TEST_F(SkillsScreenTest, ALevelOnePlayerHasNoPointsAfterAResetAndFreeResetsHideTheButton) {
+TEST_F(SkillsScreenTest, LevelOneResetGivesNoPointsAndFreeResetIsHidden) {
     Player(1, 0, 0, 1000);
     SkillsController& skills = Open();
     skills.ResetSkills();

@@ -188,7 +188,7 @@ TEST_F(SkinsTest, AnOpponentNeverWearsThePlayersShirtOrFace) {
     }
 }
 
-TEST_F(SkinsTest, TheOpponentWearsTheHandedOverLookElseARandomOneOfThePlayersLevel) {
+TEST_F(SkinsTest, OpponentWearsTheHandOverElseARandomLookOfTheLevel) {
     profiles().SetLevel(9);
     eng::SceneObject& o = ActiveScene().CreateObject("Opponent");
     const SkinsData drawn = CharacterSkinManager(&o).SetupOpponentSkins();

@@ -201,7 +201,7 @@ struct WearCase {
 
 class OutfitWearTest : public OutfitDrawing, public ::testing::WithParamInterface<WearCase> {};
 
-TEST_P(OutfitWearTest, AnotherItemChangesThePictureWhereItIsAndNowhereElse) {
+TEST_P(OutfitWearTest, AnItemChangesThePictureOnlyWhereItIs) {
     const WearCase& c = GetParam();
     const Mask part = PartPixels(c.part);
     ASSERT_GT(part.size(), 100u) << "the " << c.part.name << " is on the picture";
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Parts, OutfitWearTest,
                              return std::string(p.param.part.name);
                          });
 
-TEST_F(OutfitDrawing, AnotherCharacterChangesTheHeadAndTheBallSkinTheBall) {
+TEST_F(OutfitDrawing, ACharacterChangesTheHeadAndABallSkinTheBall) {
     const SkinsData base = CharacterSkinManager::GetDefaultSkins();
     const Frame before = Draw(base);
     const Frame other = Draw(Wearing(SkinType::HEAD, "3-5"));
