@@ -463,6 +463,7 @@ TEST_F(SkillsScreenTest, WornBonusShowsBesideTheLevelNotInIt) {
     EXPECT_FALSE(skills.lines[0].bonus->gameObject().ActiveSelf());
     skills.SetSkinItem(SkinType::HEAD, "2-1");
     EXPECT_EQ(skills.lines[0].level->text, "10");
+    EXPECT_EQ(CountEvents("player_skill_not_applied"), 0) << "nothing was pressed";
 }
 
 TEST_F(SkillsScreenTest, ResetRefundsEveryPointForCrystalsAfterAsking) {
@@ -538,9 +539,12 @@ TEST_F(SkillsScreenTest, LeavingWithUnappliedPressesSaysSoAndGoesBack) {
     Player(2, 5, 0, 0);
     SkillsController& skills = Open();
     skills.OnCharismaPlusClicked();
+    // Another tab of the player screen with the press pending.
+    skills.SetSkinItem(SkinType::SOCKS, "1");
+    EXPECT_EQ(CountEvents("player_skill_not_applied"), 1);
     skills.OnBackClicked();
     Frames(1);
-    EXPECT_EQ(CountEvents("player_skill_not_applied"), 1);
+    EXPECT_EQ(CountEvents("player_skill_not_applied"), 2);
     EXPECT_EQ(ActiveScene().Name(), "Gameplay");
     EXPECT_EQ(profiles().GetAvailableSkillPoints(), 5);
 }

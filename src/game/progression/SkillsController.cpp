@@ -201,6 +201,8 @@ void SkillsController::SetupInitialState() {
 }
 
 void SkillsController::SetSkinItem(SkinType skinItemType, const std::string& selectedSkinItemId) {
+    // Another tab of the player screen: presses still pending go unapplied there.
+    SendEventSkillNotApplied();
     if (skinItemType == SkinType::HEAD || skinItemType == SkinType::BODY) {
         previewType_.reset();
         previewItemId_.clear();

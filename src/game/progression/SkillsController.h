@@ -68,7 +68,7 @@ public:
     /// the default character is opened instead.
     void SetCharacterId(const std::string& characterId);
     /// Previews an item of a part other than the head: its bonus shows beside the levels in place
-    /// of the worn item's. HEAD or BODY clears the preview.
+    /// of the worn item's. HEAD or BODY clears the preview. Unapplied presses are reported.
     void SetSkinItem(SkinType skinItemType, const std::string& selectedSkinItemId);
     void OnKickPowerPlusClicked() { OnPlusClicked(SkillType::KICK_POWER); }
     void OnSpeedPlusClicked() { OnPlusClicked(SkillType::SPEED); }
