@@ -29,7 +29,7 @@
 #include "game/core/Version.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
-#include "game/match/MatchIsOverScreen.h"
+#include "game/match/MatchIsOver.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/scene/SceneManager.h"
@@ -69,6 +69,8 @@ struct Options {
     bool offline = false;
     /// --language: overrides the desktop's language (LC_ALL, LC_MESSAGES, LANG).
     std::string language;
+    /// --ads: "none" or "simulated"; empty: the data directory's setting.
+    std::string ads;
     /// --start-time, read: milliseconds since 1970-01-01 UTC.
     std::optional<std::int64_t> startMillis;
 };
@@ -155,6 +157,9 @@ sky::GameOptions GameOptionsFrom(const Options& o) {
     g.services.servicesEndpoint = o.servicesUrl;
     g.services.offline = o.offline;
     g.firstScene = o.scene;
+    if (!o.ads.empty()) g.ads = sky::AdsSettings::ModeFromText(o.ads);
+    // Nobody watches the demo's ads: they close by themselves (so do a headless run's matches').
+    g.adsCloseByThemselves = o.demo;
     return g;
 }
 
@@ -208,7 +213,7 @@ int ReportWindow(const sky::sdl::WindowResult& result) {
 /// In the demo the result screen moves on by itself after a few seconds.
 void PlayAgainWhenIdle(int& idleFrames) {
     sky::Gameplay* game = sky::FindGameplay(eng::Engine::Instance().Scenes().Active());
-    auto* screen = game ? dynamic_cast<sky::PlainMatchIsOver*>(game->matchIsOver) : nullptr;
+    auto* screen = game ? dynamic_cast<sky::MatchIsOver*>(game->matchIsOver) : nullptr;
     if (!screen || !screen->IsShown()) {
         idleFrames = 0;
         return;
@@ -376,6 +381,10 @@ int main(int argc, char** argv) {
     app.add_option("--language", o.language,
                    "Language of the texts (en, de, ...); default: the desktop's (LC_ALL, LC_MESSAGES, LANG)");
     app.set_version_flag("--version", std::string("skyrally ") + sky::Version());
+    app.add_option("--ads", o.ads,
+                   "Advertisements: none, or simulated (a placeholder card; the default, unless the data "
+                   "directory's ads.txt says none)")
+        ->check(CLI::IsMember({"none", "simulated"}));
     // `skyrally profile [--data-dir DIR]` prints the saved profile; `--reset --yes` clears it.
     sky::headless::ProfileCommandOptions profileCommand;
     CLI::App* profile = app.add_subcommand("profile", "Print the saved profile as one line of JSON and exit");

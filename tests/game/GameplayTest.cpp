@@ -28,7 +28,7 @@
 #include "game/match/GameplayScene.h"
 #include "game/match/GameplayUIController.h"
 #include "game/match/GoalImageController.h"
-#include "game/match/MatchIsOverScreen.h"
+#include "game/match/MatchIsOver.h"
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
 #include "game/match/Scoreboard.h"
@@ -228,12 +228,12 @@ protected:
         return static_cast<int>(
             std::count_if(clips.begin(), clips.end(), [&](const auto& c) { return c.clip == clip; }));
     }
-    sky::PlainMatchIsOver& ResultScreen() const {
+    sky::MatchIsOver& ResultScreen() const {
         return *eng::Engine::Instance()
                     .Scenes()
                     .Active()
                     .Find("MatchIsOverScreen")
-                    ->GetComponent<sky::PlainMatchIsOver>();
+                    ->GetComponent<sky::MatchIsOver>();
     }
     /// Leaves through the settings panel: the exit button, then "yes" in the dialog.
     void ConfirmExitThroughPanel() {
@@ -575,7 +575,7 @@ TEST_P(GameplayEnding, TheClockEndsTheMatchWithPosesCheerAndResult) {
     EXPECT_FALSE(gameplay->matchIsOverController->IsShown());
     EXPECT_EQ(ResultScreen().ShownResult(), c.result);
     EXPECT_EQ(ResultScreen().scoreText->text,
-              std::to_string(c.score.leftScore) + ":" + std::to_string(c.score.rightScore));
+              std::to_string(c.score.leftScore) + " : " + std::to_string(c.score.rightScore));
     EXPECT_FALSE(gameplay->ball->gameObject().ActiveSelf());
     EXPECT_FALSE(gameplay->playerCharacter->gameObject().ActiveSelf());
     EXPECT_FALSE(driver.active);
@@ -712,7 +712,7 @@ TEST_P(GameplayLeave, LeavingIsATechnicalLossAndNothingGoesOn) {
     EXPECT_FALSE(gameplay->countdown->IsShown());
     ASSERT_TRUE(StepUntilResult(1.0f)) << "the result comes at once";
     EXPECT_EQ(ResultScreen().ShownResult(), sky::MatchResultStatus::TECHNICAL_LOSE);
-    EXPECT_EQ(ResultScreen().scoreText->text, "0:3");
+    EXPECT_EQ(ResultScreen().scoreText->text, "0 : 3");
 
     const test::RecordedEvent* end = FindEvent("g_match_end");
     ASSERT_NE(end, nullptr);

@@ -11,11 +11,14 @@
 #include "game/bot/BotLevelManager.h"
 #include "game/control/CharacterControlType.h"
 #include "game/match/Gameplay.h"
+#include "game/match/MatchIsOver.h"
 #include "game/match/Scoreboard.h"
+#include "game/profile/ProfileManager.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/services/OnlineServices.h"
+#include "platform/services/SimulatedAdCard.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace sky::headless {
@@ -24,6 +27,34 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 constexpr const char* kProfileKey = "PROFILE";
+
+/// The run's one ad network, lent to the engine of each match: like a person playing one match
+/// after another, the run meets the same network, which keeps an interstitial it loaded during one
+/// match for the end of the next.
+class LentAds final : public eng::AdMediation {
+public:
+    explicit LentAds(eng::AdMediation& network) : network_(network) {}
+    void Init(const std::string& appKey) override { network_.Init(appKey); }
+    void OnApplicationPause(bool paused) override { network_.OnApplicationPause(paused); }
+    bool IsRewardedVideoAvailable() const override { return network_.IsRewardedVideoAvailable(); }
+    void ShowRewardedVideo(const std::string& placement, eng::AdCallbacks callbacks) override {
+        network_.ShowRewardedVideo(placement, std::move(callbacks));
+    }
+    void LoadInterstitial() override { network_.LoadInterstitial(); }
+    bool IsInterstitialReady() const override { return network_.IsInterstitialReady(); }
+    bool IsInterstitialPlacementCapped(const std::string& placement) const override {
+        return network_.IsInterstitialPlacementCapped(placement);
+    }
+    void ShowInterstitial(const std::string& placement, eng::AdCallbacks callbacks) override {
+        network_.ShowInterstitial(placement, std::move(callbacks));
+    }
+
+private:
+    eng::AdMediation& network_;
+};
+
+/// Frames a closed match may take to bring its result screen up (an interstitial on the way).
+constexpr int RESULT_SCREEN_FRAME_LIMIT = 60 * eng::GameTime::kFramesPerSecond;
 
 struct MatchOutcome {
     ordered_json line;
@@ -77,11 +108,33 @@ ordered_json MatchLine(const MatchSetup& setup, BotLevel before, BotLevel after,
                                     {"actions", ordered_json{{"left", strikes(0)}, {"right", strikes(1)}}}});
     }
     j["rallies"] = std::move(list);
+    // What the result paid (the level-up coins apart from the match's own), and the profile after.
+    if (const auto* screen = dynamic_cast<const MatchIsOver*>(game.matchIsOver); screen && screen->IsPaid()) {
+        const MatchPayout& paid = screen->Payout();
+        j["rewards"] =
+            ordered_json{{"coins", paid.rewards.coins},           {"crystals", paid.rewards.crystals},
+                         {"experience", paid.rewards.experience}, {"fans", paid.rewards.fans},
+                         {"points", paid.rewards.points},         {"levelUpBonus", paid.levelUpBonus}};
+    }
+    const ProfileManager& profiles = ProfileManager::Instance();
+    j["profile"] = ordered_json{{"level", profiles.GetLevel()}, {"experience", profiles.GetExperience()},
+                                {"coins", profiles.GetCoins()}, {"crystals", profiles.GetCrystals()},
+                                {"fans", profiles.GetFans()},   {"energyDrinks", profiles.GetEnergyDrinks()}};
     return j;
 }
 
-/// Plays one match on the current engine, whose store and seed are already set.
-MatchOutcome PlayMatch(const HeadlessOptions& options, const GameOptions& game, MatchDriver& driver) {
+/// Runs frames until the closed match has brought up its result screen (an interstitial plays
+/// on the way), within RESULT_SCREEN_FRAME_LIMIT.
+void RunToResultScreen(const Gameplay& game) {
+    const auto* screen = dynamic_cast<const MatchIsOver*>(game.matchIsOver);
+    for (int i = 0; screen && !screen->IsShown() && i < RESULT_SCREEN_FRAME_LIMIT; ++i)
+        eng::FrameLoop::RunFrame();
+}
+
+/// Plays one match on the current engine, whose store and seed are already set; with
+/// `toResultScreen` on until its result screen is up.
+MatchOutcome PlayMatch(const HeadlessOptions& options, const GameOptions& game, MatchDriver& driver,
+                       bool toResultScreen) {
     MatchOutcome outcome;
     const BotLevel before = static_cast<BotLevel>(BotLevelManager::ReadStoredIndex());
     if (!StartGame(game)) {
@@ -112,6 +165,7 @@ MatchOutcome PlayMatch(const HeadlessOptions& options, const GameOptions& game, 
         outcome.error = "the match did not finish within " + std::to_string(maxFrames) + " frames";
         return outcome;
     }
+    if (toResultScreen) RunToResultScreen(*g);
     outcome.result =
         Gameplay::GetMatchResultStatus(g->GetMatchResultData(g->status == GameplayStatus::DISCONNECT));
     const BotLevel after = static_cast<BotLevel>(BotLevelManager::ReadStoredIndex());
@@ -134,7 +188,7 @@ int Replay(const HeadlessOptions& options, std::ostream& out, std::ostream& err)
     RegisterGame();
     const GameOptions game = PrepareReplay(*setup, options.game);
     MatchDriver driver(*data);
-    MatchOutcome outcome = PlayMatch(options, game, driver);
+    MatchOutcome outcome = PlayMatch(options, game, driver, false);
     eng::Engine::Shutdown();
     if (!outcome.error.empty()) {
         err << "skyrally: " << options.replayFile << ": " << outcome.error << '\n';
@@ -156,6 +210,13 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
     std::int64_t clock = options.startTimeMillis;
     int wins = 0, draws = 0, losses = 0, played = 0;
     std::int64_t rallyFrames = 0, rallyCount = 0;
+    // Nobody watches a run's ads: the card closes by itself after its countdown, watched.
+    eng::SimulatedAdMediation ads;
+    {
+        const AdsSettings& settings = AdsSettings::Instance();
+        ads.presenter =
+            eng::SimulatedAdCard::Presenter({settings.rewardedSeconds, settings.interstitialSeconds, true});
+    }
 
     for (int m = 0; m < options.matches; ++m) {
         MatchSetup setup;
@@ -169,6 +230,7 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
         NewMatchEngine(setup.seed, std::move(carried), clock);
         RegisterGame();
         auto& engine = eng::Engine::Instance();
+        engine.Services().SetAds(std::make_unique<LentAds>(ads));
         if (m == 0) {
             if (!options.game.services.dataDir.empty()) OpenStore(options.game.services.dataDir, err);
             if (!options.botLevel.empty())
@@ -182,11 +244,12 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
 
         GameOptions game = options.game;
         game.openStore = false;  // opened above or carried over from the last match
+        game.adsCloseByThemselves = true;
         if (!game.services.userIdSeed) game.services.userIdSeed = options.seed;
         const bool recordThis = !options.recordFile.empty() && m == 0;
         ReplayData recording;
         MatchDriver driver(setup, recordThis ? &recording : nullptr);
-        MatchOutcome outcome = PlayMatch(options, game, driver);
+        MatchOutcome outcome = PlayMatch(options, game, driver, true);
         if (!outcome.error.empty()) {
             err << "skyrally: match " << (m + 1) << " (seed " << setup.seed << "): " << outcome.error << '\n';
             eng::Engine::Shutdown();
@@ -229,13 +292,14 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
         std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
     char summary[256];
     std::snprintf(summary, sizeof summary,
-                  "matches %d: %d won, %d drawn, %d lost; mean rally %.2f s over %lld rallies; %.1f matches "
-                  "per second\n",
+                  "matches %d: %d won, %d drawn, %d lost; mean rally %.2f s over %lld rallies; %d "
+                  "interstitials; %.1f matches per second\n",
                   played, wins, draws, losses,
                   rallyCount ? static_cast<double>(rallyFrames) / static_cast<double>(rallyCount) /
                                    eng::GameTime::kFramesPerSecond
                              : 0.0,
-                  static_cast<long long>(rallyCount), seconds > 0 ? played / seconds : 0.0);
+                  static_cast<long long>(rallyCount), ads.interstitialsShown,
+                  seconds > 0 ? played / seconds : 0.0);
     err << summary;
     return 0;
 }

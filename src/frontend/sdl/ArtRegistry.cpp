@@ -1,5 +1,6 @@
 #include "frontend/sdl/ArtRegistry.h"
 
+#include "frontend/sdl/ArtAdCard.h"
 #include "frontend/sdl/ArtScreens.h"
 
 #include <spdlog/spdlog.h>
@@ -55,6 +56,7 @@ const ArtRegistry& ArtRegistry::Default() {
         RegisterInterfaceArt(registry);
         RegisterIconArt(registry);
         RegisterScreenArt(registry);
+        RegisterAdArt(registry);
     });
     return registry;
 }

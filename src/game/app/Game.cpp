@@ -67,6 +67,11 @@ bool StartGame(const GameOptions& options) {
     if (options.openStore && !options.services.dataDir.empty())
         OpenStore(options.services.dataDir, options.notices ? *options.notices : std::cerr);
     engine.Services().Configure(options.services);
+    AdsSettings& ads = AdsSettings::Instance();
+    ads.mode = options.ads.value_or(
+        AdsSettings::ReadModeFile(options.services.dataDir).value_or(AdsMode::SIMULATED));
+    ads.autoClose = options.adsCloseByThemselves;
+    ads.StartAdService();
     // Before anything reads a catalogue: the profile's skin lists and the shops read the copies.
     CopyShippedCatalogues();
 

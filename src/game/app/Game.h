@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "game/ads/AdsSettings.h"
 #include "platform/services/OnlineServices.h"
 
 namespace sky {
@@ -25,6 +27,10 @@ struct GameOptions {
     bool openStore = true;
     /// Where a line for the player goes when progress cannot be saved (see OpenStore).
     std::ostream* notices = &std::cerr;
+    /// `--ads`; unset: the word in the data directory's "ads.txt", else simulated ads.
+    std::optional<AdsMode> ads;
+    /// The simulated ads close by themselves after their countdown (headless runs, the demo).
+    bool adsCloseByThemselves = false;
 };
 
 /// Makes the store file of `dataDir` the engine's store. When the run's progress cannot be saved
@@ -39,9 +45,9 @@ std::string StoreSaveWarning();
 void RegisterGame();
 
 /// Opens the store in the data directory, copies the shipped catalogues into it, configures the
-/// services, starts the remote settings and waits for them (running frames, as the splash screen
-/// does), makes sure a profile exists, then loads the first scene.
-/// Returns false if the first scene is unknown.
+/// services, starts the ad service (AdsSettings), starts the remote settings and waits for them (running
+/// frames, as the splash screen does), makes sure a profile exists, then loads the first scene. Returns false
+/// if the first scene is unknown.
 bool StartGame(const GameOptions& options);
 
 /// Creates a temporary profile when none is stored (or the stored one could not be read).

@@ -387,7 +387,7 @@ void Gameplay::EnterMatchEnd() {
     matchIsOverHandle_ = ShowMatchIsOver(DELAY_BEFORE_MATCH_IS_OVER_MESSAGE, [this] { OnMatchEnded(false); });
 
     const std::string scoreText = GetScoreText(scoreboard ? scoreboard->score : sky::Score{});
-    const int playedMatches = SaveMatchEnd(GetMatchResultStatus(GetMatchResultData(false)), true);
+    const int playedMatches = SaveMatchEnd(GetMatchResultData(false), true);
 
     ScreenTransferData::Instance().isLastMatchWon = playerWon;
     if (playerWon && cheerSound) cheerSound->Play();
@@ -409,7 +409,7 @@ void Gameplay::EnterDisconnect() {
     // a serve that was about to happen).
     for (Character* character : characters) character->isMatchEnd = true;
     if (countdown) countdown->StopCoutdown();
-    SaveMatchEnd(GetMatchResultStatus(GetMatchResultData(true)), false);
+    SaveMatchEnd(GetMatchResultData(true), false);
     OnMatchEnded(true);
 
     Analytics::Instance().Event(
@@ -421,8 +421,10 @@ void Gameplay::EnterDisconnect() {
     SendMatchEndFollowUpEvents();
 }
 
-int Gameplay::SaveMatchEnd(MatchResultStatus result, bool onTheClock) {
+int Gameplay::SaveMatchEnd(const MatchResultsData& data, bool onTheClock) {
     totalMatchesBefore_ = ProfileManager::Instance().GetProfileStats().GetTotalMatches();
+    const MatchResultStatus result = GetMatchResultStatus(data);
+    // One transaction: a run killed at the match end keeps all of it or none of it.
     eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
     PlayerPrefExtension::SetBool(KEY_IS_MATCH_PLAYED, true);
     int playedMatches = PlayerPrefExtension::GetInt(KEY_PLAYED_MATCHES_COUNT, 0);
@@ -432,8 +434,13 @@ int Gameplay::SaveMatchEnd(MatchResultStatus result, bool onTheClock) {
                                     PlayerPrefExtension::GetInt(KEY_NEW_BOT_PLAYED_MATCHES_COUNT, 0) + 1);
         if (botControlInterface) botControlInterface->UpdateBotLevel(result);
     }
-    // Counted here rather than by the result screen, which comes seconds later.
-    ProfileManager::Instance().AddMatchToProfileStats(result);
+    // Recorded and paid now rather than when the result screen comes, seconds later: a player
+    // who leaves in between keeps what the match earned. The screen counts the statistics with
+    // the rest; without one the match does.
+    if (matchIsOver)
+        matchIsOver->SaveMatchResults(data);
+    else
+        ProfileManager::Instance().AddMatchToProfileStats(result);
     return playedMatches;
 }
 

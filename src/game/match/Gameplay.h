@@ -18,9 +18,10 @@
 // is accepted once, and never after the match has ended.
 //
 // Everything a finished match changes in the local store (the played-match counters, the bot
-// level, the profile's statistics) is written at the match end in one store transaction
-// (SaveMatchEnd), so a crash or a kill between the end and the result screen keeps all of it or
-// none: the counters and the statistics never drift apart.
+// level, the profile's statistics, and the rewards the result screen pays: coins, crystals,
+// experience with its levels and their coins, fans) is written at the match end in one store
+// transaction (SaveMatchEnd), so a crash or a kill between the end and the result screen keeps
+// all of it or none, and leaving before the screen has counted it in loses nothing.
 //
 // Collaborators are wired when the scene is assembled; each may be missing and is then skipped
 // (a match runs without a bot driver or player input, it just has nobody to drive that side).
@@ -183,6 +184,12 @@ public:
     static std::string GetScoreText(const sky::Score& score);
     /// Whether the match has been closed (the result handed over).
     bool IsMatchClosed() const { return matchClosed_; }
+    /// Writes what the finished match changes in the store, in one transaction. `onTheClock`: the
+    /// match ran its time (the played counters and the bot level move too); else it was left, and
+    /// only its result counts. Then the result screen records the result and pays its rewards
+    /// (MatchIsOverScreen::SaveMatchResults), inside the same transaction. Returns the new
+    /// played-matches count (unchanged when left).
+    int SaveMatchEnd(const MatchResultsData& data, bool onTheClock);
 
     // --- event handlers (public for the scene and tests) ------------------------------------------
     void OnKick(Side side, float angle);
@@ -206,10 +213,6 @@ private:
     void EnterRoundEnd();
     void EnterMatchEnd();
     void EnterDisconnect();
-    /// Writes what the finished match changes in the store, in one transaction. `onTheClock`: the
-    /// match ran its time (the played counters and the bot level move too); else it was left, and
-    /// only its result counts. Returns the new played-matches count (unchanged when left).
-    int SaveMatchEnd(MatchResultStatus result, bool onTheClock);
     /// What ending and leaving share: no more rounds, serves or clock; the interface goes.
     void StopMatchPlay();
     void SendMatchEndFollowUpEvents();

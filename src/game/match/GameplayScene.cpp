@@ -1,11 +1,13 @@
 #include "game/match/GameplayScene.h"
 
 #include "game/ads/InterstitialManager.h"
+#include "game/ads/RewardedVideoManager.h"
 #include "game/ball/BallCourt.h"
 #include "game/bot/BotDrivers.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
 #include "game/core/LocalizationManager.h"
+#include "game/core/ProgressView.h"
 #include "game/core/SortingLayers.h"
 #include "game/match/ConnectionManager.h"
 #include "game/match/EnergyBar.h"
@@ -15,11 +17,12 @@
 #include "game/match/GameplaySceneTransitionHandler.h"
 #include "game/match/GameplayUIController.h"
 #include "game/match/GoalImageController.h"
-#include "game/match/MatchIsOverScreen.h"
+#include "game/match/MatchIsOver.h"
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
 #include "game/match/MatchUi.h"
 #include "game/match/Scoreboard.h"
+#include "game/time/InternetConnectionChecker.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -37,12 +40,38 @@ namespace sky {
 namespace {
 
 constexpr const char* PICTURES[] = {
-    "Court/Scoreboard",          "UI/Gameplay/ic_settings",   "UI/Gameplay/ic_close",
-    "UI/Gameplay/ic_sounds_on",  "UI/Gameplay/ic_sounds_off", "UI/Gameplay/ic_vibro_on",
-    "UI/Gameplay/ic_vibro_off",  "UI/Gameplay/ic_exit",       "ui/Gameplay/goal",
-    "ui/Gameplay/goal_fall",     "UI/Gameplay/MatchIsOver",   "UI/Gameplay/Countdown",
-    "UI/Gameplay/EnergyBarBack", "UI/Gameplay/EnergyBarFill", "UI/Gameplay/GateLeft",
-    "UI/Gameplay/GateRight",     "UI/Common/Panel",           "UI/Common/Button",
+    "Court/Scoreboard",
+    "UI/Gameplay/ic_settings",
+    "UI/Gameplay/ic_close",
+    "UI/Gameplay/ic_sounds_on",
+    "UI/Gameplay/ic_sounds_off",
+    "UI/Gameplay/ic_vibro_on",
+    "UI/Gameplay/ic_vibro_off",
+    "UI/Gameplay/ic_exit",
+    "ui/Gameplay/goal",
+    "ui/Gameplay/goal_fall",
+    "UI/Gameplay/MatchIsOver",
+    "UI/Gameplay/Countdown",
+    "UI/Gameplay/EnergyBarBack",
+    "UI/Gameplay/EnergyBarFill",
+    "UI/Gameplay/GateLeft",
+    "UI/Gameplay/GateRight",
+    "UI/Common/Panel",
+    "UI/Common/Button",
+    // The result screen.
+    "UI/Common/ic_coin",
+    "UI/Common/ic_crystall",
+    "UI/Common/ic_exp",
+    "UI/Common/ic_fans",
+    "UI/Common/ic_ad",
+    "UI/Common/Circle",
+    "UI/Common/BarBack",
+    "UI/Common/BarFill",
+    "UI/MatchOver/bg_green_circle",
+    "UI/MatchOver/bg_red_circle",
+    "UI/MatchOver/ic_plus",
+    "UI/MatchOver/ic_minus",
+    "UI/DailyTasks/ic_task_win",
 };
 constexpr const char* SOUNDS[] = {"Audio/whistle_middle", "Audio/cheer", "Audio/crowd"};
 
@@ -149,7 +178,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     gameplay.matchIsOverController = &MatchIsOverUIController::Create(scene, &screenUi);
     BuildSettingsButton(scene, screenUi);
     GameSettings& settings = GameSettings::Create(scene, &screenUi);
-    PlainMatchIsOver& result = PlainMatchIsOver::Create(scene, &screenUi);
+    MatchIsOver& result = MatchIsOver::Create(scene, &screenUi);
     gameplay.matchIsOver = &result;
     GameplaySceneTransitionHandler& gates = GameplaySceneTransitionHandler::Create(scene, &screenUi);
     eng::Text& botLevel = matchui::Label(scene, &screenUi, "BotLevel", {820.0f, 500.0f}, 22.0f);
@@ -166,6 +195,9 @@ void BuildGameplayScene(eng::Scene& scene) {
     eng::SceneObject& services = scene.CreateObject("MatchServices");
     gameplay.connectionManager = &services.AddComponent<ConnectionManager>();
     gameplay.interstitialManager = &services.AddComponent<InterstitialManager>();
+    // The result screen's video offers check the connection and wait behind a progress view.
+    result.rewardedVideoManager->connectionChecker = &services.AddComponent<InternetConnectionChecker>();
+    result.rewardedVideoManager->progressView = &ProgressView::Create(scene, &screenUi);
 
     const BotDrivers drivers = BuildBotDrivers(scene);
     gameplay.botControl = drivers.botControl;
@@ -183,7 +215,7 @@ Gameplay* FindGameplay(eng::Scene& scene) {
 }
 
 void SetGameplayExitAction(std::function<void()> action) {
-    PlainMatchIsOver::SetExitAction(std::move(action));
+    MatchIsOver::SetExitAction(std::move(action));
 }
 
 }  // namespace sky

@@ -1,74 +1,25 @@
 #pragma once
-// The screen that receives a finished match.
+// The screen that receives a finished match (MatchIsOver), as the match sees it.
 //
-// The match hands its result to whatever stands behind MatchIsOverScreen. PlainMatchIsOver is the
-// current minimal version: it shows the names, the score and the result and offers "play again"
-// and "exit". The match has already stored its result when the screen shows (Gameplay writes
-// everything a finished match changes in one store transaction at its end, so a kill in between
-// loses nothing by halves); a result screen that adds to the store does it in a
-// eng::KeyValueStore::Transaction of its own. The full result screen with rewards replaces this
-// one behind the same interface.
-
-#include <functional>
+// The match hands its result over twice: SaveMatchResults the moment it ends, inside the store
+// transaction in which the match writes everything it changes (Gameplay::SaveMatchEnd), which
+// records the result and pays everything it earned; and Show once the match-is-over banner (and
+// any interstitial) has gone. So a player who leaves in between, or leaves the screen before its
+// counting is over, keeps every reward, and a kill in between loses nothing by halves. What the
+// screen pays later (a rewarded video's extra) goes in a transaction of its own.
 
 #include "game/core/SharedTypes.h"
-#include "platform/scene/Component.h"
-
-namespace eng {
-class Button;
-class Text;
-class Scene;
-class SceneObject;
-}  // namespace eng
 
 namespace sky {
-
-class GameplayUIController;
 
 class MatchIsOverScreen {
 public:
     virtual ~MatchIsOverScreen() = default;
-    /// Called once per finished match.
+    /// Records the result everywhere it counts and pays the rewards; once per match (a second
+    /// call is ignored).
+    virtual void SaveMatchResults(const MatchResultsData& matchResultsData) = 0;
+    /// Shows the result (saving it first when that has not happened); once per match.
     virtual void Show(const MatchResultsData& matchResultsData) = 0;
-};
-
-class PlainMatchIsOver : public eng::Component, public MatchIsOverScreen {
-public:
-    static constexpr const char* MAIN_SCENE = "Main";
-
-    /// `panel` is the object shown with the result (hidden until Show).
-    PlainMatchIsOver(eng::SceneObject& owner, eng::SceneObject* panel = nullptr);
-
-    eng::Text* title = nullptr;
-    eng::Text* leftName = nullptr;
-    eng::Text* rightName = nullptr;
-    eng::Text* scoreText = nullptr;
-    eng::Button* playAgainButton = nullptr;
-    eng::Button* exitButton = nullptr;
-    /// Closes the gates and opens the next match; wired by the scene.
-    GameplayUIController* gameplayUIController = nullptr;
-
-    /// Shows the result (a second call for the same screen is ignored).
-    void Show(const MatchResultsData& matchResultsData) override;
-    bool IsShown() const;
-    /// The result shown, once Show has run.
-    MatchResultStatus ShownResult() const { return result_; }
-    int ShowCount() const { return showCount_; }
-
-    void OnClickStartNewGame();
-    /// Leaves to "Main" when that scene exists, else runs the game's exit action.
-    void OnClickExit();
-
-    /// What "exit" does when there is no "Main" scene (the application quits); process-wide.
-    static void SetExitAction(std::function<void()> action);
-
-    static PlainMatchIsOver& Create(eng::Scene& scene, eng::SceneObject* parent);
-
-private:
-    eng::SceneObject* panel_;
-    MatchResultStatus result_ = MatchResultStatus::LOSE;
-    int showCount_ = 0;
-    bool leaving_ = false;
 };
 
 }  // namespace sky

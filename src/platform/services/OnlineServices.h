@@ -76,8 +76,9 @@ struct OnlineServices {
     /// Offline, every online service answers as on a phone without a network: HTTP requests fail
     /// with a transport error on a later frame, sign-in fails, the databases answer not ok, a remote
     /// settings fetch fails, and so the connectivity probe answers false and the world-time request
-    /// falls back to the device clock. What is local goes on (the analytics file, notifications,
-    /// the ad simulation, the link opener), and answers already on their way still arrive.
+    /// falls back to the device clock; the ad simulation loads and shows nothing (code "530").
+    /// What is local goes on (the analytics file, notifications, the link opener), and answers
+    /// already on their way still arrive.
     void SetOffline(bool offline);
     bool IsOffline() const { return config_.offline; }
 

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/Engine.h"
+#include "platform/services/OnlineServices.h"
 
 namespace eng {
 namespace {
@@ -34,7 +35,7 @@ void SimulatedAdMediation::OnApplicationPause(bool isPaused) {
 }
 
 void SimulatedAdMediation::LoadInterstitial() {
-    interstitialLoaded_ = initialized && fill;
+    interstitialLoaded_ = initialized && fill && !Engine::Instance().Services().IsOffline();
 }
 
 void SimulatedAdMediation::ShowRewardedVideo(const std::string& placement, AdCallbacks callbacks) {
@@ -47,11 +48,13 @@ void SimulatedAdMediation::ShowInterstitial(const std::string& placement, AdCall
 
 void SimulatedAdMediation::Show(bool rewarded, const std::string& placement, AdCallbacks cb) {
     const char* kind = rewarded ? "rewarded video" : "interstitial";
-    const bool available = rewarded ? IsRewardedVideoAvailable() : interstitialLoaded_;
+    const bool offline = Engine::Instance().Services().IsOffline();
+    const bool available = !offline && (rewarded ? IsRewardedVideoAvailable() : interstitialLoaded_);
     if (!available) {
-        spdlog::info("Ads (simulated): {} '{}' failed with code {}", kind, placement, failureCode);
-        Post(alive_, [failed = std::move(cb.failed), code = failureCode] {
-            if (failed) failed(code, "no ad to show");
+        const std::string code = offline ? OFFLINE_CODE : failureCode;
+        spdlog::info("Ads (simulated): {} '{}' failed with code {}", kind, placement, code);
+        Post(alive_, [failed = std::move(cb.failed), code, offline] {
+            if (failed) failed(code, offline ? "no internet connection" : "no ad to show");
         });
         return;
     }
@@ -60,6 +63,25 @@ void SimulatedAdMediation::Show(bool rewarded, const std::string& placement, AdC
     else {
         ++interstitialsShown;
         interstitialLoaded_ = false;
+    }
+    if (presenter) {
+        spdlog::info("Ads (simulated): {} '{}' on the screen", kind, placement);
+        auto callbacks = std::make_shared<AdCallbacks>(std::move(cb));
+        const std::weak_ptr<int> alive = alive_;
+        SimulatedAdShowing showing;
+        showing.rewarded = rewarded;
+        showing.placement = placement;
+        showing.complete = complete;
+        showing.opened = [alive, callbacks] {
+            if (alive.lock() && callbacks->opened) callbacks->opened();
+        };
+        showing.finished = [alive, callbacks, rewarded](bool watched) {
+            if (!alive.lock()) return;
+            if (rewarded && watched && callbacks->rewarded) callbacks->rewarded();
+            if (callbacks->closed) callbacks->closed();
+        };
+        presenter(std::move(showing));
+        return;
     }
     const bool reward = rewarded && complete;
     spdlog::info("Ads (simulated): {} '{}' shown{}", kind, placement,

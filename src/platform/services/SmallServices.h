@@ -1,7 +1,8 @@
 #pragma once
 // The smaller online services: crash reports, ad mediation, local notifications, and the opener
 // of links and mail. The embedded versions log what a device would do; the ad mediation is a
-// simulation whose fill, completion and failure code a run or a test can set.
+// simulation whose fill, completion and failure code a run or a test can set, and which shows
+// its ads as a placeholder card on the screen once a presenter is given (SimulatedAdCard.h).
 
 #include <cstdint>
 #include <functional>
@@ -49,12 +50,29 @@ public:
     virtual void ShowRewardedVideo(const std::string& placement, AdCallbacks callbacks) = 0;
     virtual void LoadInterstitial() = 0;
     virtual bool IsInterstitialReady() const = 0;
+    /// Whether the mediation's own pacing holds this placement back for now.
+    virtual bool IsInterstitialPlacementCapped(const std::string& /*placement*/) const { return false; }
     virtual void ShowInterstitial(const std::string& placement, AdCallbacks callbacks) = 0;
+};
+
+/// One ad as the simulation hands it to its presenter: `opened` once it is on the screen,
+/// `finished(watched)` once when it has gone (`watched`: it ran to its end). Both may be called
+/// after the mediation itself has gone; they then do nothing.
+struct SimulatedAdShowing {
+    bool rewarded = false;
+    std::string placement;
+    /// Whether a presenter that closes by itself lets it run to its end.
+    bool complete = true;
+    std::function<void()> opened;
+    std::function<void(bool watched)> finished;
 };
 
 class SimulatedAdMediation final : public AdMediation {
 public:
     static constexpr const char* NO_FILL_CODE = "509";
+    /// What a real mediation reports while the device has no network (the services offline):
+    /// nothing loads and nothing shows.
+    static constexpr const char* OFFLINE_CODE = "530";
 
     SimulatedAdMediation();
     ~SimulatedAdMediation() override;
@@ -71,8 +89,12 @@ public:
 
     /// Whether an ad is there to show.
     bool fill = true;
-    /// Whether a rewarded video is watched to the end (else it is closed early, no reward).
+    /// Whether a rewarded video is watched to the end (else it is closed early, no reward). With a
+    /// presenter, the presenter decides (this only tells one that closes by itself).
     bool complete = true;
+    /// Puts each ad on the screen; unset, every ad is watched at once and its answers come on the
+    /// next frame.
+    std::function<void(SimulatedAdShowing)> presenter;
     /// The code reported when there is no fill.
     std::string failureCode = NO_FILL_CODE;
 
