@@ -209,6 +209,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NoHeaderFields", "skyrally-replay 1\nheader {\"seed\":1}\nend 3\n", "incomplete"}),
     BadFileName);
 
+/// All the experience a profile has gathered: every level's need up to its level, plus what it has
+/// inside that level.
+long long GatheredExperience(int level, int experience) {
+    long long total = experience;
+    for (int l = 2; l <= level; ++l) total += l < 10 ? (l - 1) * 100 : l * 100;
+    return total;
+}
+
+TEST_F(HeadlessRunTest, RewardsAndTheProfileAfterEachMatchAddUpOverThreeMatches) {
+    const RunResult run = Play(Options(7, 3));
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::istringstream lines(run.out);
+    // A new player: level 1, the first 50 fans, one energy drink.
+    nlohmann::json before = {{"level", 1},    {"experience", 0}, {"coins", 0},
+                             {"crystals", 0}, {"fans", 50},      {"energyDrinks", 1}};
+    int matches = 0;
+    for (std::string text; std::getline(lines, text); ++matches) {
+        const auto line = nlohmann::json::parse(text);
+        const auto& rewards = line.at("rewards");
+        const auto& after = line.at("profile");
+        const std::string result = line.at("result");
+        SCOPED_TRACE("match " + std::to_string(matches + 1) + ", " + result);
+        EXPECT_EQ(rewards.at("points"), result == "WIN" ? 3 : result == "DRAW" ? 1 : 0);
+        EXPECT_EQ(after.at("coins").get<int>(), before.at("coins").get<int>() +
+                                                    rewards.at("coins").get<int>() +
+                                                    rewards.at("levelUpBonus").get<int>());
+        EXPECT_EQ(after.at("crystals").get<int>(),
+                  before.at("crystals").get<int>() + rewards.at("crystals").get<int>());
+        EXPECT_EQ(after.at("fans").get<int>(),
+                  std::max(0, before.at("fans").get<int>() + rewards.at("fans").get<int>()));
+        EXPECT_EQ(GatheredExperience(after.at("level"), after.at("experience")),
+                  GatheredExperience(before.at("level"), before.at("experience")) +
+                      rewards.at("experience").get<int>());
+        EXPECT_EQ(rewards.at("levelUpBonus").get<int>() > 0, after.at("level") > before.at("level"));
+        EXPECT_EQ(after.at("energyDrinks"), 1);
+        EXPECT_GT(rewards.at("coins").get<int>(), 0);
+        before = after;
+    }
+    EXPECT_EQ(matches, 3);
+    EXPECT_GT(before.at("level").get<int>(), 1) << "three matches take a new player past level 1";
+}
+
 TEST_F(HeadlessRunTest, TheAutopilotFindsTheLowestBotLevelEasierThanTheHighest) {
     auto rallyShare = [&](const char* level) {
         int won = 0, total = 0;

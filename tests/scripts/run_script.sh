@@ -10,6 +10,7 @@
 #   #> repeat                      run it twice: both runs must give the same output, byte for byte
 #   #> needs: sdl                  skipped (exit 77) in a build without SDL
 #   #> data-dir                    a fresh data directory instead of --no-data
+#   #> remote-settings: {"k": 1}   these server values of the remote settings (--remote-settings)
 #
 # The run happens in an empty temporary folder holding a copy of the script, so messages name it
 # by its bare file name and files it writes land there.
@@ -40,6 +41,11 @@ mkdir -p "$HOME"
 read -r -a args <<<"$(header args)"
 data=(--no-data)
 if has "data-dir"; then data=(--data-dir "$work/data"); fi
+settings=$(header remote-settings)
+if [ -n "$settings" ]; then
+    printf '%s\n' "$settings" >"$work/remote_settings.json"
+    args+=(--remote-settings remote_settings.json)
+fi
 want_exit=$(header exit)
 want_exit=${want_exit:-0}
 

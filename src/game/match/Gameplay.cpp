@@ -78,7 +78,10 @@ const char* BotLevelEventName(BotLevel level) {
 
 Gameplay::Gameplay(eng::SceneObject& owner) : eng::Component(owner) {}
 
-Gameplay::~Gameplay() = default;
+Gameplay::~Gameplay() {
+    // A scene change takes its objects without OnDestroy.
+    ReleaseFrozenTime();
+}
 
 // --- scene start ---------------------------------------------------------------------------------
 
@@ -585,8 +588,13 @@ void Gameplay::EnableSound(bool value) {
 }
 
 void Gameplay::OnDestroy() {
+    ReleaseFrozenTime();
+}
+
+void Gameplay::ReleaseFrozenTime() {
     // Never leave the next screen frozen by an advertisement that outlived the match.
     if (timeFrozen_ && eng::Engine::Exists()) eng::Time().SetTimeScale(1.0f);
+    timeFrozen_ = false;
 }
 
 // --- results -------------------------------------------------------------------------------------

@@ -218,6 +218,7 @@ private:
     void SendMatchEndFollowUpEvents();
     void HideMatchObjects();
     void SetMenuMusic(bool on);
+    void ReleaseFrozenTime();
     eng::Routine ShowMatchIsOverSequence(float delay, std::function<void()> doNext);
 
     eng::RoutineHandle preRoundHandle_;

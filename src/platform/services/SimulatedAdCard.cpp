@@ -155,7 +155,7 @@ void SimulatedAdCard::Finish(bool watched) {
 }
 
 void SimulatedAdCard::OnDestroy() {
-    // The scene went with the card still up (a scene change): as if closed before its end.
+    // Taken down with the card still up: as if closed before its end.
     if (!closed_) Finish(false);
 }
 

@@ -6,7 +6,8 @@
 // Closing it after the countdown counts as watched. A rewarded video may be skipped before its
 // end, without a reward. With `autoClose` the card closes by itself when the countdown ends
 // (watched unless the mediation's `complete` is off), which keeps headless runs going on their
-// own. A card whose scene goes away before it was closed counts as closed early.
+// own. A card destroyed before it was closed counts as closed early; one that goes with its scene
+// reports nothing, since whoever asked for the ad went with that scene.
 //
 //   auto& ads = *eng::Engine::Instance().Services().As<eng::SimulatedAdMediation>();
 //   ads.presenter = eng::SimulatedAdCard::Presenter({});   // scripts then `tap "Close ad"`
