@@ -184,9 +184,9 @@ struct InterstitialEnding {
     int opens;
 };
 
-class InterstitialEndings : public AdsTest, public ::testing::WithParamInterface<InterstitialEnding> {};
+class InterstitialEnd : public AdsTest, public ::testing::WithParamInterface<InterstitialEnding> {};
 
-TEST_P(InterstitialEndings, TheNextStepRunsOnceAndNothingOpensAfterIt) {
+TEST_P(InterstitialEnd, OnceAndNeverOpenAfter) {
     interstitial->matchPeriod = 2;
     interstitial->Load();
     ASSERT_TRUE(interstitial->IsInterstitialReady());
@@ -206,7 +206,7 @@ TEST_P(InterstitialEndings, TheNextStepRunsOnceAndNothingOpensAfterIt) {
     EXPECT_EQ(events.back().params, (sky::AnalyticsParams{{"match_period", 2}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, InterstitialEndings,
+INSTANTIATE_TEST_SUITE_P(Ways, InterstitialEnd,
                          ::testing::Values(InterstitialEnding{"Watched", "oc", 1},
                                            InterstitialEnding{"FailedToShow", "f", 0},
                                            InterstitialEnding{"OpenedThenFailed", "ofc", 1},
@@ -235,7 +235,7 @@ TEST_F(AdsTest, InterstitialsOffLoadNothingAndAreNeverReady) {
 
 // --- the run's setting ------------------------------------------------------------------------------
 
-TEST_F(AdsTest, TheDataDirectorysWordSwitchesAdsOffUnlessTheCommandLineSaysOtherwise) {
+TEST_F(AdsTest, DataDirWordSwitchesAdsOffUnlessCommandLineSaysOtherwise) {
     EXPECT_EQ(sky::AdsSettings::ModeFromText(" None\n"), sky::AdsMode::NONE);
     EXPECT_EQ(sky::AdsSettings::ModeFromText("off"), std::nullopt);
 

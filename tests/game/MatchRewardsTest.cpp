@@ -31,7 +31,7 @@ struct RewardCase {
     int points;
 };
 
-class MatchRewardsTable : public test::EngineFixture, public ::testing::WithParamInterface<RewardCase> {
+class Rewards : public test::EngineFixture, public ::testing::WithParamInterface<RewardCase> {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_P(MatchRewardsTable, PaysWhatTheResultLevelFansAndCharismaGive) {
+TEST_P(Rewards, ByResultLevelFansCharisma) {
     const RewardCase& c = GetParam();
     const MatchRewards r =
         MatchRewards::Compute(c.result, c.fans, c.level, static_cast<float>(c.charisma) / 100.0f);
@@ -54,7 +54,7 @@ TEST_P(MatchRewardsTable, PaysWhatTheResultLevelFansAndCharismaGive) {
 // Coins = base + level x 10 + max(1, round-half-even(fans x charisma% x 2)); experience = the
 // level's multiplier (1.0 + 0.2 per ten levels, 3.4 at 130) x base, truncated.
 INSTANTIATE_TEST_SUITE_P(
-    Defaults, MatchRewardsTable,
+    Table, Rewards,
     ::testing::Values(
         // A fresh profile: level 1, the first fans, the starting characters' charisma.
         RewardCase{"FreshWinNoCharisma", MatchResultStatus::WIN, 50, 1, 0, 150, 161, 3, 3, 3},

@@ -191,9 +191,9 @@ struct LeaveCase {
     float after;
 };
 
-class ResultScreenLeave : public ResultScreen, public ::testing::WithParamInterface<LeaveCase> {};
+class LeaveResult : public ResultScreen, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(ResultScreenLeave, LeavingBeforeTheCountingEndsKeepsEveryReward) {
+TEST_P(LeaveResult, KeepsEveryReward) {
     SetProfile(1, 150, 50);
     EndMatchWith({2, 0});
     StepUntil([] { return false; }, GetParam().after);
@@ -213,7 +213,7 @@ TEST_P(ResultScreenLeave, LeavingBeforeTheCountingEndsKeepsEveryReward) {
     EXPECT_EQ(profile.statistics.wins, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, ResultScreenLeave,
+INSTANTIATE_TEST_SUITE_P(Moments, LeaveResult,
                          ::testing::Values(LeaveCase{"DuringTheBanner", 1.0f},
                                            LeaveCase{"AsTheScreenComes", 3.6f},
                                            LeaveCase{"WhileCounting", 4.0f},
@@ -397,7 +397,7 @@ TEST_P(ResultScreenVideo, AWatchedVideoPaysTheExtraPartOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rewards, ResultScreenVideo,
+    Each, ResultScreenVideo,
     ::testing::Values(VideoCase{"Coins", "BtnAdCoins", RewardType::COINS, "match_is_over_coins"},
                       VideoCase{"Crystals", "BtnAdCrystals", RewardType::CRYSTALS, "match_is_over_crystals"},
                       VideoCase{"Experience", "BtnAdExp", RewardType::EXPERIENCE, "match_is_over_exp"},
@@ -418,7 +418,7 @@ TEST_F(ResultScreen, AVideoSkippedBeforeItsEndPaysNothingAndTheOfferStays) {
     EXPECT_EQ(CountEvents("rewarded_completed"), 0);
 }
 
-TEST_F(ResultScreen, OfflineAVideoFailsWithTheNoConnectionMessageAndPaysNothing) {
+TEST_F(ResultScreen, OfflineAVideoFailsSayingNoConnectionAndPaysNothing) {
     EndMatchWith({0, 1});
     ASSERT_TRUE(StepUntilShown());
     StepThroughCounting();
@@ -501,7 +501,7 @@ TEST_F(ResultScreen, AnInterstitialThatCannotShowLeavesTimeRunningAndGoesOn) {
     EXPECT_EQ(CountEvents("interstitial_showed"), 1);
 }
 
-TEST_F(ResultScreen, AnInterstitialCutOffByASceneChangeLeavesTheNextSceneRunning) {
+TEST_F(ResultScreen, InterstitialCutBySceneChangeLeavesNextSceneRunning) {
     UseSettings({{"interstitial_match_period", "1"}});
     EndMatchWith({1, 0});
     ASSERT_TRUE(StepUntil([] { return eng::SimulatedAdCard::Find() != nullptr; }, 5.0f));

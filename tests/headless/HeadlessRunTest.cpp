@@ -217,7 +217,7 @@ long long GatheredExperience(int level, int experience) {
     return total;
 }
 
-TEST_F(HeadlessRunTest, RewardsAndTheProfileAfterEachMatchAddUpOverThreeMatches) {
+TEST_F(HeadlessRunTest, RewardsAndProfileAddUpOverThreeMatches) {
     const RunResult run = Play(Options(7, 3));
     ASSERT_EQ(run.code, 0) << run.err;
     std::istringstream lines(run.out);

@@ -355,7 +355,7 @@ void MatchIsOver::SetRowAmount(RewardRow& row, long long amount, bool formatted)
 }
 
 void MatchIsOver::SetRewards(MatchResultStatus result) {
-    (void)result;  // the payout holds it, computed for a known result only
+    pointsReward = MatchRewards::PointsFor(result);  // throws for a result outside the four
     const bool crystalsOn = payout_.rewards.crystalsOn;
     for (RewardRow* row : {&pointsRow, &expRow, &coinsRow, &fansRow})
         if (row->root) row->root->SetActive(true);

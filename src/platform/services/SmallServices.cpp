@@ -34,6 +34,10 @@ void SimulatedAdMediation::OnApplicationPause(bool isPaused) {
     spdlog::debug("Ads (simulated): application {}", isPaused ? "paused" : "resumed");
 }
 
+bool SimulatedAdMediation::IsRewardedVideoAvailable() const {
+    return initialized && fill && !Engine::Instance().Services().IsOffline();
+}
+
 void SimulatedAdMediation::LoadInterstitial() {
     interstitialLoaded_ = initialized && fill && !Engine::Instance().Services().IsOffline();
 }
@@ -49,7 +53,7 @@ void SimulatedAdMediation::ShowInterstitial(const std::string& placement, AdCall
 void SimulatedAdMediation::Show(bool rewarded, const std::string& placement, AdCallbacks cb) {
     const char* kind = rewarded ? "rewarded video" : "interstitial";
     const bool offline = Engine::Instance().Services().IsOffline();
-    const bool available = !offline && (rewarded ? IsRewardedVideoAvailable() : interstitialLoaded_);
+    const bool available = rewarded ? IsRewardedVideoAvailable() : !offline && interstitialLoaded_;
     if (!available) {
         const std::string code = offline ? OFFLINE_CODE : failureCode;
         spdlog::info("Ads (simulated): {} '{}' failed with code {}", kind, placement, code);

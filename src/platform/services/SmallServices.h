@@ -81,7 +81,7 @@ public:
 
     void Init(const std::string& appKey) override;
     void OnApplicationPause(bool paused) override;
-    bool IsRewardedVideoAvailable() const override { return initialized && fill; }
+    bool IsRewardedVideoAvailable() const override;
     void ShowRewardedVideo(const std::string& placement, AdCallbacks callbacks) override;
     void LoadInterstitial() override;
     bool IsInterstitialReady() const override { return interstitialLoaded_; }
