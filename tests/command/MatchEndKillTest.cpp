@@ -1,5 +1,5 @@
 // A run killed between a match's end and its result screen leaves a saved game whose match
-// counters and profile statistics agree, and loses no printed result.
+// counters, profile statistics and rewards agree, and loses no printed result.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,6 +70,13 @@ TEST(MatchEndKill, CountersAndStatisticsStayInStep) {
         const auto stats = profile.value("statistics", nlohmann::json::object());
         const int counted = stats.value("wins", 0) + stats.value("draws", 0) + stats.value("loses", 0);
         EXPECT_EQ(played, counted) << "counters and statistics of the same matches";
+        // The rewards go in the same transaction: the experience of exactly those results (at
+        // these first levels every result pays its base experience).
+        long long gathered = profile.value("experience", 0);
+        for (int level = 2; level <= profile.value("level", 1); ++level) gathered += (level - 1) * 100;
+        EXPECT_EQ(gathered,
+                  150 * stats.value("wins", 0) + 70 * stats.value("draws", 0) + 30 * stats.value("loses", 0))
+            << "rewards and statistics of the same matches";
         EXPECT_EQ(store.GetInt("KEY_NEW_BOT_PLAYED_MATCHES_COUNT", 0), played);
         EXPECT_GE(played, Lines(r.out)) << "every printed result is saved";
     }
