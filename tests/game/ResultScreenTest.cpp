@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "game/core/Analytics.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/core/StorageKeys.h"
+#include "game/daily/DailyTasksManager.h"
+#include "game/daily/GlobalEnergyManager.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "game/match/MatchIsOver.h"
@@ -283,7 +286,28 @@ TEST_F(ResultScreen, ATechnicalLossIsALossEverywhereWithItsOwnRewards) {
 
 // --- the hand-offs ------------------------------------------------------------------------------------
 
+/// The progress of each stored daily task, by type.
+std::map<sky::DailyTaskType, int> DailyProgress() {
+    std::map<sky::DailyTaskType, int> progress;
+    for (const sky::DailyTask& task : sky::DailyTasksManager::Instance().GetDailyTasks())
+        progress[task.GetTaskType()] = task.currentProgressAmount;
+    return progress;
+}
+
 TEST_F(ResultScreen, TheOtherSystemsHearTheMatchInOrder) {
+    using sky::DailyTaskType;
+    std::vector<sky::DailyTask> tasks;
+    for (DailyTaskType type :
+         {DailyTaskType::SCORE_GOAL, DailyTaskType::SCORE_GOAL_BICYCLE, DailyTaskType::PLAY_MATCH,
+          DailyTaskType::WIN_MATCH, DailyTaskType::WIN_MATCH_ROW, DailyTaskType::WATCH_VIDEO}) {
+        sky::DailyTask task;
+        task.taskId = static_cast<int>(tasks.size()) + 1;
+        task.taskType = static_cast<int>(type);
+        task.taskAmount = 50;
+        tasks.push_back(task);
+    }
+    sky::DailyTasksManager::Instance().SaveDailyTasks(tasks);
+    sky::DailyTasksManager::Instance().SetWinsRow(2);
     std::vector<std::string> heard;
     auto& handOff = sky::MatchResultHandOff::Instance();
     handOff.addMatchResultToLeague = [&](MatchResultStatus r) {
@@ -291,10 +315,6 @@ TEST_F(ResultScreen, TheOtherSystemsHearTheMatchInOrder) {
     };
     handOff.updateGoalDifference = [&](int d) { heard.push_back("goals " + std::to_string(d)); };
     handOff.tryToUpdateLeaderboard = [&] { heard.push_back("leaderboard"); };
-    handOff.tryToAddProgressToDailyTask = [&](sky::DailyTaskType t, int n) {
-        heard.push_back(std::string(sky::ToString(t)) + " " + std::to_string(n));
-    };
-    handOff.setWinsRow = [&](int n) { heard.push_back("wins row " + std::to_string(n)); };
     handOff.updateBonusPoints = [&](int n) { heard.push_back("bonus points " + std::to_string(n)); };
     std::vector<std::string> mirrored;
     sky::ProfileManager::Instance().hooks.mirrorToOnlineRecord = [&](const std::vector<std::string>& fields) {
@@ -306,10 +326,12 @@ TEST_F(ResultScreen, TheOtherSystemsHearTheMatchInOrder) {
     sky::PlayerPrefExtension::SetInt(sky::keys::KEY_BICYCLE_GOAL_COUNT, 2);
     gameplay->scoreboard->score = {5, 2};
     gameplay->FinishMatch();
-    const std::vector<std::string> atTheEnd{
-        "league WIN",           "goals 3",      "leaderboard", "SCORE_GOAL 5",
-        "SCORE_GOAL_BICYCLE 2", "PLAY_MATCH 1", "WIN_MATCH 1", "WIN_MATCH_ROW 1"};
-    EXPECT_EQ(heard, atTheEnd);
+    EXPECT_EQ(heard, (std::vector<std::string>{"league WIN", "goals 3", "leaderboard"}));
+    const std::map<DailyTaskType, int> afterTheWin{
+        {DailyTaskType::SCORE_GOAL, 5},    {DailyTaskType::SCORE_GOAL_BICYCLE, 2},
+        {DailyTaskType::PLAY_MATCH, 1},    {DailyTaskType::WIN_MATCH, 1},
+        {DailyTaskType::WIN_MATCH_ROW, 3}, {DailyTaskType::WATCH_VIDEO, 0}};
+    EXPECT_EQ(DailyProgress(), afterTheWin);
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::keys::KEY_BICYCLE_GOAL_COUNT, -1), 0);
     const std::vector<std::string> fields{"statistics.wins", "level", "skill_points", "experience",
                                           "coins",           "coins", "fans",         "crystals"};
@@ -321,13 +343,34 @@ TEST_F(ResultScreen, TheOtherSystemsHearTheMatchInOrder) {
     Find("OkButton")->Click();  // the new level's dialog
     Seconds(0.5f);
     WatchVideo(Find("BtnAdPoints"));
-    EXPECT_EQ(heard, (std::vector<std::string>{"WATCH_VIDEO 1", "bonus points 3"}));
+    EXPECT_EQ(heard, std::vector<std::string>{"bonus points 3"});
     EXPECT_EQ(screen->pointsRow.amount->text, "6");
+    EXPECT_EQ(DailyProgress()[DailyTaskType::WATCH_VIDEO], 1);
 
     heard.clear();
     EndMatchWith({1, 1});
-    EXPECT_EQ(heard, (std::vector<std::string>{"league DRAW", "goals 0", "leaderboard", "SCORE_GOAL 1",
-                                               "SCORE_GOAL_BICYCLE 0", "PLAY_MATCH 1", "wins row 0"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"league DRAW", "goals 0", "leaderboard"}));
+    EXPECT_EQ(DailyProgress()[DailyTaskType::PLAY_MATCH], 2);
+    EXPECT_EQ(DailyProgress()[DailyTaskType::SCORE_GOAL], 6);
+    EXPECT_EQ(DailyProgress()[DailyTaskType::WIN_MATCH], 1);
+    EXPECT_EQ(sky::DailyTasksManager::Instance().GetWinsRow(), 0) << "a draw ends the row";
+}
+
+TEST_F(ResultScreen, PlayAgainWithoutTheEnergyOfAMatchOpensTheEnergyDialog) {
+    EndMatchWith({0, 1});
+    ASSERT_TRUE(StepUntilShown());
+    const std::string character = sky::GlobalEnergyManager::GetCurrentCharacterId();
+    auto energy = sky::GlobalEnergyManager::Instance().GetCharacterGlobalEnergy(character);
+    energy.currentEnergy = 4;
+    sky::GlobalEnergyManager::Instance().UpdateGlobalEnergyCharacterData(character, energy);
+    eng::Scene* before = &Engine().Scenes().Active();
+    screen->playAgainButton->Click();
+    Seconds(1.0f);
+    EXPECT_EQ(&Engine().Scenes().Active(), before) << "no next match";
+    eng::SceneObject* dialog = Engine().Scenes().Active().Find("GlobalEnergyDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->ActiveInHierarchy());
+    EXPECT_TRUE(screen->IsShown());
 }
 
 // --- the video offers ------------------------------------------------------------------------------

@@ -12,10 +12,12 @@
 #include "game/core/DialogHelper.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/PlayerPrefExtension.h"
-#include "game/core/RewardAnimationManager.h"
 #include "game/core/SortingLayers.h"
 #include "game/core/StorageKeys.h"
+#include "game/daily/DailyTasksManager.h"
+#include "game/daily/GlobalEnergyDialogUIController.h"
 #include "game/daily/GlobalEnergyManager.h"
+#include "game/daily/RewardAnimationManager.h"
 #include "game/match/GameplayUIController.h"
 #include "game/match/MatchResultHandOff.h"
 #include "game/match/MatchUi.h"
@@ -84,11 +86,6 @@ int Times(int amount, int factor) {
 void Mirror(const std::vector<std::string>& fields) {
     const auto& mirror = ProfileManager::Instance().hooks.mirrorToOnlineRecord;
     if (mirror) mirror(fields);
-}
-
-void Report(DailyTaskType type, int amount) {
-    const auto& report = MatchResultHandOff::Instance().tryToAddProgressToDailyTask;
-    if (report) report(type, amount);
 }
 
 /// The local player's skill levels as the worn outfit gives them.
@@ -234,18 +231,11 @@ void MatchIsOver::SaveBonusPointsRewards(int amount) {
 }
 
 void MatchIsOver::HandleDailyTasksProgress(const MatchResultsData& data, MatchResultStatus result) {
+    // SCORE_GOAL, SCORE_GOAL_BICYCLE, PLAY_MATCH, then WIN_MATCH and WIN_MATCH_ROW or a new row.
     const int own = data.PlayerSide == Side::RIGHT ? data.Score.rightScore : data.Score.leftScore;
-    Report(DailyTaskType::SCORE_GOAL, own);
-    Report(DailyTaskType::SCORE_GOAL_BICYCLE, PlayerPrefExtension::GetInt(keys::KEY_BICYCLE_GOAL_COUNT, 0));
+    const int bicycleGoals = PlayerPrefExtension::GetInt(keys::KEY_BICYCLE_GOAL_COUNT, 0);
+    DailyTasksManager::Instance().HandleMatchProgress(result, own, bicycleGoals);
     PlayerPrefExtension::SetInt(keys::KEY_BICYCLE_GOAL_COUNT, 0);
-    Report(DailyTaskType::PLAY_MATCH, 1);
-    if (result != MatchResultStatus::WIN) {
-        const auto& setWinsRow = MatchResultHandOff::Instance().setWinsRow;
-        if (setWinsRow) setWinsRow(0);
-        return;
-    }
-    Report(DailyTaskType::WIN_MATCH, 1);
-    Report(DailyTaskType::WIN_MATCH_ROW, 1);
 }
 
 // --- showing -------------------------------------------------------------------------------------
@@ -418,17 +408,15 @@ void MatchIsOver::AnimateExp(int amount, int bonus, int levelAfter, int experien
         return;
     }
     const int step = std::max(0, amount) / RewardAnimationManager::ICONS_COUNT;
-    RewardAnimationManager::Fly(
+    RewardAnimationManager::Animate(
         *iconLayer, RewardTypeInfo::rewardTypeSpritePath.at(RewardType::EXPERIENCE), WorldOf(expRow.icon),
-        WorldOf(&levelView->gameObject()),
-        [this, step, levelAfter, experienceAfter](int index) {
-            // The last icon lands on what was stored, whatever the division left over.
-            if (index == RewardAnimationManager::ICONS_COUNT - 1)
-                levelView->SetLevelAndExperience(levelAfter, experienceAfter);
-            else
+        WorldOf(&levelView->gameObject()), [this, step, bonus, levelAfter, experienceAfter](int index) {
+            if (index < RewardAnimationManager::ICONS_COUNT - 1) {
                 levelView->PlusExp(step);
-        },
-        [this, bonus] {
+                return;
+            }
+            // The last icon lands on what was stored, whatever the division left over.
+            levelView->SetLevelAndExperience(levelAfter, experienceAfter);
             if (bonus > 0) ShowNewLevelDialog(bonus);
         });
 }
@@ -451,12 +439,12 @@ void MatchIsOver::AnimateCoins(int amount, eng::SceneObject* from) {
     }
     const int step = amount / RewardAnimationManager::ICONS_COUNT;
     const int last = amount - step * (RewardAnimationManager::ICONS_COUNT - 1);
-    RewardAnimationManager::Fly(*iconLayer, CurrencyManager::CURRENCY_COINS_ICON_PATH, WorldOf(from),
-                                WorldOf(&coinsBalance->gameObject()), [this, step, last](int index) {
-                                    shownCoins_ +=
-                                        index == RewardAnimationManager::ICONS_COUNT - 1 ? last : step;
-                                    ShowBalances();
-                                });
+    RewardAnimationManager::Animate(*iconLayer, CurrencyManager::CURRENCY_COINS_ICON_PATH, WorldOf(from),
+                                    WorldOf(&coinsBalance->gameObject()), [this, step, last](int index) {
+                                        shownCoins_ +=
+                                            index == RewardAnimationManager::ICONS_COUNT - 1 ? last : step;
+                                        ShowBalances();
+                                    });
 }
 
 void MatchIsOver::AnimateFans(int amount) {
@@ -472,12 +460,12 @@ void MatchIsOver::AnimateFans(int amount) {
         // Too few to count one per icon: the balance moves at once and the icons only fly.
         shownFans_ += amount;
         ShowBalances();
-        RewardAnimationManager::Fly(*iconLayer, icon, from, to, [](int) {});
+        RewardAnimationManager::Animate(*iconLayer, icon, from, to);
         return;
     }
     const int step = amount / RewardAnimationManager::ICONS_COUNT;
     const int last = amount - step * (RewardAnimationManager::ICONS_COUNT - 1);
-    RewardAnimationManager::Fly(*iconLayer, icon, from, to, [this, step, last](int index) {
+    RewardAnimationManager::Animate(*iconLayer, icon, from, to, [this, step, last](int index) {
         shownFans_ += index == RewardAnimationManager::ICONS_COUNT - 1 ? last : step;
         ShowBalances();
     });
@@ -492,7 +480,7 @@ void MatchIsOver::AnimateCrystals(int amount) {
     }
     const int step = amount / RewardAnimationManager::ICONS_COUNT;
     const int last = amount - step * (RewardAnimationManager::ICONS_COUNT - 1);
-    RewardAnimationManager::Fly(
+    RewardAnimationManager::Animate(
         *iconLayer, CurrencyManager::CURRENCY_CRYSTALS_ICON_PATH, WorldOf(crystalsRow.icon),
         WorldOf(&crystalsBalance->gameObject()), [this, step, last](int index) {
             shownCrystals_ += index == RewardAnimationManager::ICONS_COUNT - 1 ? last : step;
@@ -576,7 +564,7 @@ void MatchIsOver::HandleRewardedVideoCompleted(RewardType type) {
     }
     // The extra and what it brings (levels, their coins) are stored together.
     eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
-    Report(DailyTaskType::WATCH_VIDEO, 1);
+    DailyTasksManager::Instance().TryToAddProgressToDailyTask(DailyTaskType::WATCH_VIDEO, 1);
     if (row.adButton) row.adButton->gameObject().SetActive(false);
     Analytics::Instance().Event("rewarded_completed", {{"from", FromOf(type)}});
     const int m = rewardedVideoMultiplier;
@@ -628,16 +616,17 @@ void MatchIsOver::HandleRewardedVideoCompleted(RewardType type) {
 
 void MatchIsOver::OnClickStartNewGame() {
     if (leaving_) return;
-    if (RemoteConfigManger::Instance().IsGlobalEnergyEnabled() &&
-        GlobalEnergyManager::Instance().GetCharacterGlobalEnergy().currentEnergy < MATCH_ENERGY_COST) {
-        if (const auto& dialog = MatchResultHandOff::Instance().showGlobalEnergyDialog) {
-            dialog([this] {
+    // Too little energy for the next match: the energy dialog instead, and the crystals it may
+    // have cost shown when it goes.
+    if (!GlobalEnergyManager::Instance().CanStartMatch()) {
+        GlobalEnergyDialogUIController& dialog =
+            GlobalEnergyDialogUIController::Open(GlobalEnergyManager::GetCurrentCharacterId(), [this] {
                 shownCrystals_ = ProfileManager::Instance().GetCrystals();
                 ShowBalances();
             });
-            return;
-        }
-        spdlog::info("MatchIsOver: too little energy for a match, but no energy dialog yet; playing on");
+        dialog.gameObject().sortingLayer = layers::UI;
+        dialog.gameObject().sortingOrder = SCREEN_SORTING_ORDER + 1;
+        return;
     }
     leaving_ = true;
     if (panel_) panel_->SetActive(false);

@@ -81,8 +81,6 @@ public:
     static constexpr const char* IC_MINUS_PATH = "UI/MatchOver/ic_minus";
     static constexpr const char* POINTS_ICON_PATH = "UI/DailyTasks/ic_task_win";
     static constexpr const char* MAIN_SCENE = "Main";
-    /// The energy a match costs the worn character.
-    static constexpr int MATCH_ENERGY_COST = 5;
 
     /// One reward line: its icon, the amount (with a sign picture for fans) and its video button.
     struct RewardRow {
