@@ -88,18 +88,6 @@ void Mirror(const std::vector<std::string>& fields) {
     if (mirror) mirror(fields);
 }
 
-/// The local player's skill levels as the worn outfit gives them.
-SkillsData LocalPlayerSkills() {
-    const ProfileManager& profiles = ProfileManager::Instance();
-    SkillsData levels;
-    levels.KickPower = profiles.GetTotalSkillAmountByType(SkillType::KICK_POWER);
-    levels.Speed = profiles.GetTotalSkillAmountByType(SkillType::SPEED);
-    levels.JumpHeight = profiles.GetTotalSkillAmountByType(SkillType::JUMP_HEIGHT);
-    levels.Energy = profiles.GetTotalSkillAmountByType(SkillType::ENERGY);
-    levels.Charisma = profiles.GetTotalSkillAmountByType(SkillType::CHARISMA);
-    return levels;
-}
-
 eng::Vec2 WorldOf(const eng::SceneObject* object) {
     return object ? object->WorldPosition() : eng::Vec2{};
 }
@@ -190,7 +178,7 @@ void MatchIsOver::SaveMatchResults(const MatchResultsData& data) {
     HandleDailyTasksProgress(data, result);
 
     // Every reward is measured against the player as the match ended, before any payment.
-    const CharacterSkillManager skillManager(LocalPlayerSkills());
+    const CharacterSkillManager skillManager(true);
     payout_.rewards = MatchRewards::Compute(result, payout_.fansBefore, payout_.levelBefore,
                                             skillManager.GetSkillPercent(SkillType::CHARISMA));
     const MatchRewards& r = payout_.rewards;
