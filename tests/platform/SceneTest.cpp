@@ -71,6 +71,43 @@ TEST_F(SceneTest, SceneChangesKeepOnlyPersistentObjects) {
     EXPECT_EQ(scenes.Active().Name(), "B") << "an unknown scene is ignored";
 }
 
+TEST_F(SceneTest, LeavingASceneTellsItsComponentsOnce) {
+    auto& scenes = Engine().Scenes();
+    int destroyed = 0;
+    bool foundOnItsWay = false;
+    struct Watcher : Counter {
+        using Counter::Counter;
+        bool* found = nullptr;
+        void OnDestroy() override {
+            Counter::OnDestroy();
+            *found = gameObject().GetScene().Find("Sibling") != nullptr;
+        }
+    };
+    scenes.Register("A", [&](eng::Scene& s) {
+        auto& w = s.CreateObject("Parent").AddComponent<Watcher>();
+        w.destroyed = &destroyed;
+        w.found = &foundOnItsWay;
+        s.CreateObject("Sibling");
+        auto& doomed = s.CreateObject("Doomed").AddComponent<Counter>();
+        doomed.destroyed = &destroyed;
+        s.Destroy(doomed.gameObject());
+    });
+    scenes.Register("B", [](eng::Scene&) {});
+    scenes.LoadSceneNow("A");
+    Frames(1);
+    EXPECT_EQ(destroyed, 1) << "the object destroyed during the frame";
+    scenes.LoadScene("B");
+    Frames(1);
+    EXPECT_EQ(destroyed, 2) << "the rest hears of it once when the scene goes";
+    EXPECT_TRUE(foundOnItsWay) << "the scene is still whole while it is told";
+
+    auto& extra = scenes.CreateScene("Extra");
+    int extraDestroyed = 0;
+    extra.CreateObject("X").AddComponent<Counter>().destroyed = &extraDestroyed;
+    scenes.DestroyScene(extra);
+    EXPECT_EQ(extraDestroyed, 1);
+}
+
 struct ConversionCase {
     int width, height;
 };

@@ -66,6 +66,16 @@ void Scene::DestroyNow(SceneObject& object) {
     doomed.reset();
 }
 
+void Scene::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    // A copy: an OnDestroy may create or destroy objects of its own.
+    std::vector<SceneObject*> top;
+    for (const auto& ch : root_->Children())
+        if (!ch->IsDestroyed()) top.push_back(ch.get());
+    for (SceneObject* o : top) CallOnDestroy(*o);
+}
+
 void Scene::FlushDestroyed() {
     while (!pendingDestroy_.empty()) {
         SceneObject* o = pendingDestroy_.back();

@@ -38,6 +38,10 @@ public:
     void DestroyImmediate(SceneObject& object);
     /// Destroys everything marked by Destroy. Called by the loop at the end of each frame.
     void FlushDestroyed();
+    /// Tells every component of the scene that it is going (OnDestroy), once, while every object
+    /// is still there to be found. The scene manager calls it before it drops a scene, so clean-up
+    /// written in OnDestroy runs on a scene change as on Destroy.
+    void Unload();
 
     /// First object with this name (depth first), active or not; null if none.
     SceneObject* Find(std::string_view objectName) const;
@@ -76,6 +80,7 @@ private:
     std::vector<Animator*> animators_;    // creation order; null entries are compacted
     std::vector<SceneObject*> pendingDestroy_;
     bool iterating_ = false;
+    bool unloaded_ = false;
     bool holes_ = false;
 };
 

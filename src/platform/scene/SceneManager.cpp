@@ -39,6 +39,7 @@ Scene& SceneManager::LoadSceneNow(const std::string& sceneName) {
     pending_.clear();
     ++loads_;
     // The old scene goes completely before the new one is built, so nothing finds stale objects.
+    active_->Unload();
     active_.reset();
     active_ = std::make_unique<Scene>(sceneName);
     auto it = builders_.find(sceneName);
@@ -62,6 +63,7 @@ Scene& SceneManager::CreateScene(const std::string& sceneName) {
 }
 
 void SceneManager::DestroyScene(Scene& scene) {
+    scene.Unload();
     std::erase_if(extra_, [&](const auto& s) { return s.get() == &scene; });
 }
 
