@@ -496,14 +496,22 @@ TEST_F(ResultScreen, WithAdsOffNoOfferIsMadeAndNoInterstitialComes) {
 
 // --- interstitials -------------------------------------------------------------------------------
 
-TEST_F(ResultScreen, InterstitialsFollowTheirPaceOverARunOfMatches) {
-    // With the defaults (none before the first, one every second match) an interstitial is
-    // prepared when a match starts whose count is due one, and shown after a match whose count
-    // before it is due one: after the 3rd, 5th and 7th match.
+struct InterstitialPace {
+    const char* name;
+    eng::RemoteValueMap settings;
+    std::vector<int> after;  // the matches an interstitial follows, of the first eight
+    int period;              // what "interstitial_showed" reports
+};
+
+class InterstitialPaceTest : public ResultScreen, public ::testing::WithParamInterface<InterstitialPace> {};
+
+TEST_P(InterstitialPaceTest, InterstitialsFollowTheirPaceOverARunOfMatches) {
+    // The interstitial loaded at a match's countdown is the one shown after that same match.
+    UseSettings(GetParam().settings);
     sky::AdsSettings::Instance().autoClose = true;
     StartAds();
     std::vector<int> after;
-    for (int match = 1; match <= 7; ++match) {
+    for (int match = 1; match <= 8; ++match) {
         EndMatchWith({1, 0});
         bool card = false;
         ASSERT_TRUE(StepUntil(
@@ -514,9 +522,24 @@ TEST_F(ResultScreen, InterstitialsFollowTheirPaceOverARunOfMatches) {
             8.0f));
         if (card) after.push_back(match);
     }
-    EXPECT_EQ(after, (std::vector<int>{3, 5, 7}));
-    EXPECT_EQ(CountEvents("interstitial_showed"), 3);
+    EXPECT_EQ(after, GetParam().after);
+    EXPECT_EQ(CountEvents("interstitial_showed"), static_cast<int>(GetParam().after.size()));
+    for (const auto& e : events) {
+        if (e.name == "interstitial_showed") {
+            EXPECT_EQ(e.params, (sky::AnalyticsParams{{"match_period", GetParam().period}}));
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, InterstitialPaceTest,
+                         ::testing::Values(InterstitialPace{"Defaults", {}, {2, 4, 6, 8}, 2},
+                                           InterstitialPace{"ThreeFirstThenEverySecond",
+                                                            {{"matches_before_first_interstitial", "3"}},
+                                                            {3, 5, 7},
+                                                            2}),
+                         [](const ::testing::TestParamInfo<InterstitialPace>& pace) {
+                             return std::string(pace.param.name);
+                         });
 
 TEST_F(ResultScreen, TimeStandsStillWhileAnInterstitialShowsAndGoesOnAfterIt) {
     UseSettings({{"interstitial_match_period", "1"}});

@@ -547,10 +547,11 @@ void Gameplay::OnMatchEnded(bool isDisconnect) {
 }
 
 void Gameplay::ShowInterstitial(std::function<void()> doOnNextAction) {
-    // The matches before this one: its own result is already counted by now.
-    const int totalMatches =
-        totalMatchesBefore_.value_or(ProfileManager::Instance().GetProfileStats().GetTotalMatches());
-    if (interstitialManager && interstitialManager->IsNeedToShowInterstitial(totalMatches) &&
+    // Counted with the match that has just ended, as the countdown counted it when it loaded the
+    // interstitial: asking about the matches before it would skip every ad that was loaded.
+    const int thisMatch =
+        totalMatchesBefore_.value_or(ProfileManager::Instance().GetProfileStats().GetTotalMatches()) + 1;
+    if (interstitialManager && interstitialManager->IsNeedToShowInterstitial(thisMatch) &&
         interstitialManager->IsInterstitialReady()) {
         interstitialManager->Show(
             [this] {
