@@ -8,8 +8,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,7 @@
 #include "frontend/headless/MatchProbe.h"
 #include "frontend/headless/Replay.h"
 #include "game/app/Game.h"
+#include "game/bot/BotLevelManager.h"
 #include "game/control/CharacterControlType.h"
 #include "game/daily/GlobalEnergyManager.h"
 #include "platform/core/Engine.h"
@@ -311,54 +314,75 @@ TEST_F(HeadlessRunTest, AStrongAutopilotAlsoJumpKicksAndBlocks) {
     }
 }
 
+/// One autopilot match on a fresh engine that keeps `store` (null: a new one); the store is
+/// handed back for the next match. Empty `rallies` when the match could not start.
+struct MeasuredMatch {
+    std::vector<sky::headless::RallyRecord> rallies;
+    int orders[4] = {0, 0, 0, 0};  // the autopilot's serves, kicks, jump kicks, blocks
+};
+
+MeasuredMatch PlayMeasuredMatch(std::uint64_t seed, const char* control, float skill,
+                                std::unique_ptr<eng::KeyValueStore>& store, std::optional<int> botLevel) {
+    using sky::CharacterAction;
+    MeasuredMatch result;
+    sky::headless::MatchSetup setup;
+    setup.seed = seed;
+    setup.control = control;
+    setup.skill = skill;
+    sky::headless::NewMatchEngine(seed, std::move(store));
+    sky::RegisterGame();
+    eng::KeyValueStore& kv = eng::Engine::Instance().Store();
+    kv.SetInt(std::string(sky::CharacterControlType::KEY_CONTROL_TYPE),
+              sky::headless::ControlTypeFor(control));
+    if (botLevel) kv.SetInt(sky::BotLevelManager::KEY_BOT_LEVEL, *botLevel);
+    sky::GameOptions game;
+    game.openStore = false;
+    if (sky::StartGame(game)) {
+        sky::headless::MatchDriver driver(setup, nullptr);
+        for (int frame = 0; frame < 60 * 60 * 10; ++frame) {
+            driver.BeforeFrame();
+            eng::FrameLoop::RunFrame();
+            if (!driver.AfterFrame()) break;
+        }
+        if (const sky::headless::Autopilot* player = driver.Player()) {
+            const CharacterAction kinds[] = {CharacterAction::SERVE, CharacterAction::BASE_KICK,
+                                             CharacterAction::BASE_JUMP_KICK, CharacterAction::BLOCK};
+            for (int k = 0; k < 4; ++k) result.orders[k] = player->Strikes(kinds[k]);
+        }
+        result.rallies = driver.Probe().Rallies();
+    }
+    store = eng::Engine::Instance().TakeStore();
+    eng::Engine::Shutdown();
+    return result;
+}
+
 // Not a check: prints, per autopilot skill and control scheme, over 50 matches (seeds 1..50, the
 // bot's level carried from match to match as in a run), the autopilot's orders by action, the
 // strikes of both sides that met the ball by kind, and the share of points won by a ball out
-// beyond the far end. Run with --gtest_also_run_disabled_tests.
+// beyond the far end, and who struck those. Run with --gtest_also_run_disabled_tests.
 TEST_F(HeadlessRunTest, DISABLED_MeasureAutopilotPerSkill) {
-    using sky::CharacterAction;
     using sky::headless::Strike;
     for (const char* control : {"swipe", "buttons"}) {
         for (float skill : {0.0f, 0.3f, 0.6f, 0.8f, 1.0f}) {
             int orders[4] = {0, 0, 0, 0};
             int met[2][sky::headless::STRIKE_KINDS] = {};
-            int points = 0, outs = 0, wins = 0;
+            int points = 0, outs = 0, wins = 0, botOuts = 0;
             std::unique_ptr<eng::KeyValueStore> carried;
             for (std::uint64_t seed = 1; seed <= 50; ++seed) {
-                sky::headless::MatchSetup setup;
-                setup.seed = seed;
-                setup.control = control;
-                setup.skill = skill;
-                sky::headless::NewMatchEngine(seed, std::move(carried));
-                sky::RegisterGame();
-                eng::Engine::Instance().Store().SetInt(
-                    std::string(sky::CharacterControlType::KEY_CONTROL_TYPE),
-                    sky::headless::ControlTypeFor(control));
-                sky::GameOptions game;
-                game.openStore = false;
-                ASSERT_TRUE(sky::StartGame(game));
-                sky::headless::MatchDriver driver(setup, nullptr);
-                for (int frame = 0; frame < 60 * 60 * 10; ++frame) {
-                    driver.BeforeFrame();
-                    eng::FrameLoop::RunFrame();
-                    if (!driver.AfterFrame()) break;
-                }
-                const sky::headless::Autopilot* player = driver.Player();
-                ASSERT_NE(player, nullptr);
-                const CharacterAction kinds[] = {CharacterAction::SERVE, CharacterAction::BASE_KICK,
-                                                 CharacterAction::BASE_JUMP_KICK, CharacterAction::BLOCK};
-                for (int k = 0; k < 4; ++k) orders[k] += player->Strikes(kinds[k]);
-                for (const auto& rally : driver.Probe().Rallies()) {
+                const MeasuredMatch match = PlayMeasuredMatch(seed, control, skill, carried, std::nullopt);
+                ASSERT_FALSE(match.rallies.empty()) << "seed " << seed;
+                for (int k = 0; k < 4; ++k) orders[k] += match.orders[k];
+                for (const auto& rally : match.rallies) {
                     if (rally.winner == sky::Side::UNKNOWN) continue;
                     ++points;
                     outs += rally.out ? 1 : 0;
+                    // An out wins the point for the side that did not strike it.
+                    botOuts += rally.out && rally.winner == sky::Side::LEFT ? 1 : 0;
                     wins += rally.winner == sky::Side::LEFT ? 1 : 0;
                     for (int side = 0; side < 2; ++side)
                         for (int kind = 0; kind < sky::headless::STRIKE_KINDS; ++kind)
                             met[side][kind] += rally.strikes[side][kind];
                 }
-                carried = eng::Engine::Instance().TakeStore();
-                eng::Engine::Shutdown();
             }
             auto kinds = [&](int side) {
                 std::string text;
@@ -370,10 +394,41 @@ TEST_F(HeadlessRunTest, DISABLED_MeasureAutopilotPerSkill) {
             const int strikes = orders[1] + orders[2] + orders[3];
             spdlog::error(
                 "{} skill {:.1f}: orders kick {} ({:.1f} %), jump kick {} ({:.1f} %), block {} ({:.1f} %), "
-                "serve {}; met, autopilot:{}; bot:{}; points won {}/{}, out {} ({:.1f} %)",
+                "serve {}; met, autopilot:{}; bot:{}; points won {}/{}, out {} ({:.1f} %: bot {}, "
+                "autopilot {})",
                 control, skill, orders[1], 100.0 * orders[1] / std::max(strikes, 1), orders[2],
                 100.0 * orders[2] / std::max(strikes, 1), orders[3], 100.0 * orders[3] / std::max(strikes, 1),
-                orders[0], kinds(0), kinds(1), wins, points, outs, 100.0 * outs / std::max(points, 1));
+                orders[0], kinds(0), kinds(1), wins, points, outs, 100.0 * outs / std::max(points, 1),
+                botOuts, outs - botOuts);
+        }
+    }
+}
+
+// Not a check: prints, per bot level held fixed for every match (a fresh store each time), the
+// share of rallies the autopilot at skill 0.6 wins over 50 matches (seeds 1..50) and the outs of
+// each side. Run with --gtest_also_run_disabled_tests.
+TEST_F(HeadlessRunTest, DISABLED_MeasureRalliesPerBotLevel) {
+    const std::pair<const char*, int> levels[] = {{"BEGGINER", 0}, {"PROFESSIONAL", 2}, {"LEGENDARY", 4}};
+    for (const char* control : {"swipe", "buttons"}) {
+        for (const auto& [name, level] : levels) {
+            int points = 0, wins = 0, outs = 0, botOuts = 0;
+            for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+                std::unique_ptr<eng::KeyValueStore> fresh;
+                const MeasuredMatch match = PlayMeasuredMatch(seed, control, 0.6f, fresh, level);
+                ASSERT_FALSE(match.rallies.empty()) << "seed " << seed;
+                for (const auto& rally : match.rallies) {
+                    if (rally.winner == sky::Side::UNKNOWN) continue;
+                    ++points;
+                    wins += rally.winner == sky::Side::LEFT ? 1 : 0;
+                    outs += rally.out ? 1 : 0;
+                    botOuts += rally.out && rally.winner == sky::Side::LEFT ? 1 : 0;
+                }
+            }
+            spdlog::error(
+                "{} skill 0.6 against {}: autopilot won {}/{} rallies ({:.1f} %), out {} ({:.1f} %: bot {}, "
+                "autopilot {})",
+                control, name, wins, points, 100.0 * wins / std::max(points, 1), outs,
+                100.0 * outs / std::max(points, 1), botOuts, outs - botOuts);
         }
     }
 }
