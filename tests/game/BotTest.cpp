@@ -489,36 +489,65 @@ TEST_F(BotTest, PowerfulFlagNeedsMoreThanTheThreshold) {
 
 // --- decisions ----------------------------------------------------------------------------------
 
-TEST_F(BotTest, PlayerFarBackGetsTheShortestBallThatStillLandsOnHisSide) {
-    const eng::Vec2 from{300.0f, -140.0f};
+// A player within 600 of the net gets the deepest ball: the strongest power, 10 whenever 10 lands
+// inside, whose ball comes down a ball's width or more inside his end. One farther back gets the
+// shortest ball that still lands on his side.
+TEST_F(BotTest, NearPlayerGetsTheDeepestBallAndOneFarBackTheShortest) {
+    constexpr float deepEnd = 2.0f * sky::court::BALL_RADIUS - sky::court::COURT_END_X;
     struct Row {
+        const char* name;
         float playerX;
-        bool aimed;
+        float botX;  // the strike is met where the bot stands and takes its angle from there
+        eng::Vec2 from;
+        bool aimedShort;
     };
-    for (const Row& row : std::vector<Row>{{-600.0f, false}, {-601.0f, true}, {-800.0f, true}}) {
-        SCOPED_TRACE("player at " + std::to_string(row.playerX));
+    const std::vector<Row> table = {
+        {"a full kick flies out", -600.0f, 300.0f, {300.0f, -140.0f}, false},
+        {"a full kick lands inside", -600.0f, 700.0f, {700.0f, -140.0f}, false},
+        {"just beyond 600", -601.0f, 300.0f, {300.0f, -140.0f}, true},
+        {"far back", -800.0f, 300.0f, {300.0f, -140.0f}, true},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
         ResetEngine(9);
         // Never weakened, so the aim alone decides the power.
         UseSettings({{"bot_level_fail_kick_probability_first", "-1"},
                      {"bot_level_fail_kick_probability_second", "-1"}});
         BotCourt court;
-        court.Build(LEGENDARY, row.playerX, 300.0f);
+        court.Build(LEGENDARY, row.playerX, row.botX);
         BotAI& ai = court.driver->botAI;
         const float angle = ai.GetAngle(CharacterAction::BASE_KICK);
-        const float power = ai.GetPower(CharacterAction::BASE_KICK, from, angle);
-        if (!row.aimed) {
-            EXPECT_FLOAT_EQ(power, 10.0f);
+        const float power = ai.GetPower(CharacterAction::BASE_KICK, row.from, angle);
+        auto fall = [&](float p) {
+            const std::optional<float> x =
+                ai.GetBallFallPosition(p, row.from, angle, CharacterAction::BASE_KICK);
+            EXPECT_TRUE(x.has_value());
+            return x.value_or(0.0f);
+        };
+        if (!row.aimedShort) {
+            const float full = fall(10.0f);
+            const bool fullInside = full < 0.0f && full >= deepEnd;
+            if (fullInside) {
+                EXPECT_FLOAT_EQ(power, 10.0f);
+            } else {
+                EXPECT_LT(full, -sky::court::COURT_END_X) << "this spot should send a full kick out";
+                EXPECT_LT(power, 10.0f);
+            }
+            EXPECT_LT(fall(power), 0.0f) << "over the net";
+            EXPECT_GE(fall(power), deepEnd) << "and inside, with a margin";
+            for (float stronger = power + 0.5f; stronger <= 10.0f; stronger += 0.5f) {
+                const float x = fall(stronger);
+                EXPECT_FALSE(x < 0.0f && x >= deepEnd) << "power " << stronger << " lands deep inside too";
+            }
             continue;
         }
         std::optional<float> best;
         float bestFall = 0.0f;
         for (float candidate : {2.0f, 4.0f, 6.0f, 8.0f, 10.0f}) {
-            const std::optional<float> fall =
-                ai.GetBallFallPosition(candidate, from, angle, CharacterAction::BASE_KICK);
-            ASSERT_TRUE(fall.has_value());
-            if (*fall < 0.0f && (!best || *fall > bestFall)) {
+            const float x = fall(candidate);
+            if (x < 0.0f && x >= -sky::court::COURT_END_X && (!best || x > bestFall)) {
                 best = candidate;
-                bestFall = *fall;
+                bestFall = x;
             }
         }
         ASSERT_TRUE(best.has_value()) << "some power must reach the player's side from the net";
@@ -553,8 +582,9 @@ TEST_F(BotTest, WeakeningFollowsTheLevelsFailKickProbability) {
         court.Build(BEGGINER, -300.0f, 300.0f);
         int weakened = 0;
         for (int i = 0; i < 2000; ++i) {
+            // From this far back a full kick at 50 degrees lands inside: unweakened, the power is 10.
             const float power =
-                court.driver->botAI.GetPower(CharacterAction::BASE_KICK, {300.0f, -140.0f}, 50.0f);
+                court.driver->botAI.GetPower(CharacterAction::BASE_KICK, {700.0f, -140.0f}, 50.0f);
             if (power < 10.0f) {
                 EXPECT_FLOAT_EQ(power, 7.0f);
                 ++weakened;

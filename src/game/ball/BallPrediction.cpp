@@ -344,9 +344,16 @@ void BallPredictionManager::SetUp() {
 std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(float gravityScale,
                                                                         eng::Vec2 startPosition,
                                                                         eng::Vec2 velocity) {
+    return GetTrajectoryPoints(gravityScale, startPosition, velocity, ITERATION_COUNT, {});
+}
+
+std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
+    float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
+    const std::function<bool(const TrajectoryPoint&)>& stop) {
     std::vector<TrajectoryPoint> points;
-    if (!EnsureSetUp()) return points;
-    points.reserve(ITERATION_COUNT);
+    count = std::min(count, ITERATION_COUNT);
+    if (count <= 0 || !EnsureSetUp()) return points;
+    points.reserve(static_cast<std::size_t>(count));
 
     eng::PhysicsWorld& live = gameObject().GetScene().Physics();
     eng::PhysicsWorld& world = scene_->Physics();
@@ -367,11 +374,12 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(float gr
 
     CopyFlight flight(native, nativeBody, solids_, groundFixture_, live.velocityIterations,
                       live.positionIterations);
-    for (int k = 0; k < ITERATION_COUNT; ++k) {
+    for (int k = 0; k < count; ++k) {
         flight.Step(dt);
         const b2Vec2 p = flight.Position();
         const b2Vec2 v = flight.Velocity();
         points.push_back({toCourt.Apply({p.x, p.y}), {v.x, v.y}, static_cast<float>(k) * dt});
+        if (stop && stop(points.back())) break;
     }
     scene_->DestroyImmediate(copy);
     // Nothing of this world runs between predictions; keep its component list from growing

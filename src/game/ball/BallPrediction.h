@@ -6,6 +6,7 @@
 // PredictedBall, so the ball asks it and never the other way round.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     /// units per second) under a gravity scale; empty when the prediction world is not available.
     std::vector<TrajectoryPoint> GetTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
                                                      eng::Vec2 velocity);
+    /// The same points, but only the first `count`, and none after the first for which `stop`
+    /// (when given) is true: for questions answered before the flight's end.
+    std::vector<TrajectoryPoint> GetTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
+                                                     eng::Vec2 velocity, int count,
+                                                     const std::function<bool(const TrajectoryPoint&)>& stop);
     /// The points up to the descent to 80 above the ground; `side` does not change the result.
     std::vector<TrajectoryPoint> FilterPoints(const std::vector<TrajectoryPoint>& points, Side side) const;
     std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,

@@ -18,6 +18,13 @@ namespace {
 constexpr float MS = 1000.0f;
 constexpr float FIRE_WINDOW_X = 100.0f;  // the bot strikes only with the ball this close in x
 constexpr float AIM_POWERS[] = {2.0f, 4.0f, 6.0f, 8.0f, 10.0f};
+/// The deep ball is searched from power 10 down in steps of this size.
+constexpr float DEEP_POWER_STEP = 0.5f;
+constexpr int DEEP_POWER_STEPS = 20;
+/// Physics steps of flight a strike's contact is looked for in: every kick window has closed by then.
+constexpr int STRIKE_CONTACT_STEPS = 60;
+/// A deep ball comes down at least this far (a ball's width) inside the player's end.
+constexpr float DEEP_BALL_MARGIN = 2.0f * court::BALL_RADIUS;
 /// A ball that turns upward this low (court units above its resting height) bounced off the ground.
 constexpr float LOW_BOUNCE = 60.0f;
 
@@ -279,27 +286,63 @@ std::optional<float> BotAI::GetBallFallPosition(float power, eng::Vec2 position,
     if (!bot || !ball) return std::nullopt;
     BallPredictionManager* prediction = ball->Prediction();
     if (!prediction) return std::nullopt;
-    // The same speed the kick itself will give the ball, screen factor included.
-    const float speed = bot->GetVelocityByPower(power, action) * ScreenVelocityFactor();
+    // The same speed the kick itself will give the ball met at `position`, the bonus of a low
+    // ground kick and the screen factor included.
+    const float speed = bot->GetVelocityByPower(power, action, position.y) * ScreenVelocityFactor();
     const eng::Vec2 velocity = ball->GetVectorVelocity(speed, angle, Side::RIGHT);
-    const std::vector<TrajectoryPoint> flight =
-        prediction->GetTrajectoryPoints(GravityScale(), position, velocity);
-    const std::vector<TrajectoryPoint> points = prediction->FilterPoints(flight, Side::RIGHT);
-    if (points.empty()) return std::nullopt;
-    // A flight that passes the player's end before it comes down is out there, whatever the
-    // wall's bounce would make of it. The filtered flight stops short of the ground, so the
-    // whole one is read up to the landing.
+    // Where the point is decided: the first touch of the ground, or the player's end for a flight
+    // that meets the end wall before it comes down, whatever the wall's bounce would make of it.
+    // The wall's face stands only a few units beyond the end for the ball's centre, so the steps
+    // seldom show the ball beyond it: the wall shows in the bounce, the only thing on the
+    // player's half that turns a ball back toward the net.
     const float ground = ball->GroundY() + court::BALL_RADIUS;
-    for (std::size_t k = 0; k < flight.size(); ++k) {
-        const TrajectoryPoint& p = flight[k];
-        if (p.positon.x < -court::COURT_END_X) return p.positon.x;
-        // Down on the ground, or bounced off it within the step before it was seen there.
-        if (p.positon.y <= ground + Ball::GROUND_TOUCH_TOLERANCE) break;
-        if (k > 0 && flight[k - 1].velocity.y < 0.0f && p.velocity.y > 0.0f &&
-            p.positon.y < ground + LOW_BOUNCE)
-            break;
+    const float atWall = court::BALL_RADIUS - court::SIDE_WALL_X;
+    std::optional<float> fall;
+    std::optional<TrajectoryPoint> previous;
+    auto decided = [&](const TrajectoryPoint& p) {
+        if (p.positon.x < -court::COURT_END_X) {
+            fall = p.positon.x;
+        } else if (previous && p.positon.x < 0.0f && previous->velocity.x < 0.0f && p.velocity.x >= 0.0f) {
+            fall = atWall;
+        } else if (p.positon.y <= ground + Ball::GROUND_TOUCH_TOLERANCE) {
+            fall = p.positon.x;
+        } else if (previous && previous->velocity.y < 0.0f && p.velocity.y > 0.0f &&
+                   p.positon.y < ground + LOW_BOUNCE) {
+            // Bounced off the ground within the step before it was seen there.
+            fall = p.positon.x;
+        }
+        previous = p;
+        return fall.has_value();
+    };
+    const std::vector<TrajectoryPoint> flight = prediction->GetTrajectoryPoints(
+        GravityScale(), position, velocity, BallPredictionManager::ITERATION_COUNT, decided);
+    if (flight.empty()) return std::nullopt;
+    return fall.value_or(flight.back().positon.x);
+}
+
+float BotAI::GetDeepPower(CharacterAction action, eng::Vec2 position, float angle) {
+    // The strongest power whose ball comes down inside the player's end with a margin; failing
+    // that, the strongest that comes down inside at all. Every power is tried: a steep ball that
+    // meets the top wall at full power may fall back on the bot's own side and land deep with less.
+    std::optional<float> inside;
+    for (int k = DEEP_POWER_STEPS; k >= 1; --k) {
+        const float candidate = DEEP_POWER_STEP * static_cast<float>(k);
+        const std::optional<float> fall = GetBallFallPosition(candidate, position, angle, action);
+        if (!fall) break;
+        if (*fall >= 0.0f || *fall < -court::COURT_END_X) continue;
+        if (*fall >= DEEP_BALL_MARGIN - court::COURT_END_X) return candidate;
+        if (!inside) inside = candidate;
     }
-    return points.back().positon.x;
+    return inside.value_or(10.0f);
+}
+
+std::optional<TrajectoryPoint> BotAI::GetStrikeContact(CharacterAction action) const {
+    if (!bot || !ball) return std::nullopt;
+    BallPredictionManager* prediction = ball->Prediction();
+    if (!prediction) return std::nullopt;
+    const std::vector<TrajectoryPoint> flight = prediction->GetTrajectoryPoints(
+        GravityScale(), ball->LocalPosition(), ball->Velocity(), STRIKE_CONTACT_STEPS, {});
+    return bot->PredictKickContact(action, flight);
 }
 
 float BotAI::GetPower(CharacterAction action, eng::Vec2 position, float angle) {
@@ -308,7 +351,9 @@ float BotAI::GetPower(CharacterAction action, eng::Vec2 position, float angle) {
         return static_cast<float>(eng::Rng().RangeInclusive(SERVE_POWER_MIN, SERVE_POWER_MAX));
     }
     float power = 10.0f;
-    if (PlayerDistance() > KICK_POWER_POSITION) {
+    if (PlayerDistance() <= KICK_POWER_POSITION) {
+        power = GetDeepPower(action, position, angle);
+    } else {
         // A player far back gets the shortest ball that still comes down on the player's side.
         std::optional<float> bestPower;
         float bestFall = 0.0f;
@@ -464,7 +509,11 @@ void BotAI::Strike(CharacterAction action) {
     waitingActon.reset();
     StopChaoticMovement();
     const float angle = GetAngle(action);
-    const float power = GetPower(action, pending.position, angle);
+    // The ball is aimed from where the strike will meet it: the kick zone touches it before it
+    // reaches the planned point (higher, nearer the net, and for a ground kick with the speed
+    // bonus of that height). A strike that will miss keeps the planned point.
+    const std::optional<TrajectoryPoint> contact = GetStrikeContact(action);
+    const float power = GetPower(action, contact ? contact->positon : pending.position, angle);
     const StrikeDelegate& order = action == CharacterAction::BASE_KICK        ? delegateSimpleKick
                                   : action == CharacterAction::BASE_JUMP_KICK ? delegateJumpKick
                                                                               : delegateBlockKick;
@@ -480,8 +529,13 @@ void BotAI::FirePrediction() {
     if (Draw100() > PREDICTION_PROBABILITY_JUMP_KICK) {
         if (delegateBlockKick) delegateBlockKick(GetAngle(CharacterAction::BLOCK), BLOCK_POWER);
     } else {
+        // The player's jump kick has not met the ball yet, so there is no flight to meet: the
+        // ball is aimed from where the bot's jump kick strikes, its zone at the top of the jump.
         const float angle = GetAngle(CharacterAction::BASE_JUMP_KICK);
-        const float power = GetPower(CharacterAction::BASE_JUMP_KICK, pending.position, angle);
+        eng::Vec2 from = pending.position;
+        eng::Vec2 half;
+        if (bot->GetKickZone(CharacterAction::BASE_JUMP_KICK, from, half)) from.y += bot->GetHeightJumpKick();
+        const float power = GetPower(CharacterAction::BASE_JUMP_KICK, from, angle);
         if (delegateJumpKick) delegateJumpKick(angle, power);
     }
     Move(GetMovePositionAfterAction(),

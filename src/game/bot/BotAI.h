@@ -140,12 +140,22 @@ public:
     std::optional<TrajectoryPoint> GetJumpKickFailPoint() const;
     /// Where a hopeless kick is tried: as the kick point with a doubled zone, else the landing.
     std::optional<TrajectoryPoint> GetSimpleKickFailPoint() const;
-    /// The power of a strike of `action` from `position` at `angle` (weakening included).
+    /// The power of a strike of `action` that meets the ball at `position`, at `angle`: against
+    /// a player within 600 of the net the deepest ball (GetDeepPower), against one farther back
+    /// the shortest that still lands on his side; weakening included.
     float GetPower(CharacterAction action, eng::Vec2 position, float angle);
-    /// Landing x of a strike at `power`, or none when the prediction is empty. An out ball's is
-    /// where it first passes the player's end of the court.
+    /// The strongest power up to 10 whose ball, met at `position`, comes down inside the player's
+    /// half a ball's width before his end; else the strongest that comes down inside at all;
+    /// else 10.
+    float GetDeepPower(CharacterAction action, eng::Vec2 position, float angle);
+    /// Landing x of a strike at `power` that meets the ball at `position` (where it first touches
+    /// the ground), or none when the prediction is empty. An out ball's is where it first passes
+    /// the player's end of the court.
     std::optional<float> GetBallFallPosition(float power, eng::Vec2 position, float angle,
                                              CharacterAction action);
+    /// Where a strike of `action` ordered now meets the ball, from the ball's flight as it is
+    /// now; none when it will miss.
+    std::optional<TrajectoryPoint> GetStrikeContact(CharacterAction action) const;
     /// The home spot after an action (sometimes the net).
     float GetMovePositionAfterAction();
     /// Stamina below 40 %.

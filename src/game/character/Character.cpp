@@ -28,6 +28,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/loop/GameTime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Canvas.h"
@@ -49,6 +50,9 @@ constexpr float MENU_FORWARD_SPEED = 5.0f;
 constexpr float MENU_BACK_SPEED = -7.0f;
 constexpr float MIN_STAMINA_SPEED_FACTOR = 0.5f;
 constexpr float MIN_IDLE_ENERGY = 0.7f;
+/// Box2D keeps a polygon's edges this far (court units) outside its box: a box zone touches the
+/// ball that much earlier than its size says.
+constexpr float BOX_SKIN = 1.0f;
 }  // namespace
 
 Character::Character(eng::SceneObject& owner) : eng::Component(owner) {
@@ -366,16 +370,20 @@ const Collision* Character::FindZone(CharacterAction action) const {
 }
 
 namespace {
-/// Centre and half size of a zone's collider in `parent`'s units.
-bool ZoneInParent(const Collision* zone, const eng::SceneObject* parent, eng::Vec2& centre, eng::Vec2& half) {
+/// Centre and half size of a zone's collider in `parent`'s units; `round` tells a circle (whose
+/// radius is half.x) from a box.
+bool ZoneInParent(const Collision* zone, const eng::SceneObject* parent, eng::Vec2& centre, eng::Vec2& half,
+                  bool* round = nullptr) {
     if (!zone) return false;
     const eng::SceneObject& object = zone->gameObject();
     const auto* collider = object.GetComponent<eng::Collider>();
     if (!collider) return false;
     const eng::Vec2 world = object.TransformPoint(collider->Offset());
     centre = parent ? parent->InverseTransformPoint(world) : world;
+    if (round) *round = false;
     if (const auto* circle = dynamic_cast<const eng::CircleCollider*>(collider)) {
         half = {circle->Radius(), circle->Radius()};
+        if (round) *round = true;
     } else if (const auto* box = dynamic_cast<const eng::BoxCollider*>(collider)) {
         half = box->Size() * 0.5f;
     }
@@ -586,6 +594,67 @@ float Character::GetKickContactTime(CharacterAction action) const {
     return 0.5f * (atTop + closes);
 }
 
+std::optional<TrajectoryPoint> Character::PredictKickContact(
+    CharacterAction action, const std::vector<TrajectoryPoint>& flight) const {
+    if (action != CharacterAction::BASE_KICK && action != CharacterAction::BASE_JUMP_KICK &&
+        action != CharacterAction::BLOCK)
+        return std::nullopt;
+    if (!CanKick() || flight.empty()) return std::nullopt;
+    eng::Vec2 centre;
+    eng::Vec2 half;
+    bool round = false;
+    if (!ZoneInParent(FindZone(action), gameObject().Parent(), centre, half, &round)) return std::nullopt;
+
+    // The kick's own jump (see StartKick): the impulse makes the stepped flight pass through the
+    // continuous parabola at every step, and the hover holds the first height past its start.
+    const KickParameters p = GetKickParameters(action, false);
+    const float dt = eng::GameTime::kFrameSeconds;
+    const float gravity = physics_->Gravity() * CharacterTransform::GRAVITY_SCALE_DEFAULT;
+    const float worldHeight = physics_->WorldHeightAbove(p.height);
+    const bool jumps = worldHeight > 0.0f && gravity > 0.0f;
+    const float lift = jumps ? std::sqrt(2.0f * gravity * worldHeight) : 0.0f;
+    const float toCourt = jumps ? p.height / worldHeight : 0.0f;
+    const float hoverFrom = p.height - CharacterTransform::HANGING_START_DISTANCE;
+
+    // The window as the scheduler runs it: set in the frame `opens` frames after the order (at
+    // once when the lead exceeds the rise), cleared `duration` later; the steps in between strike.
+    constexpr float TIME_EPSILON = 1e-6f;
+    const float delay = physics_->GetJumpTime(p.height, CharacterTransform::GRAVITY_SCALE_DEFAULT) - p.lead;
+    const int opens =
+        delay > 0.0f ? std::max(1, static_cast<int>(std::ceil((delay - TIME_EPSILON) / dt))) : 0;
+    const int closes = opens + std::max(1, static_cast<int>(std::ceil((p.duration - TIME_EPSILON) / dt)));
+
+    const float reach = court::BALL_RADIUS + (round ? 0.0f : BOX_SKIN);
+    auto overlaps = [&](eng::Vec2 at, float rise) {
+        const eng::Vec2 zone{centre.x, centre.y + rise};
+        if (round) return eng::Vec2::Distance(at, zone) < half.x + reach;
+        const float dx = std::max(std::fabs(at.x - zone.x) - half.x, 0.0f);
+        const float dy = std::max(std::fabs(at.y - zone.y) - half.y, 0.0f);
+        return dx * dx + dy * dy < reach * reach;
+    };
+
+    // The physics reports an overlap one step late: the contact it tells of after a step was found
+    // at the positions the step started from, and the kick then meets the ball where the step left it.
+    float rise = 0.0f;
+    float previousRise = 0.0f;
+    bool hovering = false;
+    const int steps = std::min(closes, static_cast<int>(flight.size()));
+    for (int j = 1; j <= steps; ++j) {
+        previousRise = rise;
+        if (!hovering) {
+            const float t = static_cast<float>(j) * dt;
+            rise = std::max(0.0f, (lift * t - 0.5f * gravity * t * t) * toCourt);
+            hovering = rise > hoverFrom;
+        }
+        if (j <= opens) continue;
+        const TrajectoryPoint& struck = flight[static_cast<std::size_t>(j - 1)];
+        const eng::Vec2 seen = flight[static_cast<std::size_t>(std::max(j - 2, 0))].positon;
+        const bool ownHalf = side == Side::RIGHT ? struck.positon.x > 0.0f : struck.positon.x < 0.0f;
+        if (ownHalf && overlaps(seen, previousRise)) return struck;
+    }
+    return std::nullopt;
+}
+
 void Character::StartKick(CharacterAction action, std::optional<float> angle, std::optional<float> power,
                           std::optional<bool> isPowerfulKick) {
     isGrounded = false;
@@ -670,9 +739,21 @@ float Character::GetVelocityByPower(float power, CharacterAction action) const {
     return v;
 }
 
+float Character::GetVelocityByPower(float power, CharacterAction action, float ballY) const {
+    const float v =
+        BallPhysics::MIN_VELOCITY + (GetMaxVelocity() - BallPhysics::MIN_VELOCITY) * power / 10.0f;
+    if (RemoteConfigManger::Instance().IsAdaptivePowerEnabled()) return GetAdaptiveVelocity(v, action, ballY);
+    return v;
+}
+
 float Character::GetAdaptiveVelocity(float velocity, CharacterAction action) const {
+    if (!ball) return velocity;
+    return GetAdaptiveVelocity(velocity, action, ball->LocalPosition().y);
+}
+
+float Character::GetAdaptiveVelocity(float velocity, CharacterAction action, float ballY) const {
     if (action != CharacterAction::BASE_KICK || !ball) return velocity;
-    const float a = ball->LocalPosition().y - OPTIMAL_KICK_BALL_POSITION_Y;
+    const float a = ballY - OPTIMAL_KICK_BALL_POSITION_Y;
     const float b = ball->GroundY();
     if (a < 0.0f && a > 1.05f * b)
         return velocity * (1.0f + std::fabs(a * ADAPTIVE_VALUE_PERCENT_VELOCITY_KICK_BALL /

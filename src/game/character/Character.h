@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ball/BallPrediction.h"
 #include "game/core/SharedTypes.h"
 #include "platform/core/Math.h"
 #include "platform/loop/Routine.h"
@@ -192,8 +193,20 @@ public:
     /// end for a ground kick, whose window closes as the hop tops out). 0 for other actions.
     float GetKickContactTime(CharacterAction action) const;
 
+    /// Where a kick of `action` (BASE_KICK, BASE_JUMP_KICK or BLOCK) ordered now, from where the
+    /// character stands, meets a ball that flies along `flight` (its predicted points from now, one
+    /// per physics step, as the prediction gives them): the ball's point at the first step of the
+    /// contact window in which it overlaps the kick zone on the character's own half. None when it
+    /// never does, or when the character cannot kick now.
+    std::optional<TrajectoryPoint> PredictKickContact(CharacterAction action,
+                                                      const std::vector<TrajectoryPoint>& flight) const;
+
     float GetVelocityByPower(float power, CharacterAction action) const;
+    /// The speed of a kick at `power` that meets the ball at court height `ballY` (the speed bonus
+    /// of a low ground kick depends on where the ball is met).
+    float GetVelocityByPower(float power, CharacterAction action, float ballY) const;
     float GetAdaptiveVelocity(float velocity, CharacterAction action) const;
+    float GetAdaptiveVelocity(float velocity, CharacterAction action, float ballY) const;
     /// The KICK_POWER skill value (13..18).
     float GetMaxVelocity() const;
     float GetSkillValue(SkillType type) const;
