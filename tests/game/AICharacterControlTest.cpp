@@ -2,11 +2,14 @@
 // characters from their templates.
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +19,8 @@
 #include "game/bot/AICharacterControl.h"
 #include "game/bot/BotDrivers.h"
 #include "game/character/Character.h"
+#include "game/court/CourtLayout.h"
+#include "game/profile/ProfileManager.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/resources/Resources.h"
@@ -176,6 +181,109 @@ TEST_F(AICharacterControlTest, SwitchedOffDriverGivesNoFurtherOrder) {
     EXPECT_FLOAT_EQ(bot->targetPositionX, target);
     EXPECT_EQ(driver->GetBotLevel(), sky::BotLevel::UNDEFINED);
     EXPECT_EQ(driver->GetAILevelListener(), driver);
+}
+
+// --- how the older driver fares against a serve or a kick ---------------------------------------
+
+class AICharacterControlRallyTest : public AICharacterControlTest {
+protected:
+    struct Rate {
+        int rallies = 0;
+        int returned = 0;                        // the bot struck the ball back across the net
+        int out = 0;                             // and it came down beyond the player's end
+        std::map<CharacterAction, int> started;  // the bot's strikes that began (jump and window)
+        std::map<CharacterAction, int> met;      // those that met the ball
+    };
+
+    /// Before Build: the driver's simple mode is that of a profile below level 3.
+    void UseProfileLevel(int level) {
+        sky::ProfileManager& profiles = sky::ProfileManager::Instance();
+        if (!profiles.GetProfile()) profiles.CreateProfile(sky::ProfileManager::TEMPORARY_USER_ID_PREFIX);
+        profiles.SetLevel(level);
+    }
+
+    /// Hooks the bot's strikes and the landing, plays the rally out and adds it to `rate`.
+    void Follow(Rate& rate) {
+        std::map<CharacterAction, int> started, met;
+        bot->delegatePrepareKick = [&](CharacterAction action) {
+            if (action != CharacterAction::SERVE) ++started[action];
+        };
+        bot->delegateKick = [&](CharacterAction action) { ++met[action]; };
+        std::optional<float> landing;
+        std::optional<Side> lastKicker;
+        ball->delegateScoring = [&](Side, float x, std::optional<float>, CharacterAction,
+                                    std::optional<bool>) {
+            if (!landing) landing = x;
+        };
+        bool returned = false;
+        RunUntil(
+            [&] {
+                if (!kicks.empty() && kicks.back() == Side::RIGHT && ball->LocalPosition().x < 0.0f)
+                    returned = true;
+                return landing.has_value();
+            },
+            12.0f);
+        ++rate.rallies;
+        rate.returned += returned ? 1 : 0;
+        rate.out += returned && landing && *landing < -sky::court::COURT_END_X ? 1 : 0;
+        for (const auto& [action, n] : started) rate.started[action] += n;
+        for (const auto& [action, n] : met) rate.met[action] += n;
+        bot->delegatePrepareKick = nullptr;
+        bot->delegateKick = nullptr;
+        ball->delegateScoring = nullptr;
+    }
+
+    void Report(const char* name, Rate& rate) {
+        auto share = [&](CharacterAction a) {
+            return std::to_string(rate.met[a]) + "/" + std::to_string(rate.started[a]);
+        };
+        spdlog::warn("{}: returned {}/{} ({:.1f} %), out {}; met blocks {}, jump kicks {}, kicks {}", name,
+                     rate.returned, rate.rallies, 100.0 * rate.returned / rate.rallies, rate.out,
+                     share(CharacterAction::BLOCK), share(CharacterAction::BASE_JUMP_KICK),
+                     share(CharacterAction::BASE_KICK));
+    }
+};
+
+// Not a check: prints how often the older driver's strikes meet the ball and its returns come down
+// out, in its simple mode (a profile below level 3) and its full one, over 200 seeded rallies
+// each: kicks of the player from mid-court (the bot at 300 and at 600) and the player's light
+// serve. Run with --gtest_also_run_disabled_tests.
+TEST_F(AICharacterControlRallyTest, DISABLED_MeasureRepliesPerMode) {
+    for (int level : {1, 5}) {
+        const std::string mode =
+            level < sky::AICharacterControl::SIMPLE_MODE_PROFILE_LEVEL ? "simple" : "full";
+        for (float botX : {300.0f, 600.0f}) {
+            Rate rate;
+            for (std::uint64_t seed = 7000; seed < 7200; ++seed) {
+                std::mt19937 draw(static_cast<std::uint32_t>(seed));
+                auto between = [&draw](float a, float b) {
+                    return std::uniform_real_distribution<float>(a, b)(draw);
+                };
+                const eng::Vec2 from{between(-520.0f, -260.0f), between(-200.0f, -60.0f)};
+                const float speed = between(8.0f, 12.5f);
+                const float angle = between(35.0f, 65.0f);
+                ResetEngine(seed);
+                UseProfileLevel(level);
+                Build(botX, false);
+                player->gameObject().SetLocalPosition({from.x - 70.0f, 0.0f});
+                ball->UpdateState(sky::Ball::State::ACTIVE);
+                ball->gameObject().SetLocalPosition(from);
+                ball->KickWithVelocity(speed, angle, Side::LEFT, false, CharacterAction::BASE_KICK, false);
+                Follow(rate);
+            }
+            Report((mode + " mode, mid-court kick, bot at " + std::to_string(static_cast<int>(botX))).c_str(),
+                   rate);
+        }
+        Rate serves;
+        for (std::uint64_t seed = 5000; seed < 5200; ++seed) {
+            ResetEngine(seed);
+            UseProfileLevel(level);
+            Build(680.0f, false);
+            PlayerServes();
+            Follow(serves);
+        }
+        Report((mode + " mode, light 55/10 serve").c_str(), serves);
+    }
 }
 
 }  // namespace
