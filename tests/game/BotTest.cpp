@@ -326,6 +326,131 @@ TEST_F(BotRallyTest, BlocksAndJumpKicksMeetAReachableBallAtEveryLevel) {
     }
 }
 
+/// A kick of the player from mid-court and the bot's answer to it.
+struct Answer {
+    const char* name;
+    float botX;
+    KickFlight flight;
+    CharacterAction strike;  // what the bot goes for: a ground kick, or a jump kick when considered
+};
+
+// Flights the bot meets at different heights and places: ground kicks near the net and farther
+// back, jump kicks low at the net and high in mid-court. From most of them a full-power strike
+// would fly out.
+const std::vector<Answer> kAnswers = {
+    {"kick at the net", 300.0f, {{-297.0f, -74.0f}, 8.34f, 61.4f}, CharacterAction::BASE_KICK},
+    {"kick near the net, ball low", 500.0f, {{-511.0f, -180.0f}, 10.44f, 56.0f}, CharacterAction::BASE_KICK},
+    {"kick in mid-court", 500.0f, {{-411.0f, -124.0f}, 10.59f, 41.3f}, CharacterAction::BASE_KICK},
+    {"kick farther back", 500.0f, {{-336.0f, -152.0f}, 10.97f, 44.3f}, CharacterAction::BASE_KICK},
+    {"kick from the back", 300.0f, {{-288.0f, -140.0f}, 12.13f, 43.1f}, CharacterAction::BASE_KICK},
+    {"jump kick at the net", 500.0f, {{-480.0f, -112.0f}, 10.59f, 59.4f}, CharacterAction::BASE_JUMP_KICK},
+    {"jump kick near the net", 300.0f, {{-414.0f, -91.0f}, 10.93f, 63.3f}, CharacterAction::BASE_JUMP_KICK},
+    {"high jump kick", 300.0f, {{-309.0f, -78.0f}, 11.7f, 54.5f}, CharacterAction::BASE_JUMP_KICK},
+};
+
+class BotAnswerTest : public test::EngineFixture {
+protected:
+    struct Outcome {
+        std::optional<CharacterAction> ordered;  // the bot's strike order
+        float power = 0.0f;
+        bool met = false;
+        std::optional<float> landing;
+        std::optional<Side> winner;
+    };
+
+    /// The top level answers `row` with the player at `playerX`, who does nothing else; `settings`
+    /// switch the level's deliberate errors on or off.
+    Outcome Play(const Answer& row, float playerX, bool weakened, bool mistimed) {
+        ResetEngine(31);
+        const char* failKick = weakened ? "100" : "-1";
+        const char* failTime = mistimed ? "100" : "0";
+        const char* jumpKick = row.strike == CharacterAction::BASE_JUMP_KICK ? "100" : "-1";
+        UseSettings({{"bot_level_fail_kick_probability_first", failKick},
+                     {"bot_level_fail_kick_probability_second", failKick},
+                     {"bot_level_fail_kick_time_probability_first", failTime},
+                     {"bot_level_fail_kick_time_probability_second", failTime},
+                     {"bot_level_jump_kick_or_block_probabiblty_first", jumpKick},
+                     {"bot_level_jump_kick_or_block_probabiblty_second", jumpKick}});
+        BotCourt court;
+        court.Build(LEGENDARY, playerX, row.botX);
+        Outcome outcome;
+        BotAI& ai = court.driver->botAI;
+        for (auto [order, action] : {std::pair{&ai.delegateSimpleKick, CharacterAction::BASE_KICK},
+                                     std::pair{&ai.delegateJumpKick, CharacterAction::BASE_JUMP_KICK},
+                                     std::pair{&ai.delegateBlockKick, CharacterAction::BLOCK}}) {
+            *order = [&outcome, inner = *order, action = action](float angle, float power) {
+                outcome.ordered = action;
+                outcome.power = power;
+                inner(angle, power);
+            };
+        }
+        court.bot->delegateKick = [&outcome](CharacterAction) { outcome.met = true; };
+        court.ball->delegateScoring = [&outcome](Side side, float x, std::optional<float>, CharacterAction,
+                                                 std::optional<bool>) {
+            if (outcome.landing) return;
+            outcome.landing = x;
+            outcome.winner = side;
+        };
+        court.ball->UpdateState(sky::Ball::State::ACTIVE);
+        court.ball->gameObject().SetLocalPosition(row.flight.from);
+        court.ball->KickWithVelocity(row.flight.speed, row.flight.angle, Side::LEFT, false,
+                                     CharacterAction::BASE_KICK, false);
+        court.player->delegateKick(CharacterAction::BASE_KICK);
+        RunUntil([&outcome] { return outcome.landing.has_value(); }, 12.0f);
+        return outcome;
+    }
+
+    /// The player stands just behind his kick: well within 600 of the net.
+    static float NearPlayer(const Answer& row) { return row.flight.from.x - 70.0f; }
+};
+
+TEST_F(BotAnswerTest, DeepBallsAgainstAPlayerNearTheNetLandInside) {
+    for (const Answer& row : kAnswers) {
+        SCOPED_TRACE(row.name);
+        const Outcome o = Play(row, NearPlayer(row), false, false);
+        EXPECT_EQ(o.ordered, row.strike);
+        EXPECT_TRUE(o.met);
+        ASSERT_TRUE(o.landing.has_value());
+        EXPECT_LT(*o.landing, 0.0f) << "over the net";
+        EXPECT_GE(*o.landing, 2.0f * sky::court::BALL_RADIUS - sky::court::COURT_END_X)
+            << "and inside, with a margin";
+        EXPECT_EQ(o.winner, Side::RIGHT);
+    }
+}
+
+TEST_F(BotAnswerTest, APlayerFarBackGetsAShorterBall) {
+    for (const Answer& row : kAnswers) {
+        if (row.strike != CharacterAction::BASE_KICK) continue;
+        SCOPED_TRACE(row.name);
+        const Outcome deep = Play(row, NearPlayer(row), false, false);
+        const Outcome aimed = Play(row, -800.0f, false, false);
+        ASSERT_TRUE(deep.landing && aimed.landing);
+        EXPECT_TRUE(aimed.met);
+        EXPECT_LT(*aimed.landing, 0.0f) << "on the player's side";
+        EXPECT_GT(*aimed.landing, *deep.landing) << "and shorter than the deep ball";
+        EXPECT_EQ(aimed.winner, Side::RIGHT);
+    }
+}
+
+// The level's deliberate errors are not aimed away: a weakened strike keeps its 70 % and comes
+// down far short of the deep ball, and a strike at a shifted moment often misses the ball.
+TEST_F(BotAnswerTest, DeliberateErrorsStillSpoilTheStrike) {
+    int mistimedMisses = 0;
+    for (const Answer& row : kAnswers) {
+        SCOPED_TRACE(row.name);
+        const Outcome deep = Play(row, NearPlayer(row), false, false);
+        const Outcome weak = Play(row, NearPlayer(row), true, false);
+        const Outcome mistimed = Play(row, NearPlayer(row), false, true);
+        ASSERT_TRUE(deep.landing && weak.landing);
+        EXPECT_FLOAT_EQ(weak.power, 0.7f * deep.power);
+        EXPECT_TRUE(weak.met);
+        EXPECT_GT(*weak.landing, *deep.landing + 150.0f) << "a weakened ball is an easy one";
+        // Too late, the strike may not even be ordered before the ball is down.
+        mistimedMisses += mistimed.met ? 0 : 1;
+    }
+    EXPECT_GT(mistimedMisses, 0) << "some strikes at a shifted moment should miss the ball";
+}
+
 // Not a check: prints, per level, how often the bot returns the ball and wins the rally over 200
 // seeded rallies, and how many of its blocks, jump kicks and kicks met the ball: for kicks of the
 // player from mid-court (flights drawn from the seed), the standard light serve and a powerful
@@ -564,6 +689,55 @@ TEST_F(BotTest, AnAimedBallThatMeetsThePlayersEndWallIsOutNotALanding) {
         match.driver->botAI.GetBallFallPosition(10.0f, from, 45.0f, CharacterAction::BASE_KICK);
     ASSERT_TRUE(fall.has_value());
     EXPECT_LT(*fall, -sky::court::COURT_END_X);
+}
+
+// The aim's landing is where the live ball, struck from there with the same speed, decides the
+// point: on the ground, or at the player's end wall for a flight that meets it first, however
+// the bounce would bring it back. The wall's face stands 4 units beyond the end for the ball's
+// centre, so a predicted step seldom shows the ball beyond the end.
+TEST_F(BotTest, AimedLandingIsWhereTheLiveBallDecidesThePoint) {
+    struct Row {
+        eng::Vec2 from;
+        float angle;
+        float power;
+    };
+    const std::vector<Row> table = {
+        {{300.0f, -140.0f}, 50.0f, 10.0f}, {{300.0f, -140.0f}, 50.0f, 9.5f},
+        {{300.0f, -140.0f}, 50.0f, 8.0f},  {{200.0f, -60.0f}, 45.0f, 9.0f},
+        {{200.0f, -60.0f}, 45.0f, 7.0f},   {{500.0f, -220.0f}, 45.0f, 10.0f},
+        {{300.0f, 40.0f}, 5.0f, 10.0f},    {{700.0f, -140.0f}, 45.0f, 10.0f},
+        {{200.0f, -140.0f}, 65.0f, 10.0f}, {{290.0f, -204.4f}, 50.0f, 10.0f},
+        {{397.0f, -255.5f}, 50.0f, 9.5f},
+    };
+    int outs = 0;
+    for (const Row& row : table) {
+        SCOPED_TRACE("from " + std::to_string(row.from.x) + "," + std::to_string(row.from.y) + " at " +
+                     std::to_string(row.angle) + " power " + std::to_string(row.power));
+        ResetEngine(3);
+        BotCourt court;
+        court.Build(LEGENDARY, -300.0f, 800.0f);
+        const CharacterAction action =
+            row.angle < 20.0f ? CharacterAction::BASE_JUMP_KICK : CharacterAction::BASE_KICK;
+        const std::optional<float> aimed =
+            court.driver->botAI.GetBallFallPosition(row.power, row.from, row.angle, action);
+        ASSERT_TRUE(aimed.has_value());
+
+        std::optional<float> landing;
+        court.ball->delegateScoring = [&landing](Side, float x, std::optional<float>, CharacterAction,
+                                                 std::optional<bool>) {
+            if (!landing) landing = x;
+        };
+        court.ball->UpdateState(sky::Ball::State::ACTIVE);
+        court.ball->gameObject().SetLocalPosition(row.from);
+        court.ball->KickWithVelocity(court.bot->GetVelocityByPower(row.power, action), row.angle, Side::RIGHT,
+                                     false, action, false);
+        ASSERT_TRUE(RunUntil([&landing] { return landing.has_value(); }, 10.0f));
+        const bool out = *landing < -sky::court::COURT_END_X;
+        outs += out ? 1 : 0;
+        EXPECT_EQ(*aimed < -sky::court::COURT_END_X, out) << "aimed " << *aimed << ", landed " << *landing;
+        if (!out) EXPECT_NEAR(*aimed, *landing, 1.0f);
+    }
+    EXPECT_GT(outs, 0) << "the table should hold flights that meet the end wall";
 }
 
 TEST_F(BotTest, WeakeningFollowsTheLevelsFailKickProbability) {
