@@ -183,6 +183,80 @@ TEST_F(AICharacterControlTest, SwitchedOffDriverGivesNoFurtherOrder) {
     EXPECT_EQ(driver->GetAILevelListener(), driver);
 }
 
+// The driver strikes when the ball is due at its target: the point at the kick's or the jump's
+// height the ball passes on the driver's side. Standing there, its strike meets the ball, for a
+// jump kick and a block too, whose lead is the character's own time to meet it.
+TEST_F(AICharacterControlTest, AStrikeTimedByTheDriverMeetsTheBallAtItsTarget) {
+    struct Row {
+        CharacterAction action;
+        eng::Vec2 from;  // the player's kick
+        float speed;
+        float angle;
+    };
+    const std::vector<Row> table = {
+        {CharacterAction::BASE_KICK, {-411.0f, -124.0f}, 10.59f, 41.3f},
+        {CharacterAction::BASE_KICK, {-297.0f, -74.0f}, 8.34f, 61.4f},
+        {CharacterAction::BASE_JUMP_KICK, {-309.0f, -160.0f}, 13.3f, 69.0f},
+        {CharacterAction::BASE_JUMP_KICK, {-525.0f, -20.0f}, 13.06f, 66.1f},
+        {CharacterAction::BASE_JUMP_KICK, {-419.0f, 53.0f}, 11.82f, 62.3f},
+        {CharacterAction::BASE_JUMP_KICK, {-502.0f, -112.0f}, 12.97f, 62.0f},
+        {CharacterAction::BLOCK, {-309.0f, -160.0f}, 13.3f, 69.0f},
+        {CharacterAction::BLOCK, {-419.0f, 53.0f}, 11.82f, 62.3f},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(std::string(sky::ToString(row.action)) + " of a kick from " +
+                     std::to_string(row.from.x));
+        ResetEngine(3);
+        Build(600.0f, false);
+        driver->IsActive(false);      // the strike is ordered here, on the driver's timing
+        driver->ChangeRoundLevel(5);  // no timing error
+        ball->UpdateState(sky::Ball::State::ACTIVE);
+        ball->gameObject().SetLocalPosition(row.from);
+        ball->KickWithVelocity(row.speed, row.angle, Side::LEFT, false, CharacterAction::BASE_KICK, false);
+        const float height = row.action == CharacterAction::BASE_KICK
+                                 ? sky::AICharacterControl::TARGET_Y_FOR_KICK
+                                 : bot->GetSkillValue(sky::SkillType::JUMP_HEIGHT) +
+                                       sky::AICharacterControl::TARGET_Y_FOR_JUMP_KICK;
+        const std::optional<sky::TrajectoryPoint> target = ball->GetTargetPoint(height);
+        ASSERT_TRUE(target.has_value());
+        bot->gameObject().SetLocalPosition({target->positon.x, 0.0f});
+        bool met = false;
+        bot->delegateKick = [&met](CharacterAction) { met = true; };
+        const float delay = driver->GetKickDelay(row.action, target->time);
+        ASSERT_GT(delay, 0.0f);
+        eng::Sched().After(bot, delay, [&] { bot->HandleAction(row.action, 10.0f, 5.0f, false); });
+        RunUntil([&] { return met || ball->state == sky::Ball::State::UNPLAYABLE; }, 5.0f);
+        EXPECT_TRUE(met);
+    }
+}
+
+// Every serve the coach prepares for a stage is struck and comes down inside the player's half:
+// the bicycle serve of the block stage too, whose jump kick waits for the tossed ball to fall to
+// the height where it meets it.
+TEST_F(AICharacterControlTest, EveryStagesServeComesDownInsideThePlayersHalf) {
+    for (TutorialStage::Stage stage :
+         {TutorialStage::Stage::STAGE_SERVE, TutorialStage::Stage::STAGE_KICK,
+          TutorialStage::Stage::STAGE_JUMP_KICK, TutorialStage::Stage::STAGE_BLOCK,
+          TutorialStage::Stage::STAGE_ANY_KICK}) {
+        SCOPED_TRACE("stage " + std::to_string(static_cast<int>(stage)));
+        ResetEngine(31);
+        Build(800.0f, true);
+        const bool bicycle = stage == TutorialStage::Stage::STAGE_BLOCK;
+        HangBallAtServeSpot(Side::RIGHT, bicycle ? sky::Character::START_POSITION_FOR_SERVE_BICYCLE_VALUE
+                                                 : sky::Character::START_ROUND_POSITION_VALUE);
+        std::optional<float> landing;
+        ball->delegateScoring = [&landing](Side, float x, std::optional<float>, CharacterAction,
+                                           std::optional<bool>) {
+            if (!landing) landing = x;
+        };
+        driver->MoveToServeForTutorial(stage, 0.2f);
+        ASSERT_TRUE(RunUntil([&] { return landing.has_value(); }, 10.0f));
+        EXPECT_EQ(kicks, std::vector<Side>{Side::RIGHT}) << "the coach struck the ball once";
+        EXPECT_LT(*landing, 0.0f);
+        EXPECT_GE(*landing, -sky::court::COURT_END_X);
+    }
+}
+
 // --- how the older driver fares against a serve or a kick ---------------------------------------
 
 class AICharacterControlRallyTest : public AICharacterControlTest {

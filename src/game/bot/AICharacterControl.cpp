@@ -21,8 +21,6 @@ int PlayerProfileLevel() {
 constexpr float JUMP_KICK_LEAD = 0.05f;
 constexpr float KICK_LEAD = 0.1f;
 constexpr float BLOCK_LEAD = 0.15f;
-constexpr float STRIKE_WIND_UP = 0.3f;
-constexpr float KICK_WIND_UP = 0.2f;
 constexpr float TIMING_ERROR = 0.2f;
 constexpr float NO_RUN_GIVE_UP_DISTANCE = 500.0f;
 constexpr float HOME_SPOT_NEAR_NET = 250.0f;
@@ -165,9 +163,12 @@ float AICharacterControl::GetKickDelay(CharacterAction action, float targetTime)
         if (static_cast<float>(roundLevel - 1) * 3.75f + 85.0f < static_cast<float>(chance)) {
             targetTime += direction != 0 ? -TIMING_ERROR : TIMING_ERROR;
         }
-        return targetTime - STRIKE_WIND_UP;
     }
-    return targetTime - KICK_WIND_UP;
+    // The strike starts as long before the ball reaches the target as the character's kick takes
+    // to meet it there. A fixed wind-up (0.3 s for a jump kick or block, 0.2 s for a kick) assumed
+    // a slower jump than this court's: a jump kick ordered 0.3 s ahead has closed its window
+    // before the ball arrives, and misses more than half the balls it stands under.
+    return targetTime - (character ? character->GetKickContactTime(action) : 0.0f);
 }
 
 void AICharacterControl::TriggerAction(float angle) {

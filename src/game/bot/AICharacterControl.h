@@ -72,7 +72,8 @@ public:
     // --- choices (public so they can be checked one by one) ------------------------------------
     float GetRandomPower(float ballX) const;
     float GetRandomAngle(CharacterAction action, std::optional<float> power, float ballX) const;
-    /// Seconds until the strike should start: the target time with the timing error, minus the lead.
+    /// Seconds until the strike should start: the target time with the timing error (jump kicks and
+    /// blocks), minus the time the character's kick takes to meet the ball (GetKickContactTime).
     float GetKickDelay(CharacterAction action, float targetTime) const;
 
     Character* character = nullptr;

@@ -545,7 +545,7 @@ void Character::DoAction(CharacterAction action, std::optional<float> angle, std
             if (delegateServe) delegateServe();
             if (ball) ball->UpdateState(Ball::State::ACTIVE);
             animation_->DoAnimation(A::THROW);
-            HandleAction(CharacterAction::BASE_JUMP_KICK, angle, power, true, SERVE_BICYCLE_KICK_DELAY);
+            HandleAction(CharacterAction::BASE_JUMP_KICK, angle, power, true, GetBicycleServeKickDelay());
             if (ball) ball->Throw(THROW_BICYCLE_VALUE);
             isServeWaiting = false;
             break;
@@ -653,6 +653,29 @@ std::optional<TrajectoryPoint> Character::PredictKickContact(
         if (ownHalf && overlaps(seen, previousRise)) return struck;
     }
     return std::nullopt;
+}
+
+float Character::GetBicycleServeKickDelay() const {
+    // The tossed ball rises for three quarters of a second and comes back down past the jump kick's
+    // zone; ordered a fixed 0.8 s after the toss, this court's quicker jump has closed its window
+    // while the ball is still far above. The kick goes up as long before the ball falls to the
+    // zone's height at the top of the jump as the kick takes to meet it, never before that wait.
+    if (!ball) return SERVE_BICYCLE_KICK_DELAY;
+    BallPredictionManager* prediction = ball->Prediction();
+    eng::Vec2 centre;
+    eng::Vec2 half;
+    if (!prediction || !GetKickZone(CharacterAction::BASE_JUMP_KICK, centre, half))
+        return SERVE_BICYCLE_KICK_DELAY;
+    const float meetY = centre.y + GetHeightJumpKick();
+    const eng::Vec2 toss{0.0f, THROW_BICYCLE_VALUE * ball->physics.ScaleFactorForVelocity()};
+    auto down = [meetY](const TrajectoryPoint& p) { return p.velocity.y < 0.0f && p.positon.y <= meetY; };
+    const std::vector<TrajectoryPoint> flight =
+        prediction->GetTrajectoryPoints(ball->physics.GetGravityScale(), ball->LocalPosition(), toss,
+                                        BallPredictionManager::ITERATION_COUNT, down);
+    if (flight.empty() || !down(flight.back())) return SERVE_BICYCLE_KICK_DELAY;
+    // A point's time counts from the end of the first step.
+    const float falls = flight.back().time + eng::GameTime::kFrameSeconds;
+    return std::max(SERVE_BICYCLE_KICK_DELAY, falls - GetKickContactTime(CharacterAction::BASE_JUMP_KICK));
 }
 
 void Character::StartKick(CharacterAction action, std::optional<float> angle, std::optional<float> power,

@@ -271,6 +271,8 @@ private:
         float duration;
     };
     KickParameters GetKickParameters(CharacterAction action, bool powerful) const;
+    /// Seconds from a bicycle serve's toss to its jump kick.
+    float GetBicycleServeKickDelay() const;
     void StartKick(CharacterAction action, std::optional<float> angle, std::optional<float> power,
                    std::optional<bool> isPowerfulKick);
     eng::RoutineHandle HandleMoveBall(CharacterAction action, std::optional<float> power,
