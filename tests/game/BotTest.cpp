@@ -190,6 +190,7 @@ protected:
         int rallies = 0;
         int returned = 0;  // the bot struck the ball back across the net
         int botWon = 0;
+        int out = 0;  // returned, and the point still went to the player (who does nothing): out
         int unfinished = 0;
         std::map<CharacterAction, int> ordered;  // the bot's strike orders by action
         std::map<CharacterAction, int> met;      // those that met the ball
@@ -233,6 +234,7 @@ protected:
         ++rate.rallies;
         rate.returned += returned ? 1 : 0;
         rate.botWon += court.winner == Side::RIGHT ? 1 : 0;
+        rate.out += returned && court.winner == Side::LEFT ? 1 : 0;
         rate.unfinished += finished ? 0 : 1;
         for (const auto& [action, n] : court.ordered) rate.ordered[action] += n;
         for (const auto& [action, n] : court.met) rate.met[action] += n;
@@ -451,20 +453,21 @@ TEST_F(BotAnswerTest, DeliberateErrorsStillSpoilTheStrike) {
     EXPECT_GT(mistimedMisses, 0) << "some strikes at a shifted moment should miss the ball";
 }
 
-// Not a check: prints, per level, how often the bot returns the ball and wins the rally over 200
-// seeded rallies, and how many of its blocks, jump kicks and kicks met the ball: for kicks of the
-// player from mid-court (flights drawn from the seed), the standard light serve and a powerful
-// one at 57 degrees. Run with --gtest_also_run_disabled_tests.
+// Not a check: prints, per level, how often the bot returns the ball, how many of those came down
+// out, how often it wins the rally over 200 seeded rallies, and how many of its blocks, jump kicks
+// and kicks met the ball: for kicks of the player from mid-court (flights drawn from the seed),
+// the standard light serve and a powerful one at 57 degrees. Run with
+// --gtest_also_run_disabled_tests.
 TEST_F(BotRallyTest, DISABLED_MeasureRalliesPerLevel) {
     auto report = [](const char* name, int level, Rate& rate) {
         auto share = [&](CharacterAction a) {
             return std::to_string(rate.met[a]) + "/" + std::to_string(rate.ordered[a]);
         };
         spdlog::warn(
-            "{}, bot level {}: returned {}/{} ({:.1f} %), won {} ({:.1f} %), unfinished {}; met "
+            "{}, bot level {}: returned {}/{} ({:.1f} %), out {}, won {} ({:.1f} %), unfinished {}; met "
             "blocks {}, jump kicks {}, kicks {}",
-            name, level, rate.returned, rate.rallies, 100.0 * rate.returned / rate.rallies, rate.botWon,
-            100.0 * rate.botWon / rate.rallies, rate.unfinished, share(CharacterAction::BLOCK),
+            name, level, rate.returned, rate.rallies, 100.0 * rate.returned / rate.rallies, rate.out,
+            rate.botWon, 100.0 * rate.botWon / rate.rallies, rate.unfinished, share(CharacterAction::BLOCK),
             share(CharacterAction::BASE_JUMP_KICK), share(CharacterAction::BASE_KICK));
     };
     for (int level = BEGGINER; level <= LEGENDARY; ++level) {
