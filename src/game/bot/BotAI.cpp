@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/ball/Ball.h"
+#include "game/bot/BotActionManager.h"
 #include "game/bot/BotLevelManager.h"
 #include "game/character/Character.h"
 #include "game/control/ControlUtils.h"
@@ -336,6 +337,27 @@ float BotAI::GetDeepPower(CharacterAction action, eng::Vec2 position, float angl
     return inside.value_or(10.0f);
 }
 
+float BotAI::GetServePower(float drawn, float angle) {
+    // As for a deep ball: the strongest power up to the drawn one whose serve, struck where the
+    // serve meets its toss, comes down a ball's width inside the player's end. A powerful serve
+    // (over 9) tosses the ball higher, so it is met elsewhere.
+    if (!bot) return drawn;
+    std::optional<float> inside;
+    for (int k = static_cast<int>(drawn / DEEP_POWER_STEP); k >= 1; --k) {
+        const float candidate = DEEP_POWER_STEP * static_cast<float>(k);
+        const std::optional<TrajectoryPoint> contact =
+            bot->PredictServeContact(candidate > BotActionManager::SERVE_POWEFUL_VALUE);
+        if (!contact) return drawn;
+        const std::optional<float> fall =
+            GetBallFallPosition(candidate, contact->positon, angle, CharacterAction::SERVE);
+        if (!fall) return drawn;
+        if (*fall >= 0.0f || *fall < -court::COURT_END_X) continue;
+        if (*fall >= DEEP_BALL_MARGIN - court::COURT_END_X) return candidate;
+        if (!inside) inside = candidate;
+    }
+    return inside.value_or(drawn);
+}
+
 std::optional<TrajectoryPoint> BotAI::GetStrikeContact(CharacterAction action) const {
     if (!bot || !ball) return std::nullopt;
     BallPredictionManager* prediction = ball->Prediction();
@@ -550,7 +572,8 @@ void BotAI::FireServeIfInReach() {
     if (std::fabs(d.x) >= MAX_SERVE_DISTANCE || std::fabs(d.y) >= MAX_SERVE_DISTANCE) return;
     waitingActon.reset();
     const float angle = eng::Rng().Range(SERVE_ANGLE_MIN, SERVE_ANGLE_MAX);
-    const float power = static_cast<float>(eng::Rng().RangeInclusive(SERVE_POWER_MIN, SERVE_POWER_MAX));
+    const float drawn = static_cast<float>(eng::Rng().RangeInclusive(SERVE_POWER_MIN, SERVE_POWER_MAX));
+    const float power = GetServePower(drawn, angle);
     if (delegateServe) delegateServe(angle, power);
     StartChaoticMovement(CHAOTIC_MOVEMENT_MIN, CHAOTIC_MOVEMENT_MAX);
 }

@@ -153,6 +153,10 @@ public:
     /// the player's end of the court.
     std::optional<float> GetBallFallPosition(float power, eng::Vec2 position, float angle,
                                              CharacterAction action);
+    /// The power of a serve drawn at `drawn` and aimed at `angle`: the strongest up to `drawn`
+    /// that comes down inside the player's half a ball's width before his end; else the strongest
+    /// that comes down inside at all; else `drawn`.
+    float GetServePower(float drawn, float angle);
     /// Where a strike of `action` ordered now meets the ball, from the ball's flight as it is
     /// now; none when it will miss.
     std::optional<TrajectoryPoint> GetStrikeContact(CharacterAction action) const;

@@ -596,19 +596,32 @@ float Character::GetKickContactTime(CharacterAction action) const {
 
 std::optional<TrajectoryPoint> Character::PredictKickContact(
     CharacterAction action, const std::vector<TrajectoryPoint>& flight) const {
-    if (action != CharacterAction::BASE_KICK && action != CharacterAction::BASE_JUMP_KICK &&
+    const bool serve = action == CharacterAction::SERVE;
+    if (!serve && action != CharacterAction::BASE_KICK && action != CharacterAction::BASE_JUMP_KICK &&
         action != CharacterAction::BLOCK)
         return std::nullopt;
-    if (!CanKick() || flight.empty()) return std::nullopt;
-    eng::Vec2 centre;
-    eng::Vec2 half;
-    bool round = false;
-    if (!ZoneInParent(FindZone(action), gameObject().Parent(), centre, half, &round)) return std::nullopt;
+    if (flight.empty() || !(serve ? IsServing() : CanKick())) return std::nullopt;
+    // A serve strikes with any zone, wherever the ball is; a kick only with its own, on its own half.
+    struct Zone {
+        eng::Vec2 centre;
+        eng::Vec2 half;
+        bool round = false;
+    };
+    std::vector<Zone> zones;
+    for (const Collision* candidate : kickZones_) {
+        if (!serve && candidate->action != action) continue;
+        Zone zone;
+        if (ZoneInParent(candidate, gameObject().Parent(), zone.centre, zone.half, &zone.round))
+            zones.push_back(zone);
+    }
+    if (zones.empty()) return std::nullopt;
 
     // The kick's own jump (see StartKick): the impulse makes the stepped flight pass through the
-    // continuous parabola at every step, and the hover holds the first height past its start.
-    const KickParameters p = GetKickParameters(action, false);
+    // continuous parabola at every step, and the hover holds the first height past its start. A
+    // serve stands on the ground.
     const float dt = eng::GameTime::kFrameSeconds;
+    const KickParameters p = serve ? KickParameters{0.0f, 0.0f, "", 0.0f, DEFAULT_KICK_DURATION}
+                                   : GetKickParameters(action, false);
     const float gravity = physics_->Gravity() * CharacterTransform::GRAVITY_SCALE_DEFAULT;
     const float worldHeight = physics_->WorldHeightAbove(p.height);
     const bool jumps = worldHeight > 0.0f && gravity > 0.0f;
@@ -619,25 +632,33 @@ std::optional<TrajectoryPoint> Character::PredictKickContact(
     // The window as the scheduler runs it: set in the frame `opens` frames after the order (at
     // once when the lead exceeds the rise), cleared `duration` later; the steps in between strike.
     constexpr float TIME_EPSILON = 1e-6f;
-    const float delay = physics_->GetJumpTime(p.height, CharacterTransform::GRAVITY_SCALE_DEFAULT) - p.lead;
+    const float delay =
+        serve ? SERVE_KICK_DELAY
+              : physics_->GetJumpTime(p.height, CharacterTransform::GRAVITY_SCALE_DEFAULT) - p.lead;
     const int opens =
         delay > 0.0f ? std::max(1, static_cast<int>(std::ceil((delay - TIME_EPSILON) / dt))) : 0;
     const int closes = opens + std::max(1, static_cast<int>(std::ceil((p.duration - TIME_EPSILON) / dt)));
 
-    const float reach = court::BALL_RADIUS + (round ? 0.0f : BOX_SKIN);
     auto overlaps = [&](eng::Vec2 at, float rise) {
-        const eng::Vec2 zone{centre.x, centre.y + rise};
-        if (round) return eng::Vec2::Distance(at, zone) < half.x + reach;
-        const float dx = std::max(std::fabs(at.x - zone.x) - half.x, 0.0f);
-        const float dy = std::max(std::fabs(at.y - zone.y) - half.y, 0.0f);
-        return dx * dx + dy * dy < reach * reach;
+        for (const Zone& zone : zones) {
+            const eng::Vec2 c{zone.centre.x, zone.centre.y + rise};
+            const float reach = court::BALL_RADIUS + (zone.round ? 0.0f : BOX_SKIN);
+            if (zone.round) {
+                if (eng::Vec2::Distance(at, c) < zone.half.x + reach) return true;
+                continue;
+            }
+            const float dx = std::max(std::fabs(at.x - c.x) - zone.half.x, 0.0f);
+            const float dy = std::max(std::fabs(at.y - c.y) - zone.half.y, 0.0f);
+            if (dx * dx + dy * dy < reach * reach) return true;
+        }
+        return false;
     };
 
     // The physics reports an overlap one step late: the contact it tells of after a step was found
     // at the positions the step started from, and the kick then meets the ball where the step left it.
     float rise = 0.0f;
     float previousRise = 0.0f;
-    bool hovering = false;
+    bool hovering = !jumps;
     const int steps = std::min(closes, static_cast<int>(flight.size()));
     for (int j = 1; j <= steps; ++j) {
         previousRise = rise;
@@ -650,9 +671,24 @@ std::optional<TrajectoryPoint> Character::PredictKickContact(
         const TrajectoryPoint& struck = flight[static_cast<std::size_t>(j - 1)];
         const eng::Vec2 seen = flight[static_cast<std::size_t>(std::max(j - 2, 0))].positon;
         const bool ownHalf = side == Side::RIGHT ? struck.positon.x > 0.0f : struck.positon.x < 0.0f;
-        if (ownHalf && overlaps(seen, previousRise)) return struck;
+        if ((serve || ownHalf) && overlaps(seen, previousRise)) return struck;
     }
     return std::nullopt;
+}
+
+std::optional<TrajectoryPoint> Character::PredictServeContact(bool powerful) const {
+    if (!ball) return std::nullopt;
+    BallPredictionManager* prediction = ball->Prediction();
+    if (!prediction) return std::nullopt;
+    // The toss the serve gives the hanging ball (see DoAction), followed to the window's end.
+    const eng::Vec2 toss{
+        0.0f, (powerful ? THROW_POWERFUL_VALUE : THROW_VALUE) * ball->physics.ScaleFactorForVelocity()};
+    const int steps = static_cast<int>(std::ceil((SERVE_KICK_DELAY + DEFAULT_KICK_DURATION) /
+                                                 eng::GameTime::kFrameSeconds)) +
+                      2;
+    const std::vector<TrajectoryPoint> flight = prediction->GetTrajectoryPoints(
+        ball->physics.GetGravityScale(), ball->LocalPosition(), toss, steps, {});
+    return PredictKickContact(CharacterAction::SERVE, flight);
 }
 
 float Character::GetBicycleServeKickDelay() const {

@@ -197,9 +197,12 @@ public:
     /// character stands, meets a ball that flies along `flight` (its predicted points from now, one
     /// per physics step, as the prediction gives them): the ball's point at the first step of the
     /// contact window in which it overlaps the kick zone on the character's own half. None when it
-    /// never does, or when the character cannot kick now.
+    /// never does, or when the character cannot kick now. A SERVE strikes with any zone anywhere,
+    /// and only a character waiting to serve can.
     std::optional<TrajectoryPoint> PredictKickContact(CharacterAction action,
                                                       const std::vector<TrajectoryPoint>& flight) const;
+    /// Where a serve ordered now meets the ball it tosses (higher for a powerful serve).
+    std::optional<TrajectoryPoint> PredictServeContact(bool powerful) const;
 
     float GetVelocityByPower(float power, CharacterAction action) const;
     /// The speed of a kick at `power` that meets the ball at court height `ballY` (the speed bonus
