@@ -356,6 +356,22 @@ MeasuredMatch PlayMeasuredMatch(std::uint64_t seed, const char* control, float s
     return result;
 }
 
+/// The autopilot (left) scored more points than the bot.
+bool AutopilotWon(const MeasuredMatch& match) {
+    int left = 0, right = 0;
+    for (const auto& rally : match.rallies) {
+        left += rally.winner == sky::Side::LEFT ? 1 : 0;
+        right += rally.winner == sky::Side::RIGHT ? 1 : 0;
+    }
+    return left > right;
+}
+
+/// The bot's own serve came down beyond the autopilot's end: nothing touched it after the serve.
+bool IsBotServeOut(const sky::headless::RallyRecord& rally) {
+    return rally.out && rally.winner == sky::Side::LEFT && rally.server == sky::Side::RIGHT &&
+           rally.kicks == 1;
+}
+
 // Not a check: prints, per autopilot skill and control scheme, over 50 matches (seeds 1..50, the
 // bot's level carried from match to match as in a run), the autopilot's orders by action, the
 // strikes of both sides that met the ball by kind, and the share of points won by a ball out
@@ -366,18 +382,20 @@ TEST_F(HeadlessRunTest, DISABLED_MeasureAutopilotPerSkill) {
         for (float skill : {0.0f, 0.3f, 0.6f, 0.8f, 1.0f}) {
             int orders[4] = {0, 0, 0, 0};
             int met[2][sky::headless::STRIKE_KINDS] = {};
-            int points = 0, outs = 0, wins = 0, botOuts = 0;
+            int points = 0, outs = 0, wins = 0, botOuts = 0, botServeOuts = 0, matchesWon = 0;
             std::unique_ptr<eng::KeyValueStore> carried;
             for (std::uint64_t seed = 1; seed <= 50; ++seed) {
                 const MeasuredMatch match = PlayMeasuredMatch(seed, control, skill, carried, std::nullopt);
                 ASSERT_FALSE(match.rallies.empty()) << "seed " << seed;
                 for (int k = 0; k < 4; ++k) orders[k] += match.orders[k];
+                matchesWon += AutopilotWon(match) ? 1 : 0;
                 for (const auto& rally : match.rallies) {
                     if (rally.winner == sky::Side::UNKNOWN) continue;
                     ++points;
                     outs += rally.out ? 1 : 0;
                     // An out wins the point for the side that did not strike it.
                     botOuts += rally.out && rally.winner == sky::Side::LEFT ? 1 : 0;
+                    botServeOuts += IsBotServeOut(rally) ? 1 : 0;
                     wins += rally.winner == sky::Side::LEFT ? 1 : 0;
                     for (int side = 0; side < 2; ++side)
                         for (int kind = 0; kind < sky::headless::STRIKE_KINDS; ++kind)
@@ -394,42 +412,49 @@ TEST_F(HeadlessRunTest, DISABLED_MeasureAutopilotPerSkill) {
             const int strikes = orders[1] + orders[2] + orders[3];
             spdlog::error(
                 "{} skill {:.1f}: orders kick {} ({:.1f} %), jump kick {} ({:.1f} %), block {} ({:.1f} %), "
-                "serve {}; met, autopilot:{}; bot:{}; points won {}/{}, out {} ({:.1f} %: bot {}, "
-                "autopilot {})",
+                "serve {}; met, autopilot:{}; bot:{}; points won {}/{}, matches won {}/50, out {} ({:.1f} "
+                "%: bot {} = {:.1f} % of the points, {} of them serves; autopilot {})",
                 control, skill, orders[1], 100.0 * orders[1] / std::max(strikes, 1), orders[2],
                 100.0 * orders[2] / std::max(strikes, 1), orders[3], 100.0 * orders[3] / std::max(strikes, 1),
-                orders[0], kinds(0), kinds(1), wins, points, outs, 100.0 * outs / std::max(points, 1),
-                botOuts, outs - botOuts);
+                orders[0], kinds(0), kinds(1), wins, points, matchesWon, outs,
+                100.0 * outs / std::max(points, 1), botOuts, 100.0 * botOuts / std::max(points, 1),
+                botServeOuts, outs - botOuts);
         }
     }
 }
 
-// Not a check: prints, per bot level held fixed for every match (a fresh store each time), the
-// share of rallies the autopilot at skill 0.6 wins over 50 matches (seeds 1..50) and the outs of
-// each side. Run with --gtest_also_run_disabled_tests.
+// Not a check: prints, per bot level held fixed for every match (a fresh store each time) and
+// autopilot skill (0.6, 1), the matches and the share of rallies the autopilot wins over 50
+// matches (seeds 1..50) and the outs of each side. Run with --gtest_also_run_disabled_tests.
 TEST_F(HeadlessRunTest, DISABLED_MeasureRalliesPerBotLevel) {
-    const std::pair<const char*, int> levels[] = {{"BEGGINER", 0}, {"PROFESSIONAL", 2}, {"LEGENDARY", 4}};
+    const std::pair<const char*, int> levels[] = {
+        {"BEGGINER", 0}, {"MASTER", 1}, {"PROFESSIONAL", 2}, {"EXPERT", 3}, {"LEGENDARY", 4}};
     for (const char* control : {"swipe", "buttons"}) {
-        for (const auto& [name, level] : levels) {
-            int points = 0, wins = 0, outs = 0, botOuts = 0;
-            for (std::uint64_t seed = 1; seed <= 50; ++seed) {
-                std::unique_ptr<eng::KeyValueStore> fresh;
-                const MeasuredMatch match = PlayMeasuredMatch(seed, control, 0.6f, fresh, level);
-                ASSERT_FALSE(match.rallies.empty()) << "seed " << seed;
-                for (const auto& rally : match.rallies) {
-                    if (rally.winner == sky::Side::UNKNOWN) continue;
-                    ++points;
-                    wins += rally.winner == sky::Side::LEFT ? 1 : 0;
-                    outs += rally.out ? 1 : 0;
-                    botOuts += rally.out && rally.winner == sky::Side::LEFT ? 1 : 0;
+        for (float skill : {0.6f, 1.0f})
+            for (const auto& [name, level] : levels) {
+                int points = 0, wins = 0, outs = 0, botOuts = 0, botServeOuts = 0, matchesWon = 0;
+                for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+                    std::unique_ptr<eng::KeyValueStore> fresh;
+                    const MeasuredMatch match = PlayMeasuredMatch(seed, control, skill, fresh, level);
+                    ASSERT_FALSE(match.rallies.empty()) << "seed " << seed;
+                    matchesWon += AutopilotWon(match) ? 1 : 0;
+                    for (const auto& rally : match.rallies) {
+                        if (rally.winner == sky::Side::UNKNOWN) continue;
+                        ++points;
+                        wins += rally.winner == sky::Side::LEFT ? 1 : 0;
+                        outs += rally.out ? 1 : 0;
+                        botOuts += rally.out && rally.winner == sky::Side::LEFT ? 1 : 0;
+                        botServeOuts += IsBotServeOut(rally) ? 1 : 0;
+                    }
                 }
+                spdlog::error(
+                    "{} skill {:.1f} against {}: autopilot won {}/50 matches, {}/{} rallies ({:.1f} %), out "
+                    "{} "
+                    "({:.1f} %: bot {} = {:.1f} % of the points, {} of them serves; autopilot {})",
+                    control, skill, name, matchesWon, wins, points, 100.0 * wins / std::max(points, 1), outs,
+                    100.0 * outs / std::max(points, 1), botOuts, 100.0 * botOuts / std::max(points, 1),
+                    botServeOuts, outs - botOuts);
             }
-            spdlog::error(
-                "{} skill 0.6 against {}: autopilot won {}/{} rallies ({:.1f} %), out {} ({:.1f} %: bot {}, "
-                "autopilot {})",
-                control, name, wins, points, 100.0 * wins / std::max(points, 1), outs,
-                100.0 * outs / std::max(points, 1), botOuts, outs - botOuts);
-        }
     }
 }
 
