@@ -554,6 +554,45 @@ TEST_F(BotTest, BotServesOnceTheBallHangsInReachAndNeverServesTwice) {
     EXPECT_EQ(botKicks, 1);
 }
 
+// The serve's angle and power are drawn; a full serve at a flat angle would fly beyond the player's
+// end, so the bot takes back power until it comes down inside. Over many draws none is out.
+TEST_F(BotTest, BotServesComeDownInsideThePlayersHalf) {
+    int served = 0;
+    float weakest = 10.0f;
+    for (std::uint64_t seed = 40; seed < 64; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ResetEngine(seed);
+        BotCourt court;
+        court.Build(LEGENDARY, -680.0f, 800.0f);
+        float power = 0.0f;
+        auto serve = court.driver->botAI.delegateServe;
+        court.driver->botAI.delegateServe = [&](float angle, float p) {
+            power = p;
+            serve(angle, p);
+        };
+        std::optional<float> landing;
+        court.ball->delegateScoring = [&](Side side, float x, std::optional<float>, CharacterAction,
+                                          std::optional<bool>) {
+            if (!court.winner) court.winner = side;
+            if (!landing) landing = x;
+        };
+        court.ball->MoveToStartRoundPosition(Side::RIGHT, sky::Character::START_ROUND_POSITION_VALUE);
+        court.ball->UpdateState(sky::Ball::State::VISIBLE);
+        court.driver->MoveToServe(std::nullopt, 0.0f);
+        ASSERT_TRUE(RunUntil([&] { return court.botServes == 1; }, 5.0f));
+        ASSERT_TRUE(RunUntil([&] { return court.winner.has_value(); }, 6.0f));
+        ++served;
+        weakest = std::min(weakest, power);
+        EXPECT_EQ(court.winner, Side::RIGHT) << "power " << power << ", landed at " << landing.value_or(0.0f);
+        ASSERT_TRUE(landing.has_value());
+        EXPECT_LT(*landing, 0.0f);
+        EXPECT_GE(*landing, -sky::court::COURT_END_X);
+        EXPECT_LE(power, 10.0f);
+    }
+    EXPECT_EQ(served, 24);
+    EXPECT_LT(weakest, 9.0f) << "some draws should have needed less than the drawn power";
+}
+
 TEST_F(BotTest, WalkToASpotInsideTheNetLimitCompletes) {
     struct Row {
         float target;
