@@ -224,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, LeaveResult,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ResultScreen, ExitAndPlayAgainFromTheScreenKeepTheRewardsToo) {
+    // No interstitial in front of the second result screen: the first waits for the third match.
+    UseSettings({{"matches_before_first_interstitial", "3"}});
     int exits = 0;
     sky::SetGameplayExitAction([&] { ++exits; });
     EndMatchWith({1, 1});
