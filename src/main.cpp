@@ -71,6 +71,7 @@ struct Options {
     std::string language;
     /// --ads: "none" or "simulated"; empty: the data directory's setting.
     std::string ads;
+    int sampleLeaderboard = 0;
     /// --start-time, read: milliseconds since 1970-01-01 UTC.
     std::optional<std::int64_t> startMillis;
 };
@@ -160,6 +161,7 @@ sky::GameOptions GameOptionsFrom(const Options& o) {
     if (!o.ads.empty()) g.ads = sky::AdsSettings::ModeFromText(o.ads);
     // Nobody watches the demo's ads: they close by themselves (so do a headless run's matches').
     g.adsCloseByThemselves = o.demo;
+    g.sampleLeaderboardPlayers = o.sampleLeaderboard;
     return g;
 }
 
@@ -267,7 +269,7 @@ int RunInWindow(const Options& o) {
     const bool unsaved = !sky::StoreSaveWarning().empty();
     // Until there is a main menu, "exit" on the result screen closes the game.
     bool exitRequested = false;
-    sky::SetGameplayExitAction([&exitRequested] { exitRequested = true; });
+    sky::SetGameExitAction([&exitRequested] { exitRequested = true; });
     w.quit = [&exitRequested] { return exitRequested; };
     std::optional<sky::headless::Autopilot> autopilot;
     std::optional<sky::headless::MatchDriver> recorder;
@@ -316,7 +318,7 @@ int RunInWindow(const Options& o) {
     }
     if (unsaved) w.title += " - progress cannot be saved";
     const auto result = sky::sdl::RunWindow(w);
-    sky::SetGameplayExitAction(nullptr);
+    sky::SetGameExitAction(nullptr);
     eng::Engine::Shutdown();
     return ReportWindow(result);
 }
@@ -385,6 +387,9 @@ int main(int argc, char** argv) {
                    "Advertisements: none, or simulated (a placeholder card; the default, unless the data "
                    "directory's ads.txt says none)")
         ->check(CLI::IsMember({"none", "simulated"}));
+    app.add_option("--sample-leaderboard", o.sampleLeaderboard,
+                   "Developers: fill the embedded leaderboard with N made-up players (some of them odd)")
+        ->check(CLI::Range(0, 5000));
     // `skyrally profile [--data-dir DIR]` prints the saved profile; `--reset --yes` clears it.
     sky::headless::ProfileCommandOptions profileCommand;
     CLI::App* profile = app.add_subcommand("profile", "Print the saved profile as one line of JSON and exit");

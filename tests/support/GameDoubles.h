@@ -33,6 +33,9 @@ public:
     void SetOptions(const eng::RemoteSettingsOptions& options) override { options_ = options; }
     const eng::RemoteSettingsOptions& Options() const override { return options_; }
     void FetchAndActivate(std::function<void(eng::TaskOutcome)> done) override {
+        // As a real service: the fetch has ended, so the settings count as ready.
+        info_.anyFetchFinished = true;
+        info_.status = eng::LastFetchStatus::Success;
         if (done) done(eng::TaskOutcome::Completed);
     }
     const eng::RemoteValue* GetValue(std::string_view key) const override {

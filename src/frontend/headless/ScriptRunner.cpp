@@ -335,7 +335,7 @@ int RunScript(const Script& script, const std::string& scriptName, const ScriptR
 
     ScriptRunner runner(out, {options.seed, options.autopilotSkill, options.screenshot});
     // Until there is a main menu, "exit" on the result screen closes the game.
-    SetGameplayExitAction([&runner] { runner.Quit(); });
+    SetGameExitAction([&runner] { runner.Quit(); });
     int code = 0;
     if (!StartGame(game)) {
         err << "skyrally: the game cannot start: no scene named '" << game.firstScene << "'\n";
@@ -349,7 +349,7 @@ int RunScript(const Script& script, const std::string& scriptName, const ScriptR
             break;
         }
     }
-    SetGameplayExitAction(nullptr);
+    SetGameExitAction(nullptr);
     eng::Engine::Shutdown();
     return code;
 }

@@ -14,6 +14,11 @@
 #include "game/core/SortingLayers.h"
 #include "game/daily/DailyScenes.h"
 #include "game/daily/DailyTasksManager.h"
+#include "game/league/DBManagerDocuments.h"
+#include "game/league/LeaderboardManager.h"
+#include "game/league/LeaderboardSample.h"
+#include "game/league/LeaderboardUIController.h"
+#include "game/league/OnlineServicesManager.h"
 #include "game/match/GameplayScene.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
@@ -42,6 +47,16 @@ void RegisterGame() {
     RegisterDailyResources();
     RegisterDailyScenes();
     RegisterSkillsScene();
+    RegisterLeaderboardScene();
+    // Whatever changes the profile tells the player's online document through this.
+    ProfileManager::Instance().hooks.mirrorToOnlineRecord = [](const std::vector<std::string>& fields) {
+        DBManagerDocuments::Instance().MirrorProfileFields(fields);
+    };
+}
+
+void SetGameExitAction(std::function<void()> action) {
+    SetGameplayExitAction(action);
+    LeaderboardUIController::SetExitAction(std::move(action));
 }
 
 void EnsureProfile() {
@@ -75,22 +90,28 @@ bool StartGame(const GameOptions& options) {
     // Before anything reads a catalogue: the profile's skin lists and the shops read the copies.
     CopyShippedCatalogues();
 
-    // As the splash screen does: register the defaults, fetch, and wait until the fetch has ended
-    // (a file answers at once; an address within its time-out).
+    // As the splash screen does: the online-services object signs in and then starts the remote
+    // settings; wait until both are done (embedded services within a few frames, a server within
+    // the limit).
+    OnlineServicesManager& online = OnlineServicesManager::Instance();
     RemoteConfigManger& settings = RemoteConfigManger::Instance();
-    settings.Init();
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(options.settingsWaitSeconds * 1000.0f));
-    while (!settings.IsRemoteConfigReady() && std::chrono::steady_clock::now() < deadline) {
+    const auto started = [&] { return online.IsUserSignedIn() && settings.IsRemoteConfigReady(); };
+    while (!started() && std::chrono::steady_clock::now() < deadline) {
         eng::FrameLoop::RunFrame();
-        if (!settings.IsRemoteConfigReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!started()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!settings.IsRemoteConfigReady())
         spdlog::warn("Remote settings still pending; starting with the defaults");
+    if (!online.IsUserSignedIn()) online.ContinueWithoutSignIn();
 
-    // Until sign-in exists, a player without a stored profile plays on a temporary one (needs the
-    // remote settings for its first fans).
-    EnsureProfile();
+    // The names matchmaking gives its opponents; the answer comes while the game goes on.
+    if (online.IsServicesReady())
+        LeaderboardManager::Instance().GetLeaderboard([](const std::vector<LeaderboardUIEntity>& rows) {
+            LeaderboardManager::Instance().SaveLeaderboardNamesToPrefs(rows);
+        });
+    if (options.sampleLeaderboardPlayers > 0) FillSampleLeaderboard(options.sampleLeaderboardPlayers);
 
     // As the splash screen does once the settings are ready: the profile reports its currency
     // changes to the daily tasks, and a player without a usable set gets one before any screen

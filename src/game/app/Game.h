@@ -4,6 +4,7 @@
 // first scene opens.
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@ struct GameOptions {
     eng::OnlineServicesConfig services;
     /// The scene the game opens.
     std::string firstScene = "Gameplay";
-    /// How long the start waits for the remote settings fetch (real seconds).
+    /// How long the start waits for the sign-in and the remote settings fetch (real seconds);
+    /// a sign-in that has not answered by then goes on in the background.
     float settingsWaitSeconds = 4.0f;
     /// Open the store file of the data directory (off when the caller has set the store already).
     bool openStore = true;
@@ -31,6 +33,9 @@ struct GameOptions {
     std::optional<AdsMode> ads;
     /// The simulated ads close by themselves after their countdown (headless runs, the demo).
     bool adsCloseByThemselves = false;
+    /// Developers: fill the embedded leaderboard with this many made-up players before the first
+    /// scene (FillSampleLeaderboard); 0 leaves it alone.
+    int sampleLeaderboardPlayers = 0;
 };
 
 /// Makes the store file of `dataDir` the engine's store. When the run's progress cannot be saved
@@ -45,13 +50,19 @@ std::string StoreSaveWarning();
 void RegisterGame();
 
 /// Opens the store in the data directory, copies the shipped catalogues into it, configures the
-/// services, starts the ad service (AdsSettings), starts the remote settings and waits for them (running
-/// frames, as the splash screen does), makes sure a profile exists, then loads the first scene. Returns false
-/// if the first scene is unknown.
+/// services, starts the ad service (AdsSettings), lets the online-services object sign in and start the
+/// remote settings, and waits for both (running frames, as the splash screen does) within
+/// `settingsWaitSeconds`; a player still without a profile then plays on a temporary one. Reads the
+/// leaderboard's names for the opponents, then loads the first scene. Returns false if the first scene
+/// is unknown.
 bool StartGame(const GameOptions& options);
 
 /// Creates a temporary profile when none is stored (or the stored one could not be read).
 void EnsureProfile();
+
+/// What the screens that lead to the main screen do while the game has none (the result
+/// screen's exit, the leaderboard's back): the front-end closes the game.
+void SetGameExitAction(std::function<void()> action);
 
 /// The local store's file in a data directory.
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir);

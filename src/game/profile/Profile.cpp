@@ -133,6 +133,14 @@ void from_json(const RecordJson& j, ProfileStatistics& v) {
     record::Field(j, "loses", v.loses);
 }
 
+RecordJson Profile::CreateLeaderboardEntityMap() const {
+    return RecordJson{{"username", username},
+                      {"user_character", skin.GetCharacterId()},
+                      {"wins", statistics.wins},
+                      {"draws", statistics.draws},
+                      {"loses", statistics.loses}};
+}
+
 void to_json(RecordJson& j, const Profile& v) {
     j = RecordJson::object();
     j["id"] = v.id;

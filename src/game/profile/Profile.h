@@ -106,6 +106,10 @@ struct Profile {
     std::string app_version;
     std::optional<ProfileLeague> league;
 
+    /// The player's entry on the online leaderboard: "username", "user_character" (the worn
+    /// character), "wins", "draws", "loses".
+    RecordJson CreateLeaderboardEntityMap() const;
+
     bool operator==(const Profile&) const = default;
 };
 

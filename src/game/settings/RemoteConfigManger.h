@@ -91,6 +91,8 @@ public:
     void FetchDataAsync();
     /// True once the service's last fetch has finished (either way); false while it is pending.
     bool IsRemoteConfigReady() const;
+    /// Whether Init() has run in this run (a fetch is then pending or has finished).
+    bool IsInitStarted() const { return initStarted_; }
 
     /// The defaults registered by Init(): every key except "init_fans_amount", as the service's text.
     static std::map<std::string, std::string, std::less<>> BuildDefaults();

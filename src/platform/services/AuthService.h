@@ -12,6 +12,8 @@ struct SignInResult {
     bool ok = false;
     std::string userId;  ///< when ok
     std::string error;   ///< when not ok
+    /// The sign-in was called off before it finished (not ok, and no failure of the service).
+    bool cancelled = false;
 };
 
 class AuthService {
