@@ -238,6 +238,9 @@ TEST_F(PlayerDocument, WaitersRunOnceEveryWriteIsAnswered) {
     D().AfterPendingWrites([&] { ++ran; });
     EXPECT_EQ(ran, 1);
     Frames(1);
+    EXPECT_EQ(ran, 1) << "the second write goes once the first is answered";
+    EXPECT_EQ(D().PendingWrites(), 1);
+    Frames(1);
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(D().PendingWrites(), 0);
 
@@ -247,6 +250,52 @@ TEST_F(PlayerDocument, WaitersRunOnceEveryWriteIsAnswered) {
     D().Init();
     D().AfterPendingWrites([&] { ++ran; });
     EXPECT_EQ(ran, 3);
+}
+
+/// Documents whose writes land when they are answered, a document's creation later than an
+/// update, as two requests to a server may.
+class UnevenDocuments final : public eng::DocumentDatabase {
+public:
+    eng::EmbeddedDocumentDatabase inner{""};
+
+    void Get(const std::string& p, std::function<void(bool, bool, const eng::Json&)> done) override {
+        inner.Get(p, std::move(done));
+    }
+    void Set(const std::string& p, eng::Json f, bool merge, std::function<void(bool)> done) override {
+        Later(4, [this, p, f, merge, done] { inner.Set(p, f, merge, done); });
+    }
+    void Update(const std::string& p, eng::Json f, std::function<void(bool)> done) override {
+        Later(1, [this, p, f, done] { inner.Update(p, f, done); });
+    }
+    void Delete(const std::string& p, std::function<void(bool)> done) override {
+        inner.Delete(p, std::move(done));
+    }
+    void List(const std::string& p, std::function<void(bool, const std::vector<Document>&)> done) override {
+        inner.List(p, std::move(done));
+    }
+
+private:
+    static void Later(int frames, std::function<void()> fn) {
+        eng::Engine::Instance().MainThread().Post([frames, fn = std::move(fn)] {
+            if (frames <= 1)
+                fn();
+            else
+                Later(frames - 1, fn);
+        });
+    }
+};
+
+TEST_F(PlayerDocument, WritesLandInTheOrderTheyWereMade) {
+    auto documents = std::make_unique<UnevenDocuments>();
+    UnevenDocuments& docs = *documents;
+    Engine().Services().SetDocuments(std::move(documents));
+    P().CreateProfile("user-uneven");
+    D().CreateProfile();
+    P().AddMatchToProfileStats(sky::MatchResultStatus::WIN);
+    D().AddMatchToProfileStats(sky::MatchResultStatus::WIN);
+    Frames(12);
+    EXPECT_EQ(docs.inner.Read("users/user-uneven")["statistics"]["wins"], 1)
+        << "the update came after the document it updates";
 }
 
 }  // namespace

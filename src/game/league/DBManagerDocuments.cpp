@@ -146,13 +146,25 @@ void DBManagerDocuments::AfterPendingWrites(std::function<void()> then) {
     writes_->waiting.push_back(std::move(then));
 }
 
-void DBManagerDocuments::Track(const char* operation, const std::string& path,
-                               const std::function<void(std::function<void(bool)>)>& write) {
-    std::shared_ptr<Writes> writes = writes_;
-    ++writes->pending;
-    write([writes, operation, path](bool ok) {
-        if (!ok) spdlog::debug("DBManagerDocuments -> {}: the write of '{}' failed", operation, path);
-        if (--writes->pending > 0) return;
+void DBManagerDocuments::Track(const char* operation, Write write) {
+    ++writes_->pending;
+    writes_->queue.emplace_back(operation, std::move(write));
+    if (!writes_->busy) SendNext(writes_);
+}
+
+void DBManagerDocuments::SendNext(const std::shared_ptr<Writes>& writes) {
+    if (writes->queue.empty()) return;
+    auto [operation, write] = std::move(writes->queue.front());
+    writes->queue.pop_front();
+    writes->busy = true;
+    write([writes, operation = operation](bool ok) {
+        if (!ok) spdlog::debug("DBManagerDocuments -> {}: the write failed", operation);
+        writes->busy = false;
+        --writes->pending;
+        if (!writes->queue.empty()) {
+            SendNext(writes);
+            return;
+        }
         std::vector<std::function<void()>> waiting;
         waiting.swap(writes->waiting);
         for (auto& then : waiting) then();
@@ -169,10 +181,10 @@ void DBManagerDocuments::UpdateFields(const char* operation,
     if (!profile) return;
     Json fieldPaths = build(*profile);
     if (!fieldPaths.is_object() || fieldPaths.empty()) return;
-    const std::string path = UserPath(*profile);
-    Track(operation, path, [&](std::function<void(bool)> done) {
-        eng::Engine::Instance().Services().Documents().Update(path, std::move(fieldPaths), std::move(done));
-    });
+    Track(operation,
+          [path = UserPath(*profile), fieldPaths = std::move(fieldPaths)](std::function<void(bool)> done) {
+              eng::Engine::Instance().Services().Documents().Update(path, fieldPaths, std::move(done));
+          });
 }
 
 // --- player document -------------------------------------------------------------------------
@@ -184,11 +196,10 @@ void DBManagerDocuments::CreateProfile() {
     }
     const std::optional<Profile> profile = WritableProfile("CreateProfile");
     if (!profile) return;
-    const std::string path = UserPath(*profile);
-    Track("CreateProfile", path, [&](std::function<void(bool)> done) {
-        eng::Engine::Instance().Services().Documents().Set(path, OnlineRecord(*profile), false,
-                                                           std::move(done));
-    });
+    Track("CreateProfile",
+          [path = UserPath(*profile), record = OnlineRecord(*profile)](std::function<void(bool)> done) {
+              eng::Engine::Instance().Services().Documents().Set(path, record, false, std::move(done));
+          });
 }
 
 void DBManagerDocuments::SetLastOnline(std::int64_t millis) {

@@ -6,7 +6,8 @@
 // written whole when a signed-in player's profile is made or promoted (CreateProfile) and then
 // field by field as the game changes them; dotted names ("statistics.wins", "skin.skin_head_id")
 // reach into the map fields. Each operation reads the stored profile for the document id. Writes
-// are fire-and-forget: their failures are logged at debug level and otherwise ignored. Nothing is
+// are fire-and-forget (their failures are logged at debug level and otherwise ignored), and go
+// out one after the other in the order they were made. Nothing is
 // written before Init(), without a profile, or for a temporary profile, whose document would
 // never exist (it gets one, whole, when it is promoted to a real id).
 //
@@ -18,6 +19,7 @@
 //   documents.MirrorProfileFields({"level", "experience"});  // ProfileHooks::mirrorToOnlineRecord
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -94,18 +96,23 @@ public:
 private:
     DBManagerDocuments() = default;
 
-    /// Writes are counted per Init(), so a new engine never waits on answers of an old one.
+    using Write = std::function<void(std::function<void(bool ok)> answered)>;
+    /// The document's writes, one at a time in the order the game made them: on a server two
+    /// requests under way at once may land the other way round (an update before the document it
+    /// updates exists). Kept per Init(), so a new engine never waits on answers of an old one.
     struct Writes {
-        int pending = 0;
+        int pending = 0;  ///< queued or under way
+        bool busy = false;
+        std::deque<std::pair<const char*, Write>> queue;
         std::vector<std::function<void()>> waiting;
     };
 
     /// Sets the dotted field paths that `build` makes from the stored profile in the player's
     /// document (nothing when it makes none).
     void UpdateFields(const char* operation, const std::function<nlohmann::json(const Profile&)>& build);
-    /// Runs `write` (which calls its argument when answered) and counts it until then.
-    void Track(const char* operation, const std::string& path,
-               const std::function<void(std::function<void(bool)>)>& write);
+    /// Queues `write` (which calls its argument when answered) behind the writes under way.
+    void Track(const char* operation, Write write);
+    static void SendNext(const std::shared_ptr<Writes>& writes);
 
     bool initialized_ = false;
     std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();

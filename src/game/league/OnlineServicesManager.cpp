@@ -94,7 +94,13 @@ void OnlineServicesManager::InitServices(std::function<void()> then) {
         SignOut();
     }
     ready_ = true;
-    if (then) then();
+    // What follows (the remote settings) asks the server for an account of its own when there is
+    // none yet; while a sign-in is making one, a second would be made and the first one's
+    // profile left with an id the server no longer takes writes for. So it waits for the answer.
+    if (signingIn_)
+        afterSignIn_ = std::move(then);
+    else if (then)
+        then();
 }
 
 void OnlineServicesManager::SignInAnonymously() {
@@ -123,6 +129,11 @@ void OnlineServicesManager::SignInAnonymously() {
             newCreatedUserId_ = result.userId;
         }
         AuthStateChanged();
+        if (afterSignIn_) {
+            auto then = std::move(afterSignIn_);
+            afterSignIn_ = nullptr;
+            then();
+        }
     });
 }
 

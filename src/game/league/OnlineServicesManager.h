@@ -9,7 +9,7 @@
 //
 // What it does:
 // - On its first frame (Start) it reads the stored profile and runs InitServices, whose `then`
-//   starts the remote settings (RemoteConfigManger::Init).
+//   starts the remote settings (RemoteConfigManger::Init) once the sign-in has answered.
 // - A user id from a sign-in makes the first profile (written whole to its online document), or
 //   promotes a temporary profile to that id, keeping all its progress, and writes it online.
 // - A sign-in that fails, is cancelled, or cannot start because the services cannot run on this
@@ -63,9 +63,10 @@ public:
     void Update() override;
 
     /// Binds the authentication service and both databases, notes the current user, and signs in,
-    /// signs out or stays signed in as the stored profile asks; then the services are ready and
-    /// `then` runs. When the services cannot run, logs it, takes the failed sign-in path and still
-    /// runs `then` (the remote settings answer for themselves).
+    /// signs out or stays signed in as the stored profile asks; then the services are ready, and
+    /// `then` runs once a sign-in started here has answered (at once when none was needed). When
+    /// the services cannot run, logs it, takes the failed sign-in path and still runs `then` (the
+    /// remote settings answer for themselves).
     void InitServices(std::function<void()> then);
     /// Starts an anonymous sign-in (ignored while one is under way or before InitServices).
     void SignInAnonymously();
@@ -98,6 +99,8 @@ private:
     bool isReSignIn_ = false;
     bool crashUserIdGiven_ = false;
     bool signingIn_ = false;
+    /// InitServices' `then`, waiting for its sign-in's answer.
+    std::function<void()> afterSignIn_;
     /// The authentication service's user as last seen.
     std::optional<std::string> currentUser_;
     /// The profile stored when the manager started.
