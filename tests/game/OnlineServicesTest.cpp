@@ -137,6 +137,19 @@ TEST_F(SignIn, ANewPlayerGetsAProfileWithTheUserIdAndItsDocument) {
     EXPECT_TRUE(sky::RemoteConfigManger::Instance().IsInitStarted()) << "sign-in starts the remote settings";
 }
 
+TEST_F(SignIn, TheRemoteSettingsStartOnceTheSignInHasAnswered) {
+    // A server's settings fetch makes an account of its own when there is none yet.
+    ScriptedAuth& auth = UseScriptedAuth();
+    OnlineServicesManager& online = OnlineServicesManager::Instance();
+    Frames(3);
+    EXPECT_TRUE(online.IsServicesReady());
+    EXPECT_TRUE(online.IsSigningIn());
+    EXPECT_FALSE(sky::RemoteConfigManger::Instance().IsInitStarted());
+    auth.Answer(Ok("user-1"));
+    Frames(1);
+    EXPECT_TRUE(sky::RemoteConfigManger::Instance().IsInitStarted());
+}
+
 TEST_F(SignIn, AStoredUserWithItsProfileNeedsNoSignIn) {
     ScriptedAuth& auth = UseScriptedAuth();
     auth.current = "user-1";
