@@ -75,11 +75,10 @@ void OnlineServicesManager::InitServices(std::function<void()> then) {
         return;
     }
     started_ = true;
-    Auth();
     DBManager::Instance().Init();
     DBManagerDocuments::Instance().Init();
+    // From here on the service's user is looked at every frame (AuthStateChanged).
     currentUser_ = Auth().CurrentUserId();
-    AuthStateChanged();
 
     if (!currentUser_) {
         SignInAnonymously();
