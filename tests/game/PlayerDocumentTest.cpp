@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/app/Game.h"
 #include "game/league/DBManagerDocuments.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
@@ -201,7 +200,7 @@ TEST_F(PlayerDocument, OpenedCharactersGoAsTheWholeList) {
 }
 
 TEST_F(PlayerDocument, TheProfileHookCopiesTheNamedFields) {
-    sky::RegisterGame();  // sets the hook, as the game's assembly does
+    D().InstallProfileHooks();  // as the start-up does
     P().SetLevel(6);
     P().SetExperience(35);
     P().ChangeAvailableSkillPoints(2);

@@ -48,10 +48,6 @@ void RegisterGame() {
     RegisterDailyScenes();
     RegisterSkillsScene();
     RegisterLeaderboardScene();
-    // Whatever changes the profile tells the player's online document through this.
-    ProfileManager::Instance().hooks.mirrorToOnlineRecord = [](const std::vector<std::string>& fields) {
-        DBManagerDocuments::Instance().MirrorProfileFields(fields);
-    };
 }
 
 void SetGameExitAction(std::function<void()> action) {
@@ -117,6 +113,8 @@ bool StartGame(const GameOptions& options) {
     // changes to the daily tasks, and a player without a usable set gets one before any screen
     // can report progress.
     DailyTasksManager::Instance().InstallProfileHooks();
+    // Whatever changes the profile, the player's online document hears of it.
+    DBManagerDocuments::Instance().InstallProfileHooks();
     DailyTasksManager::Instance().GenerateDailyTasksIfNeeded();
 
     // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.

@@ -278,6 +278,12 @@ void DBManagerDocuments::SaveOpenedSkinItems(SkinType type) {
     if (const char* field = OpenedItemsField(type)) MirrorProfileFields({field});
 }
 
+void DBManagerDocuments::InstallProfileHooks() {
+    ProfileManager::Instance().hooks.mirrorToOnlineRecord = [](const std::vector<std::string>& fields) {
+        DBManagerDocuments::Instance().MirrorProfileFields(fields);
+    };
+}
+
 void DBManagerDocuments::MirrorProfileFields(const std::vector<std::string>& fields) {
     UpdateFields("MirrorProfileFields", [&fields](const Profile& profile) {
         const Json record = OnlineRecord(profile);

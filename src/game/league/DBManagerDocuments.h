@@ -79,6 +79,8 @@ public:
     /// other types: nothing.
     void SaveOpenedSkinItems(SkinType type);
 
+    /// Makes MirrorProfileFields the profile's ProfileHooks::mirrorToOnlineRecord.
+    void InstallProfileHooks();
     /// Copies the named fields of the stored profile (JSON names, dotted for a field inside a map
     /// field) into the document: the receiver of ProfileHooks::mirrorToOnlineRecord. A name the
     /// profile does not have is logged and skipped.
