@@ -12,7 +12,12 @@
 
 #include "game/app/Game.h"
 #include "game/core/StoredRecord.h"
+#include "game/league/DBManager.h"
 #include "game/league/OnlineServicesManager.h"
+#include "game/match/Gameplay.h"
+#include "game/match/GameplayScene.h"
+#include "game/match/MatchResultHandOff.h"
+#include "game/match/Scoreboard.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "game/settings/RemoteConfigManger.h"
@@ -303,6 +308,11 @@ protected:
         options.settingsWaitSeconds = 2.0f;
         ASSERT_TRUE(sky::StartGame(options));
     }
+    void TearDown() override {
+        // The start-up wires the hand-off for the whole process; later tests start without it.
+        sky::MatchResultHandOff::Reset();
+        SignIn::TearDown();
+    }
     test::TempDir dir;
 };
 
@@ -331,6 +341,29 @@ TEST_F(StartUp, OfflineFirstThenOnlineThePlayerKeepsEverything) {
 
     StartOn(false);
     EXPECT_EQ(ProfileId(), userId) << "the next start signs in as the same user";
+}
+
+TEST_F(StartUp, AWonMatchPutsThePlayerOnTheBoardWithTheDocumentsResults) {
+    StartOn(false);
+    const std::string userId = ProfileId();
+    eng::Scene& scene = Engine().Scenes().Active();
+    sky::Gameplay* gameplay = sky::FindGameplay(scene);
+    ASSERT_NE(gameplay, nullptr) << "the start opens the match";
+    for (int i = 0; i < 6 * 60 && gameplay->status != sky::GameplayStatus::PRE_ROUND; ++i) Frames(1);
+    ASSERT_EQ(gameplay->status, sky::GameplayStatus::PRE_ROUND);
+    gameplay->scoreboard->score = {4, 1};
+    gameplay->FinishMatch();
+    Frames(10);
+
+    auto* realtime = Engine().Services().As<eng::EmbeddedRealtimeDatabase>();
+    ASSERT_NE(realtime, nullptr);
+    const eng::Json entry =
+        realtime->Tree().value(sky::DBManager::LEADERBOARD, eng::Json()).value(userId, eng::Json());
+    ASSERT_TRUE(entry.is_object()) << realtime->Tree().dump();
+    EXPECT_EQ(entry.value("wins", -1), 1);
+    EXPECT_EQ(entry.value("loses", -1), 0);
+    EXPECT_EQ(entry.value("username", std::string()), ProfileManager::Instance().GetProfile()->username);
+    EXPECT_EQ(Document(userId)["statistics"]["wins"], 1) << "the document holds the same result";
 }
 
 }  // namespace

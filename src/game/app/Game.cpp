@@ -20,6 +20,7 @@
 #include "game/league/LeaderboardUIController.h"
 #include "game/league/OnlineServicesManager.h"
 #include "game/match/GameplayScene.h"
+#include "game/match/MatchResultHandOff.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "game/progression/SkillsScene.h"
@@ -115,6 +116,11 @@ bool StartGame(const GameOptions& options) {
     DailyTasksManager::Instance().InstallProfileHooks();
     // Whatever changes the profile, the player's online document hears of it.
     DBManagerDocuments::Instance().InstallProfileHooks();
+    // A finished match may put the player on the leaderboard (it waits for the document's
+    // statistics, which the board's entry has to match).
+    MatchResultHandOff::Instance().tryToUpdateLeaderboard = [] {
+        LeaderboardManager::Instance().TryToUpdateLeaderboard();
+    };
     DailyTasksManager::Instance().GenerateDailyTasksIfNeeded();
 
     // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
