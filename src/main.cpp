@@ -27,6 +27,7 @@
 #include "game/control/CharacterControlType.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/Version.h"
+#include "game/league/LeagueScreenUIController.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
 #include "game/match/MatchIsOver.h"
@@ -268,6 +269,7 @@ int RunInWindow(const Options& o) {
     // Until there is a main menu, "exit" on the result screen closes the game.
     bool exitRequested = false;
     sky::SetGameplayExitAction([&exitRequested] { exitRequested = true; });
+    sky::LeagueScreenUIController::SetExitAction([&exitRequested] { exitRequested = true; });
     w.quit = [&exitRequested] { return exitRequested; };
     std::optional<sky::headless::Autopilot> autopilot;
     std::optional<sky::headless::MatchDriver> recorder;
@@ -317,6 +319,7 @@ int RunInWindow(const Options& o) {
     if (unsaved) w.title += " - progress cannot be saved";
     const auto result = sky::sdl::RunWindow(w);
     sky::SetGameplayExitAction(nullptr);
+    sky::LeagueScreenUIController::SetExitAction(nullptr);
     eng::Engine::Shutdown();
     return ReportWindow(result);
 }

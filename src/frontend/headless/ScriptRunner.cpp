@@ -12,6 +12,7 @@
 #include "game/bot/BotLevelManager.h"
 #include "game/control/CharacterControlType.h"
 #include "game/core/SharedTypes.h"
+#include "game/league/LeagueScreenUIController.h"
 #include "game/match/GameplayScene.h"
 #include "platform/core/BoundedInput.h"
 #include "platform/core/Engine.h"
@@ -336,6 +337,7 @@ int RunScript(const Script& script, const std::string& scriptName, const ScriptR
     ScriptRunner runner(out, {options.seed, options.autopilotSkill, options.screenshot});
     // Until there is a main menu, "exit" on the result screen closes the game.
     SetGameplayExitAction([&runner] { runner.Quit(); });
+    LeagueScreenUIController::SetExitAction([&runner] { runner.Quit(); });
     int code = 0;
     if (!StartGame(game)) {
         err << "skyrally: the game cannot start: no scene named '" << game.firstScene << "'\n";
@@ -350,6 +352,7 @@ int RunScript(const Script& script, const std::string& scriptName, const ScriptR
         }
     }
     SetGameplayExitAction(nullptr);
+    LeagueScreenUIController::SetExitAction(nullptr);
     eng::Engine::Shutdown();
     return code;
 }

@@ -14,6 +14,8 @@
 #include "game/core/SortingLayers.h"
 #include "game/daily/DailyScenes.h"
 #include "game/daily/DailyTasksManager.h"
+#include "game/league/LeagueManager.h"
+#include "game/league/LeagueScreenUIController.h"
 #include "game/match/GameplayScene.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
@@ -42,6 +44,7 @@ void RegisterGame() {
     RegisterDailyResources();
     RegisterDailyScenes();
     RegisterSkillsScene();
+    RegisterLeagueScene();
 }
 
 void EnsureProfile() {
@@ -97,6 +100,9 @@ bool StartGame(const GameOptions& options) {
     // can report progress.
     DailyTasksManager::Instance().InstallProfileHooks();
     DailyTasksManager::Instance().GenerateDailyTasksIfNeeded();
+
+    // As the splash screen does once signed in and set up: the league's start, not waited for.
+    LeagueManager::Instance().InitLeague();
 
     // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
     if (ScreenTransferData::Instance().opponentNickName.empty())
