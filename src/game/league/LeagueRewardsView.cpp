@@ -1,5 +1,7 @@
 #include "game/league/LeagueRewardsView.h"
 
+#include <algorithm>
+
 #include "game/league/LeagueManager.h"
 #include "game/league/LeagueTableRow.h"
 #include "game/league/LeagueUi.h"
@@ -30,17 +32,21 @@ eng::Color LeagueRewardsView::TierColor(const std::string& key) {
     return eng::Color::White();
 }
 
-void LeagueRewardsView::Fill(const std::vector<League>& ladder) {
+void LeagueRewardsView::Fill(const std::vector<League>& ladder, const std::string& currentLeagueId) {
     using leagueui::Child;
     using leagueui::Label;
     using leagueui::Picture;
     if (!list) return;
     eng::Scene& scene = gameObject().GetScene();
     const LeagueManager& league = LeagueManager::Instance();
+    int current = 0;
     for (const League& row : ladder) {
+        if (row.id == currentLeagueId) current = list->ItemCount();
         eng::SceneObject& item = list->AddItem("League_" + row.id, ROW_HEIGHT);
         item.sortingLayer.clear();
-        item.AddComponent<eng::Sprite>(LeagueTableRow::ROW_PICTURE, eng::Vec2{WIDTH, ROW_HEIGHT});
+        item.AddComponent<eng::Sprite>(
+            row.id == currentLeagueId ? LeagueTableRow::OWN_ROW_PICTURE : LeagueTableRow::ROW_PICTURE,
+            eng::Vec2{WIDTH, ROW_HEIGHT});
         Picture(scene, &item, "Icon", {-620.0f, 0.0f}, row.image, {ICON, ICON});
         Label(scene, &item, "Name", {-555.0f, 0.0f}, 38.0f, TierColor(row.nameStringKey),
               eng::Text::Align::Left)
@@ -55,6 +61,8 @@ void LeagueRewardsView::Fill(const std::vector<League>& ladder) {
             .text = CurrencyManager::GetCurrencyWithSpaces(static_cast<std::int64_t>(row.rewards.crystals));
     }
     list->Layout();
+    // The player's own league in sight, with the leagues just above it.
+    list->ScrollTo(std::max(0, current - 5));
 }
 
 LeagueRewardsView& LeagueRewardsView::Create(eng::Scene& scene, eng::SceneObject* parent) {

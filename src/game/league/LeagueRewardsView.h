@@ -28,8 +28,9 @@ public:
 
     explicit LeagueRewardsView(eng::SceneObject& owner);
 
-    /// One row per league of `ladder`, in its order.
-    void Fill(const std::vector<League>& ladder);
+    /// One row per league of `ladder`, in its order; the row of `currentLeagueId` (the player's)
+    /// stands out and is scrolled into sight.
+    void Fill(const std::vector<League>& ladder, const std::string& currentLeagueId);
     /// The colour of a league's name by its tier (its name key); white for another key.
     static eng::Color TierColor(const std::string& nameStringKey);
 

@@ -101,7 +101,6 @@ void LeagueScreenUIController::SetExitAction(std::function<void()> action) {
 
 void LeagueScreenUIController::Start() {
     ShowLeague();
-    if (rewardsView) rewardsView->Fill(LeagueManager::Instance().GetLeagues());
     SelectTab(true);
     if (tableView) tableView->ShowLoading();
     std::weak_ptr<bool> alive = alive_;
@@ -135,7 +134,12 @@ void LeagueScreenUIController::ShowTable(const std::vector<ProfileLeague>& rows)
     ShowLeague();
     const auto profile = ProfileManager::Instance().GetProfile();
     const std::string playerId = profile && profile->league ? profile->league->id : std::string();
-    if (tableView) tableView->SetTable(rows, LeagueManager::Instance().GetCurrentLeague(), playerId);
+    const League league = LeagueManager::Instance().GetCurrentLeague();
+    if (tableView) tableView->SetTable(rows, league, playerId);
+    if (rewardsView && !rewardsFilled_) {
+        rewardsFilled_ = true;
+        rewardsView->Fill(LeagueManager::Instance().GetLeagues(), league.id);
+    }
 }
 
 void LeagueScreenUIController::SelectTab(bool table) {

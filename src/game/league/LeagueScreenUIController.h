@@ -47,7 +47,7 @@ public:
     eng::Sprite* leagueIcon = nullptr;
     InternetConnectionChecker* connection = nullptr;
 
-    /// Asks for the table (LeagueManager::GetTableLeague) and fills the rewards tab.
+    /// Asks for the table (LeagueManager::GetTableLeague); both tabs fill when it comes.
     void Start() override;
     /// The device's back key.
     void Update() override;
@@ -73,6 +73,7 @@ private:
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool tableShown_ = false;
+    bool rewardsFilled_ = false;
     bool leaving_ = false;
 };
 

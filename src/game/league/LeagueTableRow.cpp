@@ -99,7 +99,7 @@ LeagueTableRow& LeagueTableRow::Create(eng::Scene& scene, eng::SceneObject* pare
                          {size.y - 6.0f, size.y - 6.0f});
     eng::SceneObject& head = Child(scene, &entry, "Head", {col::HEAD, 0.0f});
     row.head = &head.AddComponent<eng::Sprite>(leagueui::PORTRAIT_PICTURE,
-                                               eng::Vec2{size.y - 16.0f, size.y - 16.0f});
+                                               eng::Vec2{size.y - 10.0f, size.y - 10.0f});
     row.skins_ = std::make_unique<CharacterSkinManager>(&head);
     row.name =
         &Label(scene, &entry, "Name", {col::NAME, 0.0f}, FONT, NAME_COLOR, eng::Text::Align::Left, false);

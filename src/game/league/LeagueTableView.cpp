@@ -15,8 +15,8 @@ namespace sky {
 namespace {
 
 constexpr float HEADER_Y = 335.0f;
-constexpr float LIST_Y = 0.0f;
-constexpr float OWN_ROW_Y = -375.0f;
+constexpr float LIST_Y = -20.0f;
+constexpr float OWN_ROW_Y = -418.0f;
 constexpr float OWN_ROW_HEIGHT = 70.0f;
 constexpr eng::Color HEADER_COLOR = eng::Color::Hex(0x8FA3C8);
 

@@ -28,7 +28,7 @@ public:
     static constexpr float WIDTH = 1760.0f;
     static constexpr float ROW_HEIGHT = 62.0f;
     static constexpr float ROW_SPACING = 6.0f;
-    static constexpr float LIST_HEIGHT = 610.0f;
+    static constexpr float LIST_HEIGHT = 650.0f;
 
     /// One line of the list: a row of the table (its index) or a divider.
     struct Item {
