@@ -95,12 +95,8 @@ LeagueTableRow& LeagueTableRow::Create(eng::Scene& scene, eng::SceneObject* pare
     eng::SceneObject& entry = Child(scene, &root, "Entry");
     row.entryPart = &entry;
     row.place = &Label(scene, &entry, "Place", {col::PLACE, 0.0f}, FONT + 2.0f);
-    row.badge = &Picture(scene, &entry, "Badge", {col::HEAD, 0.0f}, LeagueManager::NO_BADGE_IMAGE_PATH,
-                         {size.y - 6.0f, size.y - 6.0f});
-    eng::SceneObject& head = Child(scene, &entry, "Head", {col::HEAD, 0.0f});
-    row.head = &head.AddComponent<eng::Sprite>(leagueui::PORTRAIT_PICTURE,
-                                               eng::Vec2{size.y - 10.0f, size.y - 10.0f});
-    row.skins_ = std::make_unique<CharacterSkinManager>(&head);
+    row.head =
+        &Child(scene, &entry, "Head", {col::HEAD, 0.0f}).AddComponent<CharacterHeadView>(size.y - 6.0f);
     row.name =
         &Label(scene, &entry, "Name", {col::NAME, 0.0f}, FONT, NAME_COLOR, eng::Text::Align::Left, false);
     row.wins = &Label(scene, &entry, "Wins", {col::WINS, 0.0f}, FONT, NUMBER_COLOR);
