@@ -75,9 +75,13 @@ TEST_P(LeagueSeasonEndCases, PlaceDecidesRewardAndMove) {
     const ProfileLeague before = EntryAtPlace(c.league, c.place);
     EXPECT_FALSE(Check()) << "the season still runs";
 
+    const int coins = sky::ProfileManager::Instance().GetCoins();
+    const int crystals = sky::ProfileManager::Instance().GetCrystals();
     NextSeason();
     EXPECT_TRUE(Check());
     const ProfileLeague after = *Entry();
+    EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + c.coins) << "paid when earned";
+    EXPECT_EQ(sky::ProfileManager::Instance().GetCrystals(), crystals + c.crystals);
     EXPECT_EQ(after.seasonId, std::to_string(SEASON + WEEK));
     EXPECT_EQ(after.leagueId, c.next);
     EXPECT_NE(after.tableId, before.tableId);
@@ -115,23 +119,27 @@ INSTANTIATE_TEST_SUITE_P(Places, LeagueSeasonEndCases, ::testing::ValuesIn(END_C
     return std::string(param.param.league) + "_place" + std::to_string(param.param.place);
 });
 
-TEST_F(LeagueSeasonEndTest, RewardIsOfferedOnceAndPaidOnce) {
+TEST_F(LeagueSeasonEndTest, RewardIsPaidAtTheSeasonEndAndShownOnce) {
     EntryAtPlace("league12", 1);
     NextSeason();
-    int mirrored = 0;
     std::vector<std::vector<std::string>> fields;
     sky::ProfileManager::Instance().hooks.mirrorToOnlineRecord = [&](const std::vector<std::string>& f) {
         fields.push_back(f);
-        ++mirrored;
     };
+    const int coins = sky::ProfileManager::Instance().GetCoins();
+    const int crystals = sky::ProfileManager::Instance().GetCrystals();
     const auto offered = Offered();
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].coins, 5000);
     EXPECT_EQ(offered[0].crystals, 100);
     EXPECT_FALSE(Entry()->rewards) << "gone as soon as it is offered";
     EXPECT_TRUE(Offered().empty());
+    // Paid with the settlement, before any dialog, and copied online.
+    EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + 5000);
+    EXPECT_EQ(sky::ProfileManager::Instance().GetCrystals(), crystals + 100);
+    EXPECT_EQ(fields, (std::vector<std::vector<std::string>>{{"coins"}, {"crystals"}}));
 
-    // The main screen's dialog: a second later, with the amounts; its button pays once.
+    // The main screen's dialog: a second later, with the amounts; its button only closes it.
     sky::layers::Install();
     sky::DialogHelper::RegisterTemplates();
     Engine().Scenes().Register("Blank", [](eng::Scene&) {});
@@ -146,14 +154,12 @@ TEST_F(LeagueSeasonEndTest, RewardIsOfferedOnceAndPaidOnce) {
     Seconds(0.3f);
     eng::SceneObject* ok = sky::DialogHelper::DialogCanvas().FindDescendant("OkButton");
     ASSERT_NE(ok, nullptr);
-    const int coins = sky::ProfileManager::Instance().GetCoins();
-    const int crystals = sky::ProfileManager::Instance().GetCrystals();
     ok->GetComponent<eng::Button>()->Click();
     ok->GetComponent<eng::Button>()->Click();
     Seconds(1.0f);
     EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + 5000);
     EXPECT_EQ(sky::ProfileManager::Instance().GetCrystals(), crystals + 100);
-    EXPECT_EQ(fields, (std::vector<std::vector<std::string>>{{"coins"}, {"crystals"}}));
+    EXPECT_EQ(fields.size(), 2u);
 }
 
 TEST_F(LeagueSeasonEndTest, NothingToHandOutBelowTheNinthPlace) {
@@ -192,8 +198,10 @@ TEST_F(LeagueSeasonEndTest, ASeasonChangeThatCannotJoinIsTriedAgain) {
     const std::string bots = Stored(keys::KEY_LEAGUE_BOTS);
     NextSeason();
     docs->FailNext("Set", "/players/");
+    const int coins = sky::ProfileManager::Instance().GetCoins();
     EXPECT_FALSE(Check());
     EXPECT_EQ(*Entry(), before) << "not stored as joined";
+    EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins) << "nothing paid for an unsettled season";
     EXPECT_EQ(Stored(keys::KEY_LEAGUE_BOTS), bots) << "the finished season's bots are kept for the retry";
     EXPECT_EQ(JoinEvents(), 0);
 
@@ -201,6 +209,7 @@ TEST_F(LeagueSeasonEndTest, ASeasonChangeThatCannotJoinIsTriedAgain) {
     EXPECT_EQ(Entry()->leagueId, "league10");
     ASSERT_TRUE(Entry()->rewards);
     EXPECT_EQ(Entry()->rewards->position, "3");
+    EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + 15000 / 3);
     EXPECT_EQ(JoinEvents(), 1);
 }
 
@@ -256,6 +265,7 @@ TEST_F(LeagueSeasonEndTest, SettlesFromTheRowsTheTableShows) {
 TEST_F(LeagueSeasonEndTest, TwoChecksAtOnceSettleOnce) {
     EntryAtPlace("league11", 1);
     NextSeason();
+    const int coins = sky::ProfileManager::Instance().GetCoins();
     int offered = 0;
     bool tableAnswered = false;
     League().InitLeague();
@@ -270,6 +280,7 @@ TEST_F(LeagueSeasonEndTest, TwoChecksAtOnceSettleOnce) {
     EXPECT_EQ(Entry()->leagueId, "league10") << "moved up once, not twice";
     EXPECT_EQ(JoinEvents(), 1);
     EXPECT_EQ(offered, 1);
+    EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + 15000) << "paid once";
     EXPECT_TRUE(tableAnswered);
     EXPECT_EQ(Entry()->wins, 1) << "the match counts for the new season";
 }

@@ -130,6 +130,7 @@ protected:
         sky::ProfileManager::Instance().hooks = {};
         DeviceClock().Set(SEASON + 30 * MINUTE);
         sky::ProfileManager::Instance().CreateProfile(PLAYER);
+        League().InstallProfileHooks();
     }
     void TearDown() override {
         sky::ProfileManager::Instance().hooks = {};

@@ -17,6 +17,7 @@
 #include "game/league/LeagueManager.h"
 #include "game/league/LeagueScreenUIController.h"
 #include "game/match/GameplayScene.h"
+#include "game/match/MatchResultHandOff.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "game/progression/SkillsScene.h"
@@ -102,7 +103,17 @@ bool StartGame(const GameOptions& options) {
     DailyTasksManager::Instance().GenerateDailyTasksIfNeeded();
 
     // As the splash screen does once signed in and set up: the league's start, not waited for.
-    LeagueManager::Instance().InitLeague();
+    // From then on the result screen reports each match to the player's table and the worn
+    // character follows into it.
+    LeagueManager& league = LeagueManager::Instance();
+    league.InstallProfileHooks();
+    MatchResultHandOff& handOff = MatchResultHandOff::Instance();
+    handOff.addMatchResultToLeague = [](MatchResultStatus r) {
+        LeagueManager::Instance().AddMatchResultToLeague(r);
+    };
+    handOff.updateGoalDifference = [](int d) { LeagueManager::Instance().UpdateGoalDifference(d); };
+    handOff.updateBonusPoints = [](int p) { LeagueManager::Instance().UpdateBonusPoints(p); };
+    league.InitLeague();
 
     // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
     if (ScreenTransferData::Instance().opponentNickName.empty())

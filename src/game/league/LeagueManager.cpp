@@ -69,14 +69,13 @@ LeagueManager::LeagueManager() = default;
 
 LeagueManager& LeagueManager::Instance() {
     static LeagueManager instance;
-    // The profile raises the hook; it is (re)connected here so that whoever reaches the league
-    // first also wires the worn character into the table entry.
-    auto& hooks = ProfileManager::Instance().hooks;
-    if (!hooks.leagueCharacterChanged)
-        hooks.leagueCharacterChanged = [](const std::string& id) {
-            LeagueManager::Instance().SetCharacter(id);
-        };
     return instance;
+}
+
+void LeagueManager::InstallProfileHooks() {
+    ProfileManager::Instance().hooks.leagueCharacterChanged = [](const std::string& id) {
+        LeagueManager::Instance().SetCharacter(id);
+    };
 }
 
 // --- one check at a time -------------------------------------------------------------------------
@@ -217,9 +216,13 @@ void LeagueManager::RunSeasonCheck(std::function<void(bool isNewSeason)> done) {
                     return;
                 }
                 {
-                    // The settled entry and the end of the finished season's bots, all or none.
+                    // The settled entry, its reward and the end of the finished season's bots, all
+                    // or none: the season is paid in the same write that marks it settled, so no
+                    // later check can pay it again, and a player who never sees the dialog has
+                    // the reward all the same.
                     eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
                     ProfileManager::Instance().SaveProfileLeague(*joined);
+                    if (joined->rewards) PaySeasonRewards(*joined->rewards);
                     PlayerPrefExtension::SetString(keys::KEY_LEAGUE_BOTS, "");
                     PlayerPrefExtension::SetInt(keys::KEY_LEAGUE_BOTS_POINTS_UPDATE, 0);
                 }
@@ -246,6 +249,18 @@ ProfileLeague LeagueManager::SetLeagueResult(const Rows& rows, const ProfileLeag
                  entry.seasonId, entry.leagueId, place, settled.rewards->coins, settled.rewards->crystals,
                  settled.leagueId);
     return settled;
+}
+
+void LeagueManager::PaySeasonRewards(const LeagueRewards& rewards) {
+    ProfileManager& profiles = ProfileManager::Instance();
+    if (rewards.coins > 0) {
+        profiles.ChangeCoins(rewards.coins);
+        if (profiles.hooks.mirrorToOnlineRecord) profiles.hooks.mirrorToOnlineRecord({"coins"});
+    }
+    if (rewards.crystals > 0) {
+        profiles.ChangeCrystals(rewards.crystals);
+        if (profiles.hooks.mirrorToOnlineRecord) profiles.hooks.mirrorToOnlineRecord({"crystals"});
+    }
 }
 
 void LeagueManager::JoinToLeague(ProfileLeague entry, const std::string& seasonId,

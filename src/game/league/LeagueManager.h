@@ -27,9 +27,10 @@
 // cannot be); the player is placed in the rows a table view shows (the table's players with the
 // player's own row from the local entry, and this device's bots); the reward, the badge and the
 // new league are worked out; the player joins a table of the new season; and only once the store
-// holds the player is the settled entry saved (which marks the season settled) and the finished
-// season's bots dropped, in one store transaction. Then the new table is read before anyone is
-// shown it. The reward waits in the entry until CheckLeagueRewards hands it out.
+// holds the player is the settled entry saved (which marks the season settled), its reward paid
+// and the finished season's bots dropped, in one store transaction. Then the new table is read
+// before anyone is shown it. The reward is paid when it is earned; the entry keeps it only so
+// that CheckLeagueRewards can show it once.
 //
 // Local store keys: "KEY_LEAGUE_NEW_LOGIC", "KEY_LEAGUE_CURRENT_SEASON_DURATION",
 // "KEY_LEAGUE_BOTS", "KEY_LEAGUE_BOTS_POINTS_UPDATE", "KEY_LEAGUE_PLAYERS" (StorageKeys.h).
@@ -97,9 +98,11 @@ public:
     static constexpr const char* SEASON_END_NOTIFICATION_TEXT =
         "Claim your League Rewards and reach first place in new League Season!";
 
-    /// The one league of the process, created on first use; it also answers the profile's
-    /// leagueCharacterChanged hook from then on.
+    /// The one league of the process, created on first use.
     static LeagueManager& Instance();
+    /// From now on a change of the worn character reaches the table entry (the profile's
+    /// leagueCharacterChanged hook).
+    void InstallProfileHooks();
 
     // --- start-up and season checks -----------------------------------------------------------
 
@@ -116,8 +119,9 @@ public:
     /// table with the player's own row from the local entry, and bots for the free places.
     /// Empty when the player has no entry.
     void GetTableLeague(std::function<void(const std::vector<ProfileLeague>& players)> doNext);
-    /// The season check, then a waiting reward with coins or crystals above 0 is handed out once:
-    /// it is cleared from the entry (and saved) before `action(rewards)` runs.
+    /// The season check, then a reward with coins or crystals above 0 (already paid at the
+    /// season's end) is shown once: it is cleared from the entry (and saved) before
+    /// `action(rewards)` runs.
     void CheckLeagueRewards(std::function<void(const LeagueRewards& rewards)> action);
     /// Whether a season check (or the start-up join) is waiting for the store.
     bool IsCheckRunning() const;
@@ -225,6 +229,9 @@ private:
     /// Applies the hours of growth not yet applied, when `seasonId` is the season in force, and
     /// saves the bots.
     void CheckStatsOfBots(std::vector<ProfileLeague>& bots, const std::string& seasonId) const;
+    /// Credits a season's coins (when above 0) and then its crystals (likewise), each copied to
+    /// the online record.
+    static void PaySeasonRewards(const LeagueRewards& rewards);
     /// The settled entry of a finished season: badge, reward, new league, counters 0.
     ProfileLeague SetLeagueResult(const std::vector<ProfileLeague>& rows, const ProfileLeague& entry) const;
     ProfileLeague CreateProfileLeague(const std::string& seasonId) const;

@@ -4,7 +4,6 @@
 #include "game/core/DialogHelper.h"
 #include "game/core/LocalizationManager.h"
 #include "game/league/LeagueManager.h"
-#include "game/profile/ProfileManager.h"
 #include "game/time/InternetConnectionChecker.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Canvas.h"
@@ -39,21 +38,8 @@ eng::RoutineHandle LeagueRewardsDialog::Schedule(const LeagueRewards& rewards) {
             LocalizationManager::GetLocalizeString("string_league"),
             LocalizationManager::GetLocalizeString("string_congratulations_dialog_league_message"),
             rewards.coins, rewards.crystals,
-            LocalizationManager::GetLocalizeString("string_dialog_new_level_ok_button"),
-            [rewards] { PayLeagueRewards(rewards); });
+            LocalizationManager::GetLocalizeString("string_dialog_new_level_ok_button"), {});
     });
-}
-
-void LeagueRewardsDialog::PayLeagueRewards(const LeagueRewards& rewards) {
-    ProfileManager& profiles = ProfileManager::Instance();
-    if (rewards.coins > 0) {
-        profiles.ChangeCoins(rewards.coins);
-        if (profiles.hooks.mirrorToOnlineRecord) profiles.hooks.mirrorToOnlineRecord({"coins"});
-    }
-    if (rewards.crystals > 0) {
-        profiles.ChangeCrystals(rewards.crystals);
-        if (profiles.hooks.mirrorToOnlineRecord) profiles.hooks.mirrorToOnlineRecord({"crystals"});
-    }
 }
 
 }  // namespace sky

@@ -1,11 +1,9 @@
 #pragma once
-// The season rewards as the main screen hands them out: the reward check, one second of real
-// time, then the rewards dialog; its button pays.
+// The season rewards as the main screen shows them: the reward check, one second of real time,
+// then the rewards dialog. The reward was paid when the season was settled (LeagueManager); the
+// dialog only tells the player, so closing it any way, or never seeing it, loses nothing.
 //
 //   sky::LeagueRewardsDialog::OfferLeagueRewards(checker);   // the main screen, at every entry
-//
-// Paying is kept in PayLeagueRewards alone, so that moving the payment elsewhere (to the season's
-// settlement, say) is a change of one call.
 
 #include <functional>
 
@@ -29,12 +27,9 @@ public:
     /// Sends "event_league_rewards" ("season_id", "league_id", "position") and shows, after
     /// SHOW_DELAY_SECONDS of real time, the dialog "string_league" /
     /// "string_congratulations_dialog_league_message" with the coins and crystals and the button
-    /// "string_dialog_new_level_ok_button", which pays (PayLeagueRewards). The wait belongs to the
-    /// dialog canvas of the active scene: leaving the scene cancels it.
+    /// "string_dialog_new_level_ok_button", which closes it. The wait belongs to the dialog
+    /// canvas of the active scene: leaving the scene cancels it.
     static eng::RoutineHandle Schedule(const LeagueRewards& rewards);
-    /// Credits the coins (when above 0) and then the crystals (likewise), each copied to the
-    /// online record.
-    static void PayLeagueRewards(const LeagueRewards& rewards);
 };
 
 }  // namespace sky
