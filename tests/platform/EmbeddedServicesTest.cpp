@@ -112,6 +112,49 @@ TEST_F(EmbeddedServicesTest, DocumentsMergeUpdateByPathAndListByCollection) {
     EXPECT_FALSE(exists);
 }
 
+TEST_F(EmbeddedServicesTest, ASeededRunAddsTheSameIdsAndNeverReusesOne) {
+    auto addTwo = [&](const std::function<void()>& before) {
+        eng::OnlineServicesConfig config;
+        config.dataDir = dir_.Path();
+        config.userIdSeed = 42;
+        Engine().Services().Configure(config);
+        if (before) before();
+        std::vector<std::string> ids;
+        for (int i = 0; i < 2; ++i)
+            Engine().Services().Documents().Add("league/1/league12", Json{{"n", i}},
+                                                [&](bool ok, const std::string& id) {
+                                                    EXPECT_TRUE(ok);
+                                                    ids.push_back(id);
+                                                });
+        Frames(1);
+        return ids;
+    };
+    const auto first = addTwo({});
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].size(), 20u);
+    EXPECT_NE(first[0], first[1]);
+    // The same seed on another database gives the same ids; on this one, which holds them, new ones.
+    test::TempDir other;
+    ResetEngine();
+    eng::OnlineServicesConfig elsewhere;
+    elsewhere.dataDir = other.Path();
+    elsewhere.userIdSeed = 42;
+    Engine().Services().Configure(elsewhere);
+    std::vector<std::string> same;
+    for (int i = 0; i < 2; ++i)
+        Engine().Services().Documents().Add("league/1/league12", Json{{"n", i}},
+                                            [&](bool, const std::string& id) { same.push_back(id); });
+    Frames(1);
+    EXPECT_EQ(same, first);
+    ResetEngine();
+    const auto again = addTwo({});
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NE(again[0], first[0]);
+    EXPECT_NE(again[0], first[1]);
+    auto* docs = Engine().Services().As<eng::EmbeddedDocumentDatabase>();
+    EXPECT_EQ(docs->Read("league/1/league12/" + first[0]), (Json{{"n", 0}})) << "kept, not overwritten";
+}
+
 TEST_F(EmbeddedServicesTest, TheLocalUserIdIsStableUntilSignOut) {
     const auto storeFile = dir_ / "store.db";
     Engine().SetStore(std::make_unique<eng::SqliteKeyValueStore>(storeFile));

@@ -7,12 +7,17 @@
 #include <fstream>
 #include <set>
 
+#include "game/league/DBManagerDocumentsLeague.h"
+#include "game/league/LeagueManager.h"
+#include "game/profile/ProfileManager.h"
+#include "game/profile/ShippedCatalogues.h"
 #include "platform/services/HttpServices.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/store/KeyValueStore.h"
 #include "server/ServerHarness.h"
 #include "server/Sql.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 #include "support/Pump.h"
 #include "support/TinyHttpServer.h"
 
@@ -356,6 +361,74 @@ TEST_P(ServerClientTest, TheServicesEndpointSwitchesEveryServiceToTheServer) {
     ASSERT_TRUE(PumpFramesUntil([&] { return signedIn.has_value(); }, 10000));
     EXPECT_TRUE(signedIn->ok);
     EXPECT_NE(signedIn->userId, *first);
+}
+
+TEST_P(ServerClientTest, TheLeagueJoinsPlaysAndChangesSeasonOnTheServer) {
+    StartServer();
+    auto& services = Engine().Services();
+    eng::OnlineServicesConfig config;
+    config.servicesEndpoint = server_->Url();
+    services.Configure(config);
+    services.SetRemoteSettings(std::make_unique<FixedRemoteSettings>());
+    sky::CopyShippedCatalogues();
+    sky::ProfileManager::Instance().hooks = {};
+    std::optional<eng::SignInResult> signedIn;
+    services.Auth().SignInAnonymously([&](const eng::SignInResult& r) { signedIn = r; });
+    ASSERT_TRUE(PumpFramesUntil([&] { return signedIn.has_value(); }, 10000));
+    ASSERT_TRUE(signedIn->ok) << signedIn->error;
+    const std::string uid = signedIn->userId;
+    constexpr std::int64_t WEEK = 604'800'000;
+    DeviceClock().Set(2945 * WEEK + 3'600'000);
+    sky::ProfileManager::Instance().CreateProfile(uid);
+    bool written = false;
+    services.Documents().Set("users/" + uid, {{"id", uid}, {"username", "Ann"}}, false, [&](bool ok) {
+        EXPECT_TRUE(ok);
+        written = true;
+    });
+    ASSERT_TRUE(PumpFramesUntil([&] { return written; }, 10000));
+
+    auto& league = sky::LeagueManager::Instance();
+    auto settle = [&] { return PumpFramesUntil([&] { return !league.IsCheckRunning(); }, 20000); };
+    auto read = [&](const std::string& path) {
+        Json fields;
+        bool done = false;
+        services.Documents().Get(path, [&](bool ok, bool, const Json& f) {
+            EXPECT_TRUE(ok) << path;
+            fields = f;
+            done = true;
+        });
+        EXPECT_TRUE(PumpFramesUntil([&] { return done; }, 10000));
+        return fields;
+    };
+    league.InitLeague();
+    ASSERT_TRUE(settle());
+    auto entry = sky::ProfileManager::Instance().GetProfile()->league;
+    ASSERT_TRUE(entry) << "the server took the table and the entry";
+    const std::string table =
+        sky::DBManagerDocumentsLeague::TablesPath(entry->seasonId, entry->leagueId) + "/" + entry->tableId;
+    EXPECT_EQ(read(table)["isCompleted"], false);
+
+    league.AddMatchResultToLeague(sky::MatchResultStatus::WIN);
+    league.UpdateGoalDifference(4);
+    ASSERT_TRUE(settle());
+    Frames(30);
+    ASSERT_TRUE(
+        PumpFramesUntil([&] { return read(table + "/players/" + uid)["goalDifference"] == 4; }, 10000));
+    EXPECT_EQ(read(table + "/players/" + uid)["wins"], 1);
+    EXPECT_EQ(read("users/" + uid)["league"]["wins"], 1);
+
+    // A week later: alone in its table with weak bots, the player wins it and moves up.
+    DeviceClock().Set(2946 * WEEK + 3'600'000);
+    bool isNew = false;
+    league.CheckSeasonLeague([&](bool n) { isNew = n; });
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(isNew);
+    entry = sky::ProfileManager::Instance().GetProfile()->league;
+    EXPECT_EQ(entry->leagueId, "league11");
+    ASSERT_TRUE(entry->rewards);
+    EXPECT_EQ(entry->rewards->position, "1");
+    EXPECT_EQ(read(sky::DBManagerDocumentsLeague::PlayersPath(*entry) + "/" + uid)["leagueWinner"],
+              "league12");
 }
 
 TEST_P(ServerClientTest, TimeOutsAreFailuresAndWithoutAnAccountNothingIsSent) {

@@ -18,6 +18,8 @@
 #include "game/league/LeaderboardManager.h"
 #include "game/league/LeaderboardSample.h"
 #include "game/league/LeaderboardUIController.h"
+#include "game/league/LeagueManager.h"
+#include "game/league/LeagueScreenUIController.h"
 #include "game/league/OnlineServicesManager.h"
 #include "game/match/GameplayScene.h"
 #include "game/match/MatchResultHandOff.h"
@@ -49,11 +51,13 @@ void RegisterGame() {
     RegisterDailyScenes();
     RegisterSkillsScene();
     RegisterLeaderboardScene();
+    RegisterLeagueScene();
 }
 
 void SetGameExitAction(std::function<void()> action) {
     SetGameplayExitAction(action);
-    LeaderboardUIController::SetExitAction(std::move(action));
+    LeaderboardUIController::SetExitAction(action);
+    LeagueScreenUIController::SetExitAction(std::move(action));
 }
 
 void EnsureProfile() {
@@ -122,6 +126,19 @@ bool StartGame(const GameOptions& options) {
         LeaderboardManager::Instance().TryToUpdateLeaderboard();
     };
     DailyTasksManager::Instance().GenerateDailyTasksIfNeeded();
+
+    // As the splash screen does once signed in and set up: the league's start, not waited for.
+    // From then on the result screen reports each match to the player's table and the worn
+    // character follows into it.
+    LeagueManager& league = LeagueManager::Instance();
+    league.InstallProfileHooks();
+    MatchResultHandOff& handOff = MatchResultHandOff::Instance();
+    handOff.addMatchResultToLeague = [](MatchResultStatus r) {
+        LeagueManager::Instance().AddMatchResultToLeague(r);
+    };
+    handOff.updateGoalDifference = [](int d) { LeagueManager::Instance().UpdateGoalDifference(d); };
+    handOff.updateBonusPoints = [](int p) { LeagueManager::Instance().UpdateBonusPoints(p); };
+    league.InitLeague();
 
     // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
     if (ScreenTransferData::Instance().opponentNickName.empty())

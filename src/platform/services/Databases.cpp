@@ -390,6 +390,25 @@ void EmbeddedDocumentDatabase::Delete(const std::string& path, std::function<voi
     });
 }
 
+void EmbeddedDocumentDatabase::Add(const std::string& path, Json fields,
+                                   std::function<void(bool, const std::string&)> done) {
+    const auto seed = Engine::Instance().Services().Config().userIdSeed;
+    if (!seed) {
+        DocumentDatabase::Add(path, std::move(fields), std::move(done));
+        return;
+    }
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    if (!seededIds_) seededIds_.emplace(*seed ^ 0xD0C5EED5ULL);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(ALPHABET) - 2);
+    std::string id(20, ' ');
+    do {
+        for (char& c : id) c = ALPHABET[pick(*seededIds_)];
+    } while (Read(path + "/" + id).is_object());
+    Set(path + "/" + id, std::move(fields), false, [id, done = std::move(done)](bool ok) {
+        if (done) done(ok, ok ? id : std::string());
+    });
+}
+
 void EmbeddedDocumentDatabase::List(const std::string& path,
                                     std::function<void(bool, const std::vector<Document>&)> done) {
     if (Unreachable()) {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +117,11 @@ public:
     void Delete(const std::string& path, std::function<void(bool ok)> done) override;
     void List(const std::string& path,
               std::function<void(bool ok, const std::vector<Document>& docs)> done) override;
+    /// As the default, except in a run with OnlineServicesConfig::userIdSeed: the new ids then come
+    /// from that seed (one after another, skipping any the collection holds), so a seeded run
+    /// repeats what it stores.
+    void Add(const std::string& path, Json fields,
+             std::function<void(bool ok, const std::string& id)> done) override;
 
     /// Synchronous read (tests, reports): the fields, or null when absent.
     Json Read(const std::string& path) const;
@@ -124,6 +131,7 @@ private:
     void Answer(std::function<void()> fn);
 
     ServiceDb db_;
+    std::optional<std::mt19937_64> seededIds_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -57,7 +57,8 @@ struct OnlineServicesConfig {
     /// Start offline (see OnlineServices::SetOffline).
     bool offline = false;
     /// When set, the embedded sign-in draws a new user id from this seed instead of the device's
-    /// entropy, so that a seeded headless run names its player the same way every time.
+    /// entropy, so that a seeded headless run names its player the same way every time; the
+    /// embedded document database draws the ids of added documents (league tables) from it too.
     std::optional<std::uint64_t> userIdSeed;
 };
 
