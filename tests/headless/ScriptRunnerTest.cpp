@@ -260,7 +260,8 @@ TEST_F(ScriptRunnerTest, WithoutARendererAScreenshotSaysSo) {
                                          asked = file;
                                          error = "disk full";
                                          return false;
-                                     }});
+                                     },
+                                     {}});
     EXPECT_EQ(withRenderer.Run(Step("screenshot shot.png")), "cannot write 'shot.png': disk full");
     EXPECT_EQ(asked, "shot.png");
 }

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "game/app/ScreenPictures.h"
+#include "game/app/ShellScenes.h"
+#include "game/app/SplashUIController.h"
 #include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
@@ -13,7 +15,6 @@
 #include "game/core/SharedTypes.h"
 #include "game/core/SortingLayers.h"
 #include "game/daily/DailyScenes.h"
-#include "game/daily/DailyTasksManager.h"
 #include "game/match/GameplayScene.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
@@ -42,6 +43,8 @@ void RegisterGame() {
     RegisterDailyResources();
     RegisterDailyScenes();
     RegisterSkillsScene();
+    RegisterShellResources();
+    RegisterShellScenes();
 }
 
 void EnsureProfile() {
@@ -71,12 +74,28 @@ bool StartGame(const GameOptions& options) {
     ads.mode = options.ads.value_or(
         AdsSettings::ReadModeFile(options.services.dataDir).value_or(AdsMode::SIMULATED));
     ads.autoClose = options.adsCloseByThemselves;
-    ads.StartAdService();
-    // Before anything reads a catalogue: the profile's skin lists and the shops read the copies.
-    CopyShippedCatalogues();
+    if (!engine.Scenes().Has(options.firstScene)) {
+        spdlog::error("No scene named '{}'", options.firstScene);
+        return false;
+    }
 
-    // As the splash screen does: register the defaults, fetch, and wait until the fetch has ended
-    // (a file answers at once; an address within its time-out).
+    // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
+    if (ScreenTransferData::Instance().opponentNickName.empty())
+        ScreenTransferData::Instance().opponentNickName = DEFAULT_OPPONENT_NAME;
+
+    // A normal start: the splash screen does the rest over its frames.
+    if (options.firstScene == SPLASH_SCENE) {
+        engine.Scenes().LoadSceneNow(SPLASH_SCENE);
+        return true;
+    }
+
+    // Any other scene opens at once, with what the splash would have done for it first. Before
+    // anything reads a catalogue: the profile's skin lists and the shops read the copies.
+    ads.StartAdService();
+    SplashUIController::CopyCatalogues();
+
+    // Register the defaults, fetch, and wait until the fetch has ended (a file answers at once;
+    // an address within its time-out).
     RemoteConfigManger& settings = RemoteConfigManger::Instance();
     settings.Init();
     const auto deadline = std::chrono::steady_clock::now() +
@@ -88,24 +107,14 @@ bool StartGame(const GameOptions& options) {
     if (!settings.IsRemoteConfigReady())
         spdlog::warn("Remote settings still pending; starting with the defaults");
 
-    // Until sign-in exists, a player without a stored profile plays on a temporary one (needs the
-    // remote settings for its first fans).
+    // Without the splash's sign-in, a player without a stored profile plays on a temporary one
+    // (made after the settings: its first fans are one).
     EnsureProfile();
 
-    // As the splash screen does once the settings are ready: the profile reports its currency
-    // changes to the daily tasks, and a player without a usable set gets one before any screen
-    // can report progress.
-    DailyTasksManager::Instance().InstallProfileHooks();
-    DailyTasksManager::Instance().GenerateDailyTasksIfNeeded();
+    // The profile reports its currency changes to the daily tasks, and a player without a usable
+    // set gets one before any screen can report progress.
+    SplashUIController::GenerateDailyTasksIfEmptyOrHasExcluded();
 
-    // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
-    if (ScreenTransferData::Instance().opponentNickName.empty())
-        ScreenTransferData::Instance().opponentNickName = DEFAULT_OPPONENT_NAME;
-
-    if (!engine.Scenes().Has(options.firstScene)) {
-        spdlog::error("No scene named '{}'", options.firstScene);
-        return false;
-    }
     engine.Scenes().LoadSceneNow(options.firstScene);
     return true;
 }

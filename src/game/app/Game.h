@@ -19,8 +19,9 @@ constexpr const char* DEFAULT_OPPONENT_NAME = "Rival";
 struct GameOptions {
     /// Services and data directory; an empty data directory keeps everything in memory.
     eng::OnlineServicesConfig services;
-    /// The scene the game opens.
-    std::string firstScene = "Gameplay";
+    /// The scene the game opens: "Splash" runs the start-up as a player's start does; any other
+    /// scene opens at once after the part of it a match needs (see StartGame).
+    std::string firstScene = "Splash";
     /// How long the start waits for the remote settings fetch (real seconds).
     float settingsWaitSeconds = 4.0f;
     /// Open the store file of the data directory (off when the caller has set the store already).
@@ -44,10 +45,13 @@ std::string StoreSaveWarning();
 /// Registers layers, resources, templates and scene builders with the current engine.
 void RegisterGame();
 
-/// Opens the store in the data directory, copies the shipped catalogues into it, configures the
-/// services, starts the ad service (AdsSettings), starts the remote settings and waits for them (running
-/// frames, as the splash screen does), makes sure a profile exists, then loads the first scene. Returns false
-/// if the first scene is unknown.
+/// Opens the store in the data directory, configures the services and the run's ads
+/// (AdsSettings). For "Splash" it then loads the splash, which does the start-up over its frames.
+/// Any other first scene opens at once after the part of the start-up a match needs (the same
+/// functions the splash calls): the ad service started, the shipped catalogues copied into the
+/// store, the remote settings started and waited for (running frames) within
+/// `settingsWaitSeconds`, a profile made when none is stored, the daily tasks. Returns false if
+/// the first scene is unknown.
 bool StartGame(const GameOptions& options);
 
 /// Creates a temporary profile when none is stored (or the stored one could not be read).

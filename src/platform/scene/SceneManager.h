@@ -55,6 +55,12 @@ public:
     /// Scenes in loop order: persistent, active, then the extra ones.
     std::vector<Scene*> All();
 
+    /// Tells every active and enabled component of every scene that the application paused
+    /// (went to the background) or resumed.
+    void SendApplicationPause(bool paused);
+    /// Tells every active and enabled component that the application gained or lost the focus.
+    void SendApplicationFocus(bool hasFocus);
+
 private:
     std::map<std::string, Builder> builders_;
     std::unique_ptr<Scene> persistent_;

@@ -59,6 +59,9 @@ struct OnlineServicesConfig {
     /// When set, the embedded sign-in draws a new user id from this seed instead of the device's
     /// entropy, so that a seeded headless run names its player the same way every time.
     std::optional<std::uint64_t> userIdSeed;
+    /// The reminder the game was opened from (`--from-notification ID`); unset: opened the
+    /// regular way.
+    std::optional<std::string> openedFromNotification;
 };
 
 struct OnlineServices {
@@ -95,8 +98,13 @@ struct OnlineServices {
     DocumentDatabase& Documents();
     CrashReports& Crash();
     AdMediation& Ads();
+    /// Embedded: StoredNotifications (the schedule in the local store, due reminders logged).
     LocalNotifications& Notifications();
+    /// Embedded: LoggedLinkOpener (links are only logged; the window sets a real opener).
     LinkOpener& Links();
+    /// Hands the device clock to the notifications, once a frame (the frame loop); nothing when
+    /// no one has used them yet.
+    void DeliverDueNotifications(std::int64_t nowMillis);
 
     // Replacements (tests, other backends). Each returns the service now in use.
     HttpClient& SetHttp(std::unique_ptr<HttpClient> s);
