@@ -236,8 +236,8 @@ void PlayAgainWhenIdle(int& idleFrames) {
 void UseDesktopServices(const sky::GameOptions& g) {
     auto& services = eng::Engine::Instance().Services();
     services.SetLinks(std::make_unique<eng::SpawnLinkOpener>());
-    services.SetNotifications(std::make_unique<eng::StoredNotifications>(g.services.openedFromNotification,
-                                                                         sky::sdl::DesktopNotificationPresenter()));
+    services.SetNotifications(std::make_unique<eng::StoredNotifications>(
+        g.services.openedFromNotification, sky::sdl::DesktopNotificationPresenter()));
 }
 
 /// Watching a recording in the window, checked state by state as it plays.

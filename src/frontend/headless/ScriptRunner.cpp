@@ -372,7 +372,8 @@ int RunScript(const Script& script, const std::string& scriptName, const ScriptR
         NewScriptEngine(options, clock);
         eng::Engine::Instance().SetStore(std::move(store));
         ScreenTransferData::Reset();
-        if (!StartGame(restartGame)) return "the game cannot start again: no scene named '" + restartGame.firstScene + "'";
+        if (!StartGame(restartGame))
+            return "the game cannot start again: no scene named '" + restartGame.firstScene + "'";
         return {};
     };
     ScriptRunner runner(out, {options.seed, options.autopilotSkill, options.screenshot, restart});

@@ -75,9 +75,8 @@ void DrawPlay(const ArtContext& ctx) {
 void DrawTeam(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace());
-    const std::vector<Vec2> shirt{{-16, 40}, {-44, 26}, {-48, 2},  {-30, -4}, {-30, -42},
-                                  {30, -42}, {30, -4},  {48, 2},   {44, 26},  {16, 40},
-                                  {8, 30},   {0, 27},   {-8, 30}};
+    const std::vector<Vec2> shirt{{-16, 40}, {-44, 26}, {-48, 2}, {-30, -4}, {-30, -42}, {30, -42}, {30, -4},
+                                  {48, 2},   {44, 26},  {16, 40}, {8, 30},   {0, 27},    {-8, 30}};
     p.StrokePolyline(shirt, 8, kInk, true);
     p.FillPolygonGradient(shirt, {0, -42}, Color::Hex(0xE0342C), {0, 40}, Color::Hex(0xFF6A4D));
     const std::vector<Vec2> sleeveL{{-44, 26}, {-48, 2}, {-30, -4}, {-30, 14}};
@@ -115,7 +114,8 @@ void DrawLeaderboard(const ArtContext& ctx) {
     const struct {
         float x, h;
         Color c;
-    } steps[] = {{-30, 34, Color::Hex(0xC0C7D6)}, {30, 24, Color::Hex(0xD98C4A)}, {0, 50, Color::Hex(0xFFC531)}};
+    } steps[] = {
+        {-30, 34, Color::Hex(0xC0C7D6)}, {30, 24, Color::Hex(0xD98C4A)}, {0, 50, Color::Hex(0xFFC531)}};
     for (const auto& s : steps) {
         const Rect r{s.x - 20, -44, 40, s.h};
         p.FillRoundRect({r.x - 3, r.y - 3, r.w + 6, r.h + 6}, 5, kInk);

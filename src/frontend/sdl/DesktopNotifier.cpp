@@ -31,7 +31,8 @@ eng::StoredNotifications::Presenter DesktopNotificationPresenter() {
         GError* error = nullptr;
         const bool shown = notify_notification_show(popup, &error);
         if (!shown) {
-            spdlog::info("Notifications: the desktop did not show it ({})", error ? error->message : "no reason");
+            spdlog::info("Notifications: the desktop did not show it ({})",
+                         error ? error->message : "no reason");
             if (error) g_error_free(error);
         }
         g_object_unref(popup);

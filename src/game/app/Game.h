@@ -19,9 +19,10 @@ constexpr const char* DEFAULT_OPPONENT_NAME = "Rival";
 struct GameOptions {
     /// Services and data directory; an empty data directory keeps everything in memory.
     eng::OnlineServicesConfig services;
-    /// The scene the game opens: "Splash" runs the start-up as a player's start does; any other
-    /// scene opens at once after the part of it a match needs (see StartGame).
-    std::string firstScene = "Splash";
+    /// The scene the game opens: "Splash" runs the start-up as a player's start does (the
+    /// command's default); any other scene opens at once after the part of it a match needs (see
+    /// StartGame).
+    std::string firstScene = "Gameplay";
     /// How long the start waits for the remote settings fetch (real seconds).
     float settingsWaitSeconds = 4.0f;
     /// Open the store file of the data directory (off when the caller has set the store already).

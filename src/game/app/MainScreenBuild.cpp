@@ -70,8 +70,8 @@ eng::Text& Pill(eng::Scene& scene, eng::SceneObject* parent, const std::string& 
     eng::Text& amount = Label(scene, &pill, "Amount", {-PILL_SIZE.x / 2 + 80.0f, 0.0f}, 36.0f, "0");
     amount.align = eng::Text::Align::Left;
     if (plus) {
-        *plus = &MakeButton(scene, &pill, "BtnPlus" + name, {PILL_SIZE.x / 2 - 36.0f, 0.0f}, {58.0f, 58.0f}, {},
-                            GREEN, 40.0f, "UI/Common/Circle");
+        *plus = &MakeButton(scene, &pill, "BtnPlus" + name, {PILL_SIZE.x / 2 - 36.0f, 0.0f}, {58.0f, 58.0f},
+                            {}, GREEN, 40.0f, "UI/Common/Circle");
         (*plus)->Icon("UI/Main/ic_plus", {40.0f, 40.0f}).gameObject().sortingLayer.clear();
     }
     return amount;
@@ -98,7 +98,8 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
     eng::SceneObject& stands = scene.CreateObject("Stands", &backdrop);
     stands.sortingLayer = layers::STANDS;
     stands.SetLocalPosition({0.0f, GROUND_Y + 115.0f});
-    auto& standsSprite = stands.AddComponent<eng::Sprite>("Court/Stands", Vec2{1920.0f, 540.0f - GROUND_Y - 115.0f});
+    auto& standsSprite =
+        stands.AddComponent<eng::Sprite>("Court/Stands", Vec2{1920.0f, 540.0f - GROUND_Y - 115.0f});
     standsSprite.pivot = {0.5f, 0.0f};
     eng::SceneObject& ground = scene.CreateObject("Ground", &backdrop);
     ground.sortingLayer = layers::COURT;
@@ -127,7 +128,8 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
     // Top bar: who the player is on the left, what they have on the right, the gear at the end.
     Picture(scene, &ui, "TopBar", {0.0f, TOP_BAR_Y + 10.0f}, "UI/Common/Panel", {2000.0f, 150.0f}, BAR);
     screen.levelView = &LevelExperienceView::Create(scene, &ui, {-866.0f, TOP_BAR_Y - 14.0f});
-    screen.nameText = &Label(scene, &ui, "PlayerName", {-812.0f, TOP_BAR_Y + 30.0f}, 34.0f, {}, Color::White());
+    screen.nameText =
+        &Label(scene, &ui, "PlayerName", {-812.0f, TOP_BAR_Y + 30.0f}, 34.0f, {}, Color::White());
     screen.nameText->align = eng::Text::Align::Left;
 
     const bool shop = HasScene(SHOP_SCENE);
@@ -138,7 +140,8 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
     screen.energyDrinksText =
         &Pill(scene, &ui, "EnergyDrinks", {130.0f, TOP_BAR_Y}, "UI/Common/ic_energy_drink", &plusDrinks);
     screen.energyDrinksPill = ui.FindChild("EnergyDrinks");
-    screen.crystalsText = &Pill(scene, &ui, "Crystals", {380.0f, TOP_BAR_Y}, "UI/Common/ic_crystall", &plusCrystals);
+    screen.crystalsText =
+        &Pill(scene, &ui, "Crystals", {380.0f, TOP_BAR_Y}, "UI/Common/ic_crystall", &plusCrystals);
     screen.coinsText = &Pill(scene, &ui, "Coins", {630.0f, TOP_BAR_Y}, "UI/Common/ic_coin", &plusCoins);
     const struct {
         eng::Button* button;
@@ -156,8 +159,8 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
 
     // The game's name over the character; a video for free coins under the coins.
     Label(scene, &ui, "Logo", {CHARACTER_X, 316.0f}, 104.0f, "SKYRALLY", GOLD);
-    eng::Button& free = MakeButton(scene, &ui, "BtnFreeCoins", {630.0f, 368.0f}, {212.0f, 72.0f}, {}, ORANGE,
-                                   32.0f);
+    eng::Button& free =
+        MakeButton(scene, &ui, "BtnFreeCoins", {630.0f, 368.0f}, {212.0f, 72.0f}, {}, ORANGE, 32.0f);
     eng::SceneObject& adIcon = free.Icon("UI/Common/ic_ad", {52.0f, 52.0f}).gameObject();
     adIcon.SetLocalPosition({-66.0f, 0.0f});
     adIcon.sortingLayer.clear();
@@ -168,7 +171,8 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
 
     // The player screen, under the character.
     if (HasScene(TEAM_SCENE)) {
-        eng::Button& team = MakeButton(scene, &ui, "BtnTeam", {CHARACTER_X, -426.0f}, {330.0f, 110.0f}, {}, BLUE);
+        eng::Button& team =
+            MakeButton(scene, &ui, "BtnTeam", {CHARACTER_X, -426.0f}, {330.0f, 110.0f}, {}, BLUE);
         SetButtonTextWithIcon(team, Localize("string_main_team"), "UI/Main/ic_team", 66.0f);
         team.onClick = [&screen] { screen.OnTeamClicked(); };
     }
@@ -193,13 +197,16 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
         const float column = static_cast<float>(i % 3) - 0.5f * static_cast<float>(inRow - 1);
         const float x = PLAY_POSITION.x + column * TILE_PITCH;
         const float y = -126.0f + TILE_PITCH * static_cast<float>(rows - 1 - row);
-        eng::Button& tile = MakeButton(scene, &ui, spec.name, {x, y}, TILE_SIZE, {}, TILE, 40.0f, "UI/Main/Tile");
+        eng::Button& tile =
+            MakeButton(scene, &ui, spec.name, {x, y}, TILE_SIZE, {}, TILE, 40.0f, "UI/Main/Tile");
         Picture(scene, &tile.gameObject(), "Glow", {0.0f, 22.0f}, "UI/Common/Circle", {124.0f, 124.0f},
                 Color{spec.tint.r, spec.tint.g, spec.tint.b, 0.28f});
         Picture(scene, &tile.gameObject(), "TileIcon", {0.0f, 22.0f}, spec.icon, {108.0f, 108.0f});
-        eng::Text& label = Label(scene, &tile.gameObject(), "Label", {0.0f, -72.0f}, 24.0f, Localize(spec.labelKey));
+        eng::Text& label =
+            Label(scene, &tile.gameObject(), "Label", {0.0f, -72.0f}, 24.0f, Localize(spec.labelKey));
         label.uppercase = true;
-        eng::SceneObject& badge = Badge(scene, tile.gameObject(), {TILE_SIZE.x / 2 - 18.0f, TILE_SIZE.y / 2 - 18.0f});
+        eng::SceneObject& badge =
+            Badge(scene, tile.gameObject(), {TILE_SIZE.x / 2 - 18.0f, TILE_SIZE.y / 2 - 18.0f});
         const std::string name = spec.name;
         if (name == "BtnDailyRewards") screen.dailyRewardsBadge = &badge;
         if (name == "BtnDailyTasks") screen.dailyTasksBadge = &badge;

@@ -107,28 +107,33 @@ void MainScreenUIController::Start() {
 
     if (auto* checker = gameObject().GetComponent<InternetConnectionChecker>())
         checker->CheckInternetConnection([](bool connected) {
-            if (connected && ShellHooks::Instance().checkLeagueReward) ShellHooks::Instance().checkLeagueReward();
+            if (connected && ShellHooks::Instance().checkLeagueReward)
+                ShellHooks::Instance().checkLeagueReward();
         });
 }
 
 void MainScreenUIController::Update() {
     BaseUIController::Update();
     if (shownCoins_ < 0.0 || !coinsText) return;
-    shownCoins_ = std::min(coinsTarget_, shownCoins_ + coinsStep_ * eng::Engine::Instance().Time().UnscaledDeltaTime());
+    shownCoins_ =
+        std::min(coinsTarget_, shownCoins_ + coinsStep_ * eng::Engine::Instance().Time().UnscaledDeltaTime());
     coinsText->text = CurrencyManager::GetFormattedCurrency(static_cast<std::int64_t>(shownCoins_), true);
     if (shownCoins_ >= coinsTarget_) shownCoins_ = -1.0;
 }
 
 void MainScreenUIController::RefreshBalances() {
     const ProfileManager& profiles = ProfileManager::Instance();
-    if (coinsText && shownCoins_ < 0.0) coinsText->text = CurrencyManager::GetFormattedCurrency(profiles.GetCoins(), true);
-    if (crystalsText) crystalsText->text = CurrencyManager::GetFormattedCurrency(profiles.GetCrystals(), true);
+    if (coinsText && shownCoins_ < 0.0)
+        coinsText->text = CurrencyManager::GetFormattedCurrency(profiles.GetCoins(), true);
+    if (crystalsText)
+        crystalsText->text = CurrencyManager::GetFormattedCurrency(profiles.GetCrystals(), true);
     if (energyDrinksText)
         energyDrinksText->text = CurrencyManager::GetFormattedCurrency(profiles.GetEnergyDrinks(), true);
     if (fansText) fansText->text = CurrencyManager::GetFormattedCurrency(profiles.GetFans(), true);
     if (nameText) nameText->text = profiles.GetUserName();
     if (levelView) levelView->ShowProfile();
-    if (freeCoinsText) freeCoinsText->text = "+" + CurrencyManager::GetFormattedCurrency(FreeCoinsReward(), true);
+    if (freeCoinsText)
+        freeCoinsText->text = "+" + CurrencyManager::GetFormattedCurrency(FreeCoinsReward(), true);
 }
 
 int MainScreenUIController::FreeCoinsReward() {
@@ -164,9 +169,11 @@ void MainScreenUIController::TryShowControlTypeDialog() {
     CharacterControlType::SetControlTypeDialogWasShownThisSession(true);
     auto clear = [this] { isDialogShowing_ = false; };
     // The tutorial is offered only by a game that has one.
-    const std::string tutorialText = HasScene(TUTORIAL_SCENE) ? Localize("string_tutorial_button") : std::string();
+    const std::string tutorialText =
+        HasScene(TUTORIAL_SCENE) ? Localize("string_tutorial_button") : std::string();
     eng::Dialog* dialog = DialogHelper::ShowDialog(
-        Localize("string_swipe_control_title"), Localize("string_dialog_swipe_control_message"), {}, tutorialText,
+        Localize("string_swipe_control_title"), Localize("string_dialog_swipe_control_message"), {},
+        tutorialText,
         [this] {
             isDialogShowing_ = false;
             CharacterControlType::StartSwipeTutorial(CharacterControlType::FROM_DIALOG);
@@ -221,8 +228,9 @@ void MainScreenUIController::ShowReviewQuestion() {
 void MainScreenUIController::ShowReviewStoreDialog() {
     DialogHelper::ShowDialog(
         Localize("string_review_dialog_title"), Localize("string_review_dialog_message"), {},
-        Localize("string_no_button"), [] { Event("event_review_dialog_no_click"); }, Localize("string_yes_button"),
-        {}, [this] {
+        Localize("string_no_button"), [] { Event("event_review_dialog_no_click"); },
+        Localize("string_yes_button"), {},
+        [this] {
             Event("event_review_dialog_yes_click");
             PlayerPrefExtension::SetBool(keys::KEY_IS_NEED_TO_ASK_REVIEW, false);
             eng::Sched().AfterReal(this, REVIEW_STEP_DELAY, [] {
@@ -236,7 +244,8 @@ void MainScreenUIController::ShowFeedbackDialog() {
     DialogHelper::ShowDialog(
         Localize("string_feedback_dialog_title"), Localize("string_feedback_dialog_message"), {},
         Localize("string_no_button"), [] { Event("event_feedback_dialog_no_click"); },
-        Localize("string_feedback_dialog_write"), {}, [] {
+        Localize("string_feedback_dialog_write"), {},
+        [] {
             Event("event_feedback_dialog_yes_click");
             // The opener encodes the subject, so whatever the name holds stays inside it.
             const std::string subject = "User " + ProfileManager::Instance().GetUserName() + " Feedback";
@@ -246,9 +255,10 @@ void MainScreenUIController::ShowFeedbackDialog() {
 
 void MainScreenUIController::OnHardwareBackClick() {
     if (exitDialog_ || leaving_) return;
-    exitDialog_ = DialogHelper::ShowDialog(
-        Localize("string_exit_game_title"), Localize("string_exit_game_message"), {}, Localize("string_no_button"),
-        {}, Localize("string_yes_button"), {}, [] { eng::Engine::Instance().RequestQuit(); });
+    exitDialog_ =
+        DialogHelper::ShowDialog(Localize("string_exit_game_title"), Localize("string_exit_game_message"), {},
+                                 Localize("string_no_button"), {}, Localize("string_yes_button"), {},
+                                 [] { eng::Engine::Instance().RequestQuit(); });
     if (exitDialog_) exitDialog_->onHidden = [this] { exitDialog_ = nullptr; };
 }
 
@@ -300,7 +310,8 @@ void MainScreenUIController::OnPlusClicked(const std::string& tab) {
     ScreenTransferData& transfer = ScreenTransferData::Instance();
     transfer.shopScreenInitTab = tab;
     transfer.sceneNameToLoadOnShopBackPressed = SCENE;
-    Analytics::Instance().Event("open_shop", {{"from", tab == "energy_drink" ? std::string("energetics") : tab}});
+    Analytics::Instance().Event("open_shop",
+                                {{"from", tab == "energy_drink" ? std::string("energetics") : tab}});
     OpenScene(SHOP_SCENE);
 }
 
@@ -358,10 +369,10 @@ void MainScreenUIController::OnFreeCoinsClicked() {
                 RefreshBalances();
             };
             DialogHelper::ShowDialog(Localize("string_dialog_ad_reward_title"),
-                                     Localize("string_dialog_ad_reward_message") + " " + std::to_string(reward) + " " +
-                                         Localize("string_reward_coins"),
-                                     "UI/Shop/coins/1", {}, {}, {}, {}, {}, Localize("string_cool_button"), pay,
-                                     false, {}, pay);
+                                     Localize("string_dialog_ad_reward_message") + " " +
+                                         std::to_string(reward) + " " + Localize("string_reward_coins"),
+                                     "UI/Shop/coins/1", {}, {}, {}, {}, {}, Localize("string_cool_button"),
+                                     pay, false, {}, pay);
         },
         [](const std::string& errorCode) {
             DialogHelper::ShowSmthWentWrongDialog(DialogHelper::GetMessageRewardedFailed(errorCode));
@@ -387,7 +398,8 @@ void MainSceneTransitionHandler::OpenMatchmaking() {
         scenes.LoadScene(MainScreenUIController::PRE_MATCH_SCENE);
 }
 
-void MainSceneTransitionHandler::PlayLeave(eng::SceneObject& root, float seconds, std::function<void()> atEnd) {
+void MainSceneTransitionHandler::PlayLeave(eng::SceneObject& root, float seconds,
+                                           std::function<void()> atEnd) {
     eng::TweenAlpha(root, 0.0f, seconds, eng::TweenOptions().Eased(eng::Ease::QuadIn).Then(std::move(atEnd)));
 }
 

@@ -84,20 +84,25 @@ void SettingsScreenUIController::Start() {
         notificationsSwitch->Init(PlayerPrefExtension::GetBool(KEY_SETTINGS_NOTIFICATIONS, true),
                                   [this](int) { OnToggleNotifications(); });
     if (musicSwitch)
-        musicSwitch->Init(PlayerPrefExtension::GetBool(KEY_SETTINGS_MUSIC, true), [this](int) { OnToggleMusic(); });
+        musicSwitch->Init(PlayerPrefExtension::GetBool(KEY_SETTINGS_MUSIC, true),
+                          [this](int) { OnToggleMusic(); });
     if (soundSwitch)
-        soundSwitch->Init(PlayerPrefExtension::GetBool(KEY_SETTINGS_SOUND, true), [this](int) { OnToggleSound(); });
+        soundSwitch->Init(PlayerPrefExtension::GetBool(KEY_SETTINGS_SOUND, true),
+                          [this](int) { OnToggleSound(); });
     if (vibroSwitch)
-        vibroSwitch->Init(PlayerPrefExtension::GetBool(KEY_SETTINGS_VIBRO, true), [this](int) { OnToggleVibro(); });
+        vibroSwitch->Init(PlayerPrefExtension::GetBool(KEY_SETTINGS_VIBRO, true),
+                          [this](int) { OnToggleVibro(); });
     if (proControlSwitch)
-        proControlSwitch->Init(CharacterControlType::GetCurrentType() == CharacterControlType::CONTROL_TYPE_SWIPE,
-                               [this](int) { OnToggleProControl(); });
+        proControlSwitch->Init(
+            CharacterControlType::GetCurrentType() == CharacterControlType::CONTROL_TYPE_SWIPE,
+            [this](int) { OnToggleProControl(); });
 }
 
 void SettingsScreenUIController::Update() {
     BaseUIController::Update();
     if (nameCounter && nameField)
-        nameCounter->text = std::to_string(eng::Utf8Length(nameField->GetText())) + " / " + std::to_string(NAME_LIMIT);
+        nameCounter->text =
+            std::to_string(eng::Utf8Length(nameField->GetText())) + " / " + std::to_string(NAME_LIMIT);
 }
 
 bool SettingsScreenUIController::IsEditing() const {
@@ -179,13 +184,17 @@ void SettingsScreenUIController::OnControlInfoBtn() {
     const std::string title = Localize("string_swipe_control_title");
     const std::string message = Localize("string_dialog_settings_swipe_control_message");
     if (!scenes.Has(TUTORIAL_SCENE)) {
-        DialogHelper::ShowDialog(title, message, {}, {}, {}, {}, {}, {}, Localize("string_ok_button"), {}, true);
+        DialogHelper::ShowDialog(title, message, {}, {}, {}, {}, {}, {}, Localize("string_ok_button"), {},
+                                 true);
         return;
     }
-    DialogHelper::ShowDialog(title, message, {}, {}, {}, {}, {}, {}, Localize("string_tutorial_button"), [] {
-        CharacterControlType::StartSwipeTutorial(CharacterControlType::FROM_SETTINGS);
-        eng::Engine::Instance().Scenes().LoadScene(TUTORIAL_SCENE);
-    }, true);
+    DialogHelper::ShowDialog(
+        title, message, {}, {}, {}, {}, {}, {}, Localize("string_tutorial_button"),
+        [] {
+            CharacterControlType::StartSwipeTutorial(CharacterControlType::FROM_SETTINGS);
+            eng::Engine::Instance().Scenes().LoadScene(TUTORIAL_SCENE);
+        },
+        true);
 }
 
 void SettingsScreenUIController::OnBackClicked() {
@@ -221,10 +230,12 @@ SettingsScreenUIController& SettingsScreenUIController::Build(eng::Scene& scene)
     Label(scene, &profileCard, "NameTitle", {0.0f, 70.0f}, 34.0f, Localize("string_settings_name"), TEXT_DIM);
     eng::SceneObject& field = Child(scene, &profileCard, "NameField", {-60.0f, -20.0f});
     screen.nameField = &field.AddComponent<eng::TextField>(std::string(), NAME_LIMIT, Vec2{520.0f, 100.0f});
-    screen.editButton = &MakeButton(scene, &profileCard, "BtnEdit", {265.0f, -20.0f}, {110.0f, 100.0f}, {}, BLUE);
+    screen.editButton =
+        &MakeButton(scene, &profileCard, "BtnEdit", {265.0f, -20.0f}, {110.0f, 100.0f}, {}, BLUE);
     screen.editButton->Icon("UI/Settings/ic_edit", {60.0f, 60.0f}).gameObject().sortingLayer.clear();
     screen.editButton->onClick = [&screen] { screen.OnEditBtnClicked(); };
-    screen.saveButton = &MakeButton(scene, &profileCard, "BtnSave", {265.0f, -20.0f}, {110.0f, 100.0f}, {}, GREEN);
+    screen.saveButton =
+        &MakeButton(scene, &profileCard, "BtnSave", {265.0f, -20.0f}, {110.0f, 100.0f}, {}, GREEN);
     screen.saveButton->Icon("UI/Common/ic_check", {64.0f, 64.0f}).gameObject().sortingLayer.clear();
     screen.saveButton->onClick = [&screen] { screen.OnSaveBtnClicked(); };
     screen.nameCounter = &Label(scene, &profileCard, "NameCounter", {140.0f, -100.0f}, 26.0f, {}, TEXT_DIM);
@@ -247,7 +258,8 @@ SettingsScreenUIController& SettingsScreenUIController::Build(eng::Scene& scene)
         {"SwitchMusic", "string_settings_music", "UI/Settings/ic_music", &screen.musicSwitch},
         {"SwitchSound", "string_settings_sound", "UI/Gameplay/ic_sounds_on", &screen.soundSwitch},
         {"SwitchVibration", "string_settings_vibration", "UI/Gameplay/ic_vibro_on", &screen.vibroSwitch},
-        {"SwitchSwipeControl", "string_swipe_control_title", "UI/Settings/ic_swipe", &screen.proControlSwitch},
+        {"SwitchSwipeControl", "string_swipe_control_title", "UI/Settings/ic_swipe",
+         &screen.proControlSwitch},
     };
     float y = 2.0f * ROW_PITCH;
     for (const auto& row : rows) {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/ads/AdsSettings.h"
 #include "game/app/Game.h"
 #include "game/app/NotificationsController.h"
-#include "game/ads/AdsSettings.h"
 #include "game/app/ShellHooks.h"
 #include "game/control/CharacterControlType.h"
 #include "game/core/Analytics.h"

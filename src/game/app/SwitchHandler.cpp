@@ -62,8 +62,8 @@ void SwitchHandler::ShowState() {
 
 SwitchHandler& SwitchHandler::Create(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
                                      eng::Vec2 position) {
-    eng::Button& button = dailyui::MakeButton(scene, parent, name, position, SIZE, {}, eng::Color::White(), 40.0f,
-                                              "UI/Common/Panel");
+    eng::Button& button = dailyui::MakeButton(scene, parent, name, position, SIZE, {}, eng::Color::White(),
+                                              40.0f, "UI/Common/Panel");
     // The track and knob are the switch's look; the button only takes the tap.
     button.gameObject().GetComponent<eng::Sprite>()->tint = eng::Color::Hex(0x000000, 0.0f);
     button.pressedLook = false;

@@ -214,7 +214,8 @@ AdMediation& OnlineServices::Ads() {
 }
 
 LocalNotifications& OnlineServices::Notifications() {
-    if (!notifications_) notifications_ = std::make_unique<StoredNotifications>(Config().openedFromNotification);
+    if (!notifications_)
+        notifications_ = std::make_unique<StoredNotifications>(Config().openedFromNotification);
     return *notifications_;
 }
 

@@ -77,7 +77,8 @@ void SpawnLinkOpener::Spawn(const std::string& address) {
                           ? posix_spawnp(&pid, program.data(), nullptr, nullptr, argv, environ)
                           : posix_spawn(&pid, program.data(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        spdlog::warn("Open link: cannot start {} ({}); the link was {}", program_, std::strerror(error), address);
+        spdlog::warn("Open link: cannot start {} ({}); the link was {}", program_, std::strerror(error),
+                     address);
         return;
     }
     running_.push_back(pid);

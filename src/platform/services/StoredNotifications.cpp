@@ -61,9 +61,10 @@ StoredNotifications::Record StoredNotifications::Load() const {
     const json j = json::parse(*text, nullptr, false);
     const bool usable = j.is_object() && j.contains("list") && j["list"].is_array();
     if (!usable) {
-        spdlog::warn("Notifications: the stored schedule is unreadable; it is kept under {}{} and "
-                     "counts as empty",
-                     STORE_KEY, BACKUP_SUFFIX);
+        spdlog::warn(
+            "Notifications: the stored schedule is unreadable; it is kept under {}{} and "
+            "counts as empty",
+            STORE_KEY, BACKUP_SUFFIX);
         store.SetString(std::string(STORE_KEY) + BACKUP_SUFFIX, *text);
         store.DeleteKey(STORE_KEY);
         return record;
@@ -115,7 +116,8 @@ void StoredNotifications::Prepare(std::int64_t nowMillis) {
     preparedFor_ = store;
     Record record = Load();
     const std::size_t before = record.list.size();
-    std::erase_if(record.list, [nowMillis](const auto& entry) { return entry.second.fireTimeMillis <= nowMillis; });
+    std::erase_if(record.list,
+                  [nowMillis](const auto& entry) { return entry.second.fireTimeMillis <= nowMillis; });
     if (record.list.size() != before) {
         spdlog::info("Notifications: {} reminder(s) fell due while the game was closed; dropped",
                      before - record.list.size());
