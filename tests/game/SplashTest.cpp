@@ -15,6 +15,7 @@
 #include "game/core/StorageKeys.h"
 #include "game/profile/ProfileManager.h"
 #include "game/settings/RemoteConfigManger.h"
+#include "platform/store/KeyValueStore.h"
 #include "support/EngineFixture.h"
 #include "support/GameDoubles.h"
 
