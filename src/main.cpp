@@ -34,8 +34,12 @@
 #include "platform/loop/Loop.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Screen.h"
+#include "platform/services/OnlineServices.h"
+#include "platform/services/SpawnLinkOpener.h"
+#include "platform/services/StoredNotifications.h"
 #include "platform/store/DataDir.h"
 #if SKYRALLY_WITH_SDL
+#include "frontend/sdl/DesktopNotifier.h"
 #include "frontend/sdl/SdlApp.h"
 #endif
 
@@ -51,7 +55,9 @@ struct Options {
     bool noData = false;
     std::uint64_t seed = 0;
     bool seedGiven = false;
-    std::string scene = "Gameplay";
+    /// Empty: "Gameplay" for runs that play a match at once (matches, replays, recordings, the
+    /// demo), else "Splash".
+    std::string scene;
     bool demo = false;
     int matches = 0;
     std::string control = "swipe";
@@ -72,6 +78,8 @@ struct Options {
     /// --ads: "none" or "simulated"; empty: the data directory's setting.
     std::string ads;
     int sampleLeaderboard = 0;
+    /// --from-notification: the id of the reminder the game was opened from (0: none).
+    int fromNotification = 0;
     /// --start-time, read: milliseconds since 1970-01-01 UTC.
     std::optional<std::int64_t> startMillis;
 };
@@ -157,11 +165,13 @@ sky::GameOptions GameOptionsFrom(const Options& o) {
     g.services.timeUrl = o.timeUrl;
     g.services.servicesEndpoint = o.servicesUrl;
     g.services.offline = o.offline;
-    g.firstScene = o.scene;
     if (!o.ads.empty()) g.ads = sky::AdsSettings::ModeFromText(o.ads);
     // Nobody watches the demo's ads: they close by themselves (so do a headless run's matches').
     g.adsCloseByThemselves = o.demo;
     g.sampleLeaderboardPlayers = o.sampleLeaderboard;
+    if (o.fromNotification > 0) g.services.openedFromNotification = std::to_string(o.fromNotification);
+    const bool playsAtOnce = o.matches > 0 || !o.replay.empty() || !o.record.empty() || o.demo;
+    g.firstScene = !o.scene.empty() ? o.scene : playsAtOnce ? "Gameplay" : "Splash";
     return g;
 }
 
@@ -201,7 +211,7 @@ int ReportWindow(const sky::sdl::WindowResult& result) {
                      "skyrally: no display found (%s).\n"
                      "Run headless instead, for example:\n"
                      "  skyrally --headless --matches 3 --seed 7\n"
-                     "  skyrally --headless --screenshot court.png\n",
+                     "  skyrally --headless --screenshot court.png --demo\n",
                      result.error.c_str());
         return 3;
     }
@@ -221,6 +231,15 @@ void PlayAgainWhenIdle(int& idleFrames) {
         return;
     }
     if (++idleFrames == 4 * eng::GameTime::kFramesPerSecond) screen->OnClickStartNewGame();
+}
+
+/// On the desktop, links and mails open with the desktop's opener and due reminders show through its
+/// notification service (each logged when there is none).
+void UseDesktopServices(const sky::GameOptions& g) {
+    auto& services = eng::Engine::Instance().Services();
+    services.SetLinks(std::make_unique<eng::SpawnLinkOpener>());
+    services.SetNotifications(std::make_unique<eng::StoredNotifications>(
+        g.services.openedFromNotification, sky::sdl::DesktopNotificationPresenter()));
 }
 
 /// Watching a recording in the window, checked state by state as it plays.
@@ -262,15 +281,17 @@ int RunInWindow(const Options& o) {
     sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
     sky::RegisterGame();
     sky::GameOptions g = GameOptionsFrom(o);
+    UseDesktopServices(g);
     if (!sky::StartGame(g)) return 2;
 
     sky::sdl::WindowOptions w;
     // The line on standard error is easy to miss behind a window.
     const bool unsaved = !sky::StoreSaveWarning().empty();
-    // Until there is a main menu, "exit" on the result screen closes the game.
+    // The main screen's exit dialog asks the engine to close the game; a screen without a way
+    // back (opened with --scene before the main screen exists) may still close it by itself.
     bool exitRequested = false;
     sky::SetGameExitAction([&exitRequested] { exitRequested = true; });
-    w.quit = [&exitRequested] { return exitRequested; };
+    w.quit = [&exitRequested] { return exitRequested || eng::Engine::Instance().QuitRequested(); };
     std::optional<sky::headless::Autopilot> autopilot;
     std::optional<sky::headless::MatchDriver> recorder;
     sky::headless::ReplayData recordingData;
@@ -347,7 +368,9 @@ int main(int argc, char** argv) {
     app.add_option("--seed", o.seed, "Seed of the random source (a match is repeatable from its seed)")
         ->check(SEED)
         ->each([&](const std::string&) { o.seedGiven = true; });
-    app.add_option("--scene", o.scene, "Scene to open")->capture_default_str();
+    app.add_option("--scene", o.scene,
+                   "Scene to open at once (default: Splash, the normal start; Gameplay for --matches, "
+                   "--replay, --record and --demo)");
     app.add_flag("--demo", o.demo, "Watch the autopilot play the bot");
     app.add_option("--matches", o.matches,
                    "Headless: play this many whole matches and print one JSON line each")
@@ -390,6 +413,9 @@ int main(int argc, char** argv) {
     app.add_option("--sample-leaderboard", o.sampleLeaderboard,
                    "Developers: fill the embedded leaderboard with N made-up players (some of them odd)")
         ->check(CLI::Range(0, 5000));
+    app.add_option("--from-notification", o.fromNotification,
+                   "The game was opened from the reminder with this id (as a notification's action does)")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     // `skyrally profile [--data-dir DIR]` prints the saved profile; `--reset --yes` clears it.
     sky::headless::ProfileCommandOptions profileCommand;
     CLI::App* profile = app.add_subcommand("profile", "Print the saved profile as one line of JSON and exit");

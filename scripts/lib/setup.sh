@@ -5,7 +5,7 @@ SKYRALLY_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libbox2d-dev nlohmann-json3-dev libspdlog-dev libcli11-dev libtweeny-dev
     libcurl4-openssl-dev libsqlite3-dev
-    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
+    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core libnotify-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev libpqxx-dev libsodium-dev postgresql
     # scripts/package: dpkg-shlibdeps (dpkg-dev) and CPack's look at which files are programs

@@ -32,7 +32,8 @@ protected:
                                std::vector<std::string> options = {}) {
         const fs::path script = dir_ / "lang.script";
         std::ofstream(script) << "wait 5\nexpect-text " << text << "\n";
-        std::vector<std::string> args{"--headless", "--script", script.string(), "--no-data"};
+        std::vector<std::string> args{"--headless", "--script", script.string(),
+                                      "--no-data",  "--scene",  "Gameplay"};
         args.insert(args.end(), options.begin(), options.end());
         test::Command run(args);
         run.Env("SKYRALLY_ASSETS", (dir_ / "assets").string());

@@ -148,6 +148,19 @@ TEST_F(ControlTypeTest, SwitchTogglesSwipeAndTheDefaultAndReportsIt) {
     EXPECT_EQ(analytics_->events[1].params, back);
 }
 
+// With swipe as the default type the switch used to lead from swipe back to swipe and stick.
+TEST_F(ControlTypeTest, SwitchLetsGoOfSwipeWhenSwipeIsTheDefault) {
+    CharacterControlType::SetDefaultType(0);
+    CharacterControlType::SetCurrentType(0);
+    EXPECT_EQ(CharacterControlType::ToggleSwipeControl(), 1);
+    EXPECT_EQ(CharacterControlType::GetCurrentType(), 1);
+    EXPECT_EQ(CharacterControlType::ToggleSwipeControl(), 0);
+    EXPECT_EQ(CharacterControlType::ToggleSwipeControl(), 1);
+    ASSERT_EQ(analytics_->events.size(), 3u);
+    const Params away{{"from", "settings"}, {"control_type_old", "0"}, {"control_type_new", "1"}};
+    EXPECT_EQ(analytics_->events[0].params, away);
+}
+
 TEST_F(ControlTypeTest, DialogAndTutorialEntriesStoreSwipe) {
     CharacterControlType::SetCurrentType(1);
     CharacterControlType::StartSwipeTutorial("settings");

@@ -717,7 +717,7 @@ TEST_P(GameplayLeave, LeavingIsATechnicalLossAndNothingGoesOn) {
     const test::RecordedEvent* end = FindEvent("g_match_end");
     ASSERT_NE(end, nullptr);
     const sky::AnalyticsParams expected{
-        {"is_force_exit", true}, {"win", false}, {"is_online_mode", true}, {"connection_error_count", 0}};
+        {"is_force_exit", true}, {"win", false}, {"is_online_mode", false}, {"connection_error_count", 0}};
     EXPECT_EQ(end->params, expected);
     const std::vector<std::string> order{"g_match_end", "g_match_end_1", "g_match_end_bot_2"};
     EXPECT_EQ(EventNamesFrom("g_match_end"), order) << "2 matches stored: the count is not raised by leaving";

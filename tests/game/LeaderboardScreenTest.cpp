@@ -177,6 +177,7 @@ TEST_F(LeaderboardScreen, BackOpensMainWhenThereIsOne) {
 }
 
 TEST_F(LeaderboardScreen, TheBackKeyLeavesByTheExitActionWithoutMain) {
+    Engine().Scenes().Unregister("Main");
     int exits = 0;
     LeaderboardUIController::SetExitAction([&exits] { ++exits; });
     Open();

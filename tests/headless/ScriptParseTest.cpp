@@ -50,12 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{
             "wait 1\n# a comment\n\ntapp Play", 4,
-            "unknown step 'tapp' (steps: open, tap, swipe, touch, key, wait, wait-scene, autopilot, clock, "
-            "offline, expect-text, expect-scene, print-key, print-profile, set-profile, screenshot)"},
+            "unknown step 'tapp' (steps: open, tap, swipe, touch, key, type, wait, wait-scene, autopilot, "
+            "clock, offline, restart, expect-text, expect-scene, print-key, print-profile, set-profile, "
+            "screenshot)"},
         Refusal{
             "Wait 1", 1,
-            "unknown step 'Wait' (steps: open, tap, swipe, touch, key, wait, wait-scene, autopilot, clock, "
-            "offline, expect-text, expect-scene, print-key, print-profile, set-profile, screenshot)"},
+            "unknown step 'Wait' (steps: open, tap, swipe, touch, key, type, wait, wait-scene, autopilot, "
+            "clock, offline, restart, expect-text, expect-scene, print-key, print-profile, set-profile, "
+            "screenshot)"},
         Refusal{"tap", 1, "tap: missing argument (write: tap LABEL)"},
         Refusal{"tap   # only a comment", 1, "tap: missing argument (write: tap LABEL)"},
         Refusal{"tap \"\"", 1, "tap: the argument is empty (write: tap LABEL)"},
@@ -99,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
             "clock 2026-06-10T12:00:00", 1,
             "clock: bad time '2026-06-10T12:00:00' (write: clock +1d2h30m or clock 2026-06-10T12:00:00Z)"},
         Refusal{"print-profile now", 1, "print-profile: too many arguments (write: print-profile)"},
+        Refusal{"type", 1, "type: missing argument (write: type TEXT)"},
+        Refusal{"restart now", 1, "restart: too many arguments (write: restart)"},
         Refusal{"print-key", 1, "print-key: missing argument (write: print-key KEY)"},
         Refusal{"set-profile coins", 1, "set-profile: missing argument (write: set-profile FIELD VALUE)"},
         Refusal{"screenshot a.png b.png", 1, "screenshot: too many arguments (write: screenshot FILE)"}));

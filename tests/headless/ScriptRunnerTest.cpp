@@ -256,11 +256,14 @@ TEST_F(ScriptRunnerTest, WithoutARendererAScreenshotSaysSo) {
     EXPECT_EQ(Run("screenshot shot.png"),
               "this build has no renderer (built without SDL); screenshots need it");
     std::string asked;
-    ScriptRunner withRenderer(out_, {1, 0.6f, [&](const std::string& file, std::string& error) {
+    ScriptRunner withRenderer(out_, {1,
+                                     0.6f,
+                                     [&](const std::string& file, std::string& error) {
                                          asked = file;
                                          error = "disk full";
                                          return false;
-                                     }});
+                                     },
+                                     {}});
     EXPECT_EQ(withRenderer.Run(Step("screenshot shot.png")), "cannot write 'shot.png': disk full");
     EXPECT_EQ(asked, "shot.png");
 }

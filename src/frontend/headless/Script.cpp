@@ -35,11 +35,13 @@ constexpr std::array STEPS{
     StepInfo{"swipe", StepKind::Swipe, "swipe X1 Y1 X2 Y2 MS"},
     StepInfo{"touch", StepKind::Touch, "touch X Y"},
     StepInfo{"key", StepKind::Key, "key NAME down|up|press"},
+    StepInfo{"type", StepKind::Type, "type TEXT"},
     StepInfo{"wait", StepKind::Wait, "wait SECONDS"},
     StepInfo{"wait-scene", StepKind::WaitScene, "wait-scene NAME [TIMEOUT]"},
     StepInfo{"autopilot", StepKind::Autopilot, "autopilot on|off"},
     StepInfo{"clock", StepKind::Clock, "clock +1d2h30m or clock 2026-06-10T12:00:00Z"},
     StepInfo{"offline", StepKind::Offline, "offline on|off"},
+    StepInfo{"restart", StepKind::Restart, "restart"},
     StepInfo{"expect-text", StepKind::ExpectText, "expect-text TEXT"},
     StepInfo{"expect-scene", StepKind::ExpectScene, "expect-scene NAME"},
     StepInfo{"print-key", StepKind::PrintKey, "print-key KEY"},
@@ -207,9 +209,11 @@ std::string ParseLine(const StepInfo& info, std::string_view code, const std::ve
             if (step.text.empty()) return "the argument is empty" + usage;
             return {};
         case StepKind::Tap:
+        case StepKind::Type:
         case StepKind::ExpectText:
             return rest();
         case StepKind::PrintProfile:
+        case StepKind::Restart:
             return exactly(0);
         case StepKind::SetProfile:
             if (auto e = exactly(2); !e.empty()) return e;

@@ -12,7 +12,6 @@
 #include "game/bot/BotLevelManager.h"
 #include "game/control/CharacterControlType.h"
 #include "game/core/SharedTypes.h"
-#include "game/match/GameplayScene.h"
 #include "platform/core/BoundedInput.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -75,9 +74,13 @@ void ScriptRunner::SyncAutopilot() {
     autopilot_.emplace(AutopilotConfig());
 }
 
+bool ScriptRunner::HasQuit() const {
+    return quit_ || eng::Engine::Instance().QuitRequested();
+}
+
 std::string ScriptRunner::RunFrames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
-        if (quit_) return QUIT_MESSAGE;
+        if (HasQuit()) return QUIT_MESSAGE;
         SyncAutopilot();
         if (autopilot_) autopilot_->Tick();
         eng::FrameLoop::RunFrame();
@@ -98,6 +101,11 @@ std::string ScriptRunner::Run(const ScriptStep& step) {
             return Pointer(step);
         case StepKind::Key:
             return KeyStep(step);
+        case StepKind::Type:
+            engine.InputState().FeedText(step.text);
+            return RunFrames(1);
+        case StepKind::Restart:
+            return Restart();
         case StepKind::Wait:
             return RunFrames(FramesFor(step.seconds));
         case StepKind::WaitScene:
@@ -191,6 +199,18 @@ std::string ScriptRunner::KeyStep(const ScriptStep& step) {
         input.FeedKey(step.key, false);
         return RunFrames(1);
     }
+    return {};
+}
+
+std::string ScriptRunner::Restart() {
+    if (!config_.restart) return "this run cannot restart the game";
+    // The autopilot belongs to the engine that goes; a new start has none until asked.
+    if (autopilot_) {
+        autopilot_->Release();
+        autopilot_.reset();
+    }
+    if (std::string error = config_.restart(); !error.empty()) return error;
+    quit_ = false;
     return {};
 }
 
@@ -310,16 +330,25 @@ std::string ScriptRunner::Screenshot(const ScriptStep& step) {
     return {};
 }
 
-int RunScript(const Script& script, const std::string& scriptName, const ScriptRunOptions& options,
-              std::ostream& out, std::ostream& err) {
+namespace {
+
+/// A fresh engine at `clockMillis` on the script's screen, with the game registered.
+void NewScriptEngine(const ScriptRunOptions& options, std::int64_t clockMillis) {
     eng::EngineConfig config;
     config.seed = options.seed;
-    config.deviceClock = std::make_shared<eng::SimulatedDeviceClock>(options.startTimeMillis);
+    config.deviceClock = std::make_shared<eng::SimulatedDeviceClock>(clockMillis);
     config.screenWidth = options.screenWidth;
     config.screenHeight = options.screenHeight;
     eng::Engine::Reset(config);
     if (options.registerScenes) options.registerScenes();
     RegisterGame();
+}
+
+}  // namespace
+
+int RunScript(const Script& script, const std::string& scriptName, const ScriptRunOptions& options,
+              std::ostream& out, std::ostream& err) {
+    NewScriptEngine(options, options.startTimeMillis);
 
     GameOptions game = options.game;
     // A new player of a seeded run gets the same id every time, so the run's output repeats.
@@ -333,8 +362,22 @@ int RunScript(const Script& script, const std::string& scriptName, const ScriptR
         if (auto level = BotLevelFromString(options.botLevel))
             engine.Store().SetInt(BotLevelManager::KEY_BOT_LEVEL, static_cast<int>(*level));
 
-    ScriptRunner runner(out, {options.seed, options.autopilotSkill, options.screenshot});
-    // Until there is a main menu, "exit" on the result screen closes the game.
+    // A restart is the player closing the game and opening it again: the same store (and file),
+    // the clock where it was, everything else new, and the start-up from the top.
+    GameOptions restartGame = game;
+    auto restart = [&options, restartGame]() -> std::string {
+        auto& old = eng::Engine::Instance();
+        std::unique_ptr<eng::KeyValueStore> store = old.TakeStore();
+        const std::int64_t clock = old.Clock().NowMillis();
+        NewScriptEngine(options, clock);
+        eng::Engine::Instance().SetStore(std::move(store));
+        ScreenTransferData::Reset();
+        if (!StartGame(restartGame))
+            return "the game cannot start again: no scene named '" + restartGame.firstScene + "'";
+        return {};
+    };
+    ScriptRunner runner(out, {options.seed, options.autopilotSkill, options.screenshot, restart});
+    // A game whose every exit leads somewhere still has a way out of a scene without one.
     SetGameExitAction([&runner] { runner.Quit(); });
     int code = 0;
     if (!StartGame(game)) {

@@ -31,6 +31,9 @@ public:
         float autopilotSkill = 0.6f;
         /// Null in a build without a renderer: screenshot steps fail and say so.
         ScreenshotWriter screenshot;
+        /// Closes the game and starts it again on the same store, the clock going on (a new
+        /// application start); an error text when it cannot. Null: restart steps fail.
+        std::function<std::string()> restart;
     };
 
     /// The finger of the script's own touches. The autopilot swipes with finger 0, so a script
@@ -43,10 +46,10 @@ public:
     /// Runs one step; empty when it passed, else why it failed (one line, no step or line number).
     std::string Run(const ScriptStep& step);
 
-    /// The game has closed itself (its exit was tapped): no frame runs any more, and steps that
-    /// need one fail.
+    /// The game has closed itself (its exit was tapped, or it asked the engine to quit): no frame
+    /// runs any more, and steps that need one fail, until a restart.
     void Quit() { quit_ = true; }
-    bool HasQuit() const { return quit_; }
+    bool HasQuit() const;
     /// Frames run by the steps so far.
     std::int64_t Frames() const { return frames_; }
     bool AutopilotOn() const { return autopilot_.has_value(); }
@@ -61,6 +64,7 @@ private:
     std::string Tap(const ScriptStep& step);
     std::string Pointer(const ScriptStep& step);
     std::string KeyStep(const ScriptStep& step);
+    std::string Restart();
     std::string WaitScene(const ScriptStep& step);
     std::string Clock(const ScriptStep& step);
     std::string ExpectText(const ScriptStep& step);

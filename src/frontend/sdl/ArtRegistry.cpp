@@ -57,6 +57,7 @@ const ArtRegistry& ArtRegistry::Default() {
         RegisterIconArt(registry);
         RegisterScreenArt(registry);
         RegisterAdArt(registry);
+        RegisterShellArt(registry);
     });
     return registry;
 }

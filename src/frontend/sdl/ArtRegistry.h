@@ -95,5 +95,6 @@ void RegisterBallArt(ArtRegistry& r);
 void RegisterCharacterArt(ArtRegistry& r);
 void RegisterInterfaceArt(ArtRegistry& r);
 void RegisterIconArt(ArtRegistry& r);
+void RegisterShellArt(ArtRegistry& r);
 
 }  // namespace sky::sdl

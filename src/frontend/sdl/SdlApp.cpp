@@ -15,6 +15,7 @@
 #include "platform/core/Haptics.h"
 #include "platform/loop/GameTime.h"
 #include "platform/loop/Loop.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/Screen.h"
 
 namespace sky::sdl {
@@ -96,6 +97,13 @@ WindowResult RunWindow(const WindowOptions& options) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
+                if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                  e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+                    // A window out of focus is the desktop's paused application.
+                    const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    engine.Scenes().SendApplicationPause(!focused);
+                    engine.Scenes().SendApplicationFocus(focused);
+                }
                 input.Handle(e);
             }
 

@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "game/app/ScreenPictures.h"
+#include "game/app/ShellHooks.h"
+#include "game/app/ShellScenes.h"
+#include "game/app/SplashUIController.h"
 #include "game/ball/BallCourt.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
@@ -19,6 +22,7 @@
 #include "game/league/LeaderboardSample.h"
 #include "game/league/LeaderboardUIController.h"
 #include "game/league/LeagueManager.h"
+#include "game/league/LeagueRewardsDialog.h"
 #include "game/league/LeagueScreenUIController.h"
 #include "game/league/OnlineServicesManager.h"
 #include "game/match/GameplayScene.h"
@@ -52,6 +56,8 @@ void RegisterGame() {
     RegisterSkillsScene();
     RegisterLeaderboardScene();
     RegisterLeagueScene();
+    RegisterShellResources();
+    RegisterShellScenes();
 }
 
 void SetGameExitAction(std::function<void()> action) {
@@ -78,6 +84,63 @@ std::string StoreSaveWarning() {
     return store ? store->SaveWarning() : std::string();
 }
 
+namespace {
+
+/// Sets `hook` unless the caller has already (a test standing in for a service, say).
+template <typename Hook, typename Fn>
+void Connect(Hook& hook, Fn&& fn) {
+    if (!hook) hook = std::forward<Fn>(fn);
+}
+
+/// Connects the shell's start-up and screens to the online services, the leaderboard and the
+/// league (see ShellHooks), and the systems that hear of a finished match.
+void ConnectShell(const GameOptions& options) {
+    ShellHooks& hooks = ShellHooks::Instance();
+    // The online-services object starts the services, signs in and then the remote settings.
+    Connect(hooks.startOnlineServices, [] { OnlineServicesManager::Instance(); });
+    Connect(hooks.isServicesReady, [] { return OnlineServicesManager::Instance().IsServicesReady(); });
+    Connect(hooks.isUserSignedIn, [] { return OnlineServicesManager::Instance().IsUserSignedIn(); });
+    Connect(hooks.continueWithoutSignIn, [] { OnlineServicesManager::Instance().ContinueWithoutSignIn(); });
+    // The names matchmaking gives its opponents; the answer comes while the game goes on.
+    const int samplePlayers = options.sampleLeaderboardPlayers;
+    Connect(hooks.readLeaderboardNames, [samplePlayers] {
+        if (samplePlayers > 0) FillSampleLeaderboard(samplePlayers);
+        LeaderboardManager::Instance().GetLeaderboard([](const std::vector<LeaderboardUIEntity>& rows) {
+            LeaderboardManager::Instance().SaveLeaderboardNamesToPrefs(rows);
+        });
+    });
+    // Once signed in and set up: whatever changes the profile, the player's online document and
+    // league entry hear of it; a finished match goes to the leaderboard (which waits for the
+    // document's statistics) and to the league; then the league's check, not waited for.
+    Connect(hooks.initLeague, [] {
+        DBManagerDocuments::Instance().InstallProfileHooks();
+        MatchResultHandOff& handOff = MatchResultHandOff::Instance();
+        handOff.tryToUpdateLeaderboard = [] { LeaderboardManager::Instance().TryToUpdateLeaderboard(); };
+        LeagueManager& league = LeagueManager::Instance();
+        league.InstallProfileHooks();
+        handOff.addMatchResultToLeague = [](MatchResultStatus r) {
+            LeagueManager::Instance().AddMatchResultToLeague(r);
+        };
+        handOff.updateGoalDifference = [](int d) { LeagueManager::Instance().UpdateGoalDifference(d); };
+        handOff.updateBonusPoints = [](int p) { LeagueManager::Instance().UpdateBonusPoints(p); };
+        league.InitLeague();
+    });
+    // The main screen found a connection: a reward waiting from the last season is shown.
+    Connect(hooks.checkLeagueReward, [] { LeagueRewardsDialog::OfferLeagueRewards(nullptr); });
+    Connect(hooks.leagueSeasonEndMillis,
+            []() -> std::optional<std::int64_t> { return LeagueManager::Instance().GetEndSeasonDate(); });
+    Connect(hooks.setOnlineLastOnline,
+            [](std::int64_t millis) { DBManagerDocuments::Instance().SetLastOnline(millis); });
+    Connect(hooks.setOnlineAppVersion, [] { DBManagerDocuments::Instance().SetLastAppVersion(); });
+    Connect(hooks.saveOnlineCoins, [] { DBManagerDocuments::Instance().SaveCoins(); });
+    Connect(hooks.setOnlineUserName,
+            [](const std::string& name) { DBManagerDocuments::Instance().SetUserName(name); });
+    Connect(hooks.setLeagueUserName,
+            [](const std::string& name) { LeagueManager::Instance().SetUserName(name); });
+}
+
+}  // namespace
+
 bool StartGame(const GameOptions& options) {
     eng::Engine& engine = eng::Engine::Instance();
     if (options.openStore && !options.services.dataDir.empty())
@@ -87,67 +150,49 @@ bool StartGame(const GameOptions& options) {
     ads.mode = options.ads.value_or(
         AdsSettings::ReadModeFile(options.services.dataDir).value_or(AdsMode::SIMULATED));
     ads.autoClose = options.adsCloseByThemselves;
-    ads.StartAdService();
-    // Before anything reads a catalogue: the profile's skin lists and the shops read the copies.
-    CopyShippedCatalogues();
+    if (!engine.Scenes().Has(options.firstScene)) {
+        spdlog::error("No scene named '{}'", options.firstScene);
+        return false;
+    }
 
-    // As the splash screen does: the online-services object signs in and then starts the remote
-    // settings; wait until both are done (embedded services within a few frames, a server within
-    // the limit).
-    OnlineServicesManager& online = OnlineServicesManager::Instance();
+    // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
+    if (ScreenTransferData::Instance().opponentNickName.empty())
+        ScreenTransferData::Instance().opponentNickName = DEFAULT_OPPONENT_NAME;
+    ConnectShell(options);
+
+    // A normal start: the splash screen does the rest over its frames.
+    if (options.firstScene == SPLASH_SCENE) {
+        engine.Scenes().LoadSceneNow(SPLASH_SCENE);
+        return true;
+    }
+
+    // Any other scene opens at once, with what the splash would have done for it first. Before
+    // anything reads a catalogue: the profile's skin lists and the shops read the copies.
+    ads.StartAdService();
+    SplashUIController::CopyCatalogues();
+
+    // The online-services object signs in and then starts the remote settings; wait until both
+    // are done (embedded services within a few frames, a server within the limit).
+    const ShellHooks& hooks = ShellHooks::Instance();
+    hooks.startOnlineServices();
     RemoteConfigManger& settings = RemoteConfigManger::Instance();
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(options.settingsWaitSeconds * 1000.0f));
-    const auto started = [&] { return online.IsUserSignedIn() && settings.IsRemoteConfigReady(); };
+    const auto started = [&] { return hooks.isUserSignedIn() && settings.IsRemoteConfigReady(); };
     while (!started() && std::chrono::steady_clock::now() < deadline) {
         eng::FrameLoop::RunFrame();
         if (!started()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!settings.IsRemoteConfigReady())
         spdlog::warn("Remote settings still pending; starting with the defaults");
-    if (!online.IsUserSignedIn()) online.ContinueWithoutSignIn();
+    if (!hooks.isUserSignedIn()) hooks.continueWithoutSignIn();
+    if (hooks.isServicesReady()) hooks.readLeaderboardNames();
 
-    // The names matchmaking gives its opponents; the answer comes while the game goes on.
-    if (online.IsServicesReady())
-        LeaderboardManager::Instance().GetLeaderboard([](const std::vector<LeaderboardUIEntity>& rows) {
-            LeaderboardManager::Instance().SaveLeaderboardNamesToPrefs(rows);
-        });
-    if (options.sampleLeaderboardPlayers > 0) FillSampleLeaderboard(options.sampleLeaderboardPlayers);
+    // The profile reports its currency changes to the daily tasks, and a player without a usable
+    // set gets one before any screen can report progress; then the league's start.
+    SplashUIController::GenerateDailyTasksIfEmptyOrHasExcluded();
+    hooks.initLeague();
 
-    // As the splash screen does once the settings are ready: the profile reports its currency
-    // changes to the daily tasks, and a player without a usable set gets one before any screen
-    // can report progress.
-    DailyTasksManager::Instance().InstallProfileHooks();
-    // Whatever changes the profile, the player's online document hears of it.
-    DBManagerDocuments::Instance().InstallProfileHooks();
-    // A finished match may put the player on the leaderboard (it waits for the document's
-    // statistics, which the board's entry has to match).
-    MatchResultHandOff::Instance().tryToUpdateLeaderboard = [] {
-        LeaderboardManager::Instance().TryToUpdateLeaderboard();
-    };
-    DailyTasksManager::Instance().GenerateDailyTasksIfNeeded();
-
-    // As the splash screen does once signed in and set up: the league's start, not waited for.
-    // From then on the result screen reports each match to the player's table and the worn
-    // character follows into it.
-    LeagueManager& league = LeagueManager::Instance();
-    league.InstallProfileHooks();
-    MatchResultHandOff& handOff = MatchResultHandOff::Instance();
-    handOff.addMatchResultToLeague = [](MatchResultStatus r) {
-        LeagueManager::Instance().AddMatchResultToLeague(r);
-    };
-    handOff.updateGoalDifference = [](int d) { LeagueManager::Instance().UpdateGoalDifference(d); };
-    handOff.updateBonusPoints = [](int p) { LeagueManager::Instance().UpdateBonusPoints(p); };
-    league.InitLeague();
-
-    // Until the matchmaking screen presents a found opponent, the bot plays under a name of its own.
-    if (ScreenTransferData::Instance().opponentNickName.empty())
-        ScreenTransferData::Instance().opponentNickName = DEFAULT_OPPONENT_NAME;
-
-    if (!engine.Scenes().Has(options.firstScene)) {
-        spdlog::error("No scene named '{}'", options.firstScene);
-        return false;
-    }
     engine.Scenes().LoadSceneNow(options.firstScene);
     return true;
 }

@@ -20,7 +20,9 @@ constexpr const char* DEFAULT_OPPONENT_NAME = "Rival";
 struct GameOptions {
     /// Services and data directory; an empty data directory keeps everything in memory.
     eng::OnlineServicesConfig services;
-    /// The scene the game opens.
+    /// The scene the game opens: "Splash" runs the start-up as a player's start does (the
+    /// command's default); any other scene opens at once after the part of it a match needs (see
+    /// StartGame).
     std::string firstScene = "Gameplay";
     /// How long the start waits for the sign-in and the remote settings fetch (real seconds);
     /// a sign-in that has not answered by then goes on in the background.
@@ -49,12 +51,14 @@ std::string StoreSaveWarning();
 /// Registers layers, resources, templates and scene builders with the current engine.
 void RegisterGame();
 
-/// Opens the store in the data directory, copies the shipped catalogues into it, configures the
-/// services, starts the ad service (AdsSettings), lets the online-services object sign in and start the
-/// remote settings, and waits for both (running frames, as the splash screen does) within
-/// `settingsWaitSeconds`; a player still without a profile then plays on a temporary one. Reads the
-/// leaderboard's names for the opponents, then loads the first scene. Returns false if the first scene
-/// is unknown.
+/// Opens the store in the data directory, configures the services and the run's ads
+/// (AdsSettings), and connects the shell to the online services, the leaderboard and the league
+/// (ShellHooks). For "Splash" it then loads the splash, which does the start-up over its frames.
+/// Any other first scene opens at once after the part of the start-up a match needs (the same
+/// steps the splash takes): the ad service started, the shipped catalogues copied into the store,
+/// the sign-in and the remote settings waited for (running frames) within `settingsWaitSeconds`
+/// (a player still without a profile then plays on a temporary one), the leaderboard's names, the
+/// daily tasks and the league. Returns false if the first scene is unknown.
 bool StartGame(const GameOptions& options);
 
 /// Creates a temporary profile when none is stored (or the stored one could not be read).

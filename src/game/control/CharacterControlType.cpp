@@ -103,12 +103,19 @@ bool CharacterControlType::ApplyDefaultControlType() {
     return true;
 }
 
-int CharacterControlType::ToggleSwipeControl() {
+int CharacterControlType::GetSwitchOffType() {
     const int defaultType = GetDefaultType();
+    // With swipe as the default the switch would lead from swipe to swipe and never let go: the
+    // player gets the built-in default, a button scheme.
+    return defaultType == CONTROL_TYPE_SWIPE ? DEFAULT_CONTROL_TYPE : defaultType;
+}
+
+int CharacterControlType::ToggleSwipeControl() {
+    const int offType = GetSwitchOffType();
     const bool toSwipe = GetCurrentType() != CONTROL_TYPE_SWIPE;
     // The switch only ever moves between swipe and the default type.
-    const int oldType = toSwipe ? defaultType : CONTROL_TYPE_SWIPE;
-    const int newType = toSwipe ? CONTROL_TYPE_SWIPE : defaultType;
+    const int oldType = toSwipe ? offType : CONTROL_TYPE_SWIPE;
+    const int newType = toSwipe ? CONTROL_TYPE_SWIPE : offType;
     SetCurrentType(newType);
     SetWasChangedControlType();
     ReportChange(FROM_SETTINGS, oldType, newType);

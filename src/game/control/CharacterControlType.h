@@ -62,8 +62,12 @@ public:
     /// "start_control_type_swipe", "start_control_type_power_button" or "start_control_type_button".
     static std::string_view StartEventName(int type);
     /// The settings switch: swipe becomes the default type, anything else becomes swipe. Records
-    /// the change and reports it ("from" = "settings"). Returns the new type.
+    /// the change and reports it ("from" = "settings"): to swipe the old type is the default one,
+    /// away from it the new one is. Returns the new type.
     static int ToggleSwipeControl();
+    /// Where the switch leads away from swipe: the default type, or the built-in default (1)
+    /// when the default type is swipe itself.
+    static int GetSwitchOffType();
     /// The swipe recommendation dialog's set button: swipe becomes the current type; recorded and
     /// reported ("from" = "dialog_change_control_type").
     static void SetSwipeControlFromDialog();

@@ -141,19 +141,29 @@ struct MatchResultsData {
     bool IsDisconnect = false;
 };
 
-/// Values handed from one screen to the next; one per process.
+/// Values handed from one screen to the next; one per process. Who writes and reads each:
+///   isOfflineMode          matchmaking and the tutorial set it; the match reports it.
+///   opponent...            matchmaking's found opponent (id "bot"); the match and its characters.
+///   shopScreenInitTab      the main screen's plus buttons, the player screen and dialogs; the
+///                          shop opens that tab and puts "coins" back.
+///   sceneNameToLoadOnShopBackPressed  the same places ("Main" or "Team"); the shop's back loads
+///                          it and puts "Main" back.
+///   playerBackSceneName    the main screen ("Main"), the pre-match screen ("PreMatch"); the player
+///                          screen's back goes there and puts "Main" back.
+///   isLastMatchWon         the match end.
+///   lastOpenedScreen       every screen at its start; the main screen places its character by it.
 struct ScreenTransferData {
-    bool isOfflineMode = false;
+    bool isOfflineMode = true;
     std::string opponentId;
     std::string opponentNickName;
     std::optional<SkinsData> opponentSkinData;
     std::optional<SkillsData> opponentSkillsData;
     /// The shop tab to open first: "coins", "crystals" or "energy_drink".
     std::string shopScreenInitTab = "coins";
-    std::string sceneNameToLoadOnShopBackPressed;
-    std::string playerBackSceneName;
+    std::string sceneNameToLoadOnShopBackPressed = "Main";
+    std::string playerBackSceneName = "Main";
     bool isLastMatchWon = false;
-    std::string lastOpenedScreen;
+    std::string lastOpenedScreen = "Splash";
 
     static ScreenTransferData& Instance();
     /// Back to the initial values (tests, a new run).

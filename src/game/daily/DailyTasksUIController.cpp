@@ -54,7 +54,7 @@ bool ShownBefore(const DailyTask& a, const DailyTask& b) {
 
 }  // namespace
 
-DailyTasksUIController::DailyTasksUIController(eng::SceneObject& owner) : eng::Component(owner) {}
+DailyTasksUIController::DailyTasksUIController(eng::SceneObject& owner) : BaseUIController(owner) {}
 
 void DailyTasksUIController::Start() {
     ScreenTransferData::Instance().lastOpenedScreen = SCREEN_NAME;
@@ -76,7 +76,7 @@ std::string DailyTasksUIController::CountdownText() const {
 }
 
 void DailyTasksUIController::Update() {
-    if (eng::Engine::Instance().InputState().BackPressed()) OnHardwareBackClick();
+    BaseUIController::Update();
     timeToUpdate_ -= eng::Engine::Instance().Time().UnscaledDeltaTime();
     if (timeToUpdate_ > 0.0) {
         if (countdown) countdown->text = CountdownText();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Component.h"
+#include "game/core/BaseUIController.h"
 
 namespace eng {
 class Button;
@@ -26,7 +26,7 @@ class BalancesView;
 
 class DailyTaskItemUiController;
 
-class DailyTasksUIController : public eng::Component {
+class DailyTasksUIController : public BaseUIController {
 public:
     static constexpr const char* SCREEN_NAME = "DailyTasks";
     static constexpr const char* MAIN_SCENE = "Main";
@@ -41,7 +41,8 @@ public:
     void ShowTasks();
     /// Collects the item's reward, redraws, and shows the new-level dialog when it levelled up.
     void Collect(DailyTaskItemUiController& item);
-    void OnHardwareBackClick();
+    /// Back (button or device key): the main screen.
+    void OnHardwareBackClick() override;
     /// The countdown label's text.
     std::string CountdownText() const;
     double TimeToUpdate() const { return timeToUpdate_; }

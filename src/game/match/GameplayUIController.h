@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/scene/Component.h"
+#include "game/core/BaseUIController.h"
 
 namespace eng {
 class Button;
@@ -18,7 +18,7 @@ namespace sky {
 class GameSettings;
 class GameplaySceneTransitionHandler;
 
-class GameplayUIController : public eng::Component {
+class GameplayUIController : public BaseUIController {
 public:
     static constexpr const char* ICON_SETTINGS_PATH = "UI/Gameplay/ic_settings";
     static constexpr const char* ICON_CLOSE_PATH = "UI/Gameplay/ic_close";
@@ -26,7 +26,7 @@ public:
     static constexpr const char* SCREEN_NAME = "Gameplay";
     static constexpr const char* NEXT_SCENE = "Matchmaking";
 
-    explicit GameplayUIController(eng::SceneObject& owner) : eng::Component(owner) {}
+    explicit GameplayUIController(eng::SceneObject& owner) : BaseUIController(owner) {}
 
     // --- wired by the scene ------------------------------------------------------------------
     GameSettings* gameSettings = nullptr;
@@ -50,7 +50,7 @@ public:
     /// Loads the matchmaking scene (the match scene again while there is none).
     void OpenMatchmaking();
     /// The device back key does nothing during a match.
-    void OnHardwareBackClick() {}
+    void OnHardwareBackClick() override {}
 
     void Start() override;
 

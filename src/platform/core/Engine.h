@@ -83,6 +83,11 @@ public:
     void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
     void SetHaptics(std::unique_ptr<Haptics> haptics);
 
+    /// The game asks to be closed (its own "quit" button); the front-end ends the run after the
+    /// frame. Frames may still run until it does.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
 private:
     EngineConfig config_;
     GameTime time_;
@@ -100,6 +105,7 @@ private:
     Scheduler scheduler_;  // declared before the scenes: it outlives every component
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<SceneManager> scenes_;
+    bool quitRequested_ = false;
 };
 
 // Short helpers for game code.

@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/services/OnlineServices.h"
 #include "platform/ui/UiSystem.h"
 
 namespace eng {
@@ -17,8 +18,9 @@ void FrameLoop::RunFrame() {
     if (e.SimulatedClock() && e.Config().advanceSimulatedClock)
         e.SimulatedClock()->AdvanceSeconds(static_cast<double>(time.UnscaledDeltaTime()));
 
-    // 2. answers from other threads
+    // 2. answers from other threads, and reminders whose time has come
     e.MainThread().Drain();
+    e.Services().DeliverDueNotifications(e.Clock().NowMillis());
 
     // 3. input
     e.InputState().BeginFrame();

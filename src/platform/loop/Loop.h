@@ -4,7 +4,8 @@
 // The order of work inside a frame, in one place:
 //   1. Clocks: frame count, game time (scaled) and real time advance; a simulated device clock
 //      advances by one frame of real time.
-//   2. Main-thread queue: answers of online services posted from other threads.
+//   2. Main-thread queue: answers of online services posted from other threads; then local
+//      notifications whose time has come are delivered.
 //   3. Input: the fed events become this frame's touches and keys; interface pointer events
 //      (enter, exit, down, up, click) are dispatched.
 //   4. Physics: each auto-simulated scene's world steps once per 1/60 s of game time (none at time

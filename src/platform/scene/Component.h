@@ -56,6 +56,12 @@ public:
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
 
+    /// The application went to the background (true) or came back to the front (false); sent by
+    /// the front-end through SceneManager::SendApplicationPause to active components.
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    /// The application gained (true) or lost (false) the input focus; SceneManager::SendApplicationFocus.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+
     /// Order of creation across the whole engine; the loop updates components in this order.
     std::uint64_t CreationIndex() const { return creationIndex_; }
 

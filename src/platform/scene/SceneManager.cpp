@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "platform/scene/Component.h"
+
 namespace eng {
 
 SceneManager::SceneManager()
@@ -15,6 +17,10 @@ SceneManager::~SceneManager() {
 
 void SceneManager::Register(const std::string& sceneName, Builder builder) {
     builders_[sceneName] = std::move(builder);
+}
+
+void SceneManager::Unregister(const std::string& sceneName) {
+    builders_.erase(sceneName);
 }
 
 bool SceneManager::Has(const std::string& sceneName) const {
@@ -94,6 +100,20 @@ std::vector<Scene*> SceneManager::All() {
     std::vector<Scene*> out{persistent_.get(), active_.get()};
     for (auto& s : extra_) out.push_back(s.get());
     return out;
+}
+
+void SceneManager::SendApplicationPause(bool paused) {
+    for (Scene* s : All())
+        s->ForEachComponent([paused](Component& c) {
+            if (c.IsActiveAndEnabled()) c.OnApplicationPause(paused);
+        });
+}
+
+void SceneManager::SendApplicationFocus(bool hasFocus) {
+    for (Scene* s : All())
+        s->ForEachComponent([hasFocus](Component& c) {
+            if (c.IsActiveAndEnabled()) c.OnApplicationFocus(hasFocus);
+        });
 }
 
 }  // namespace eng

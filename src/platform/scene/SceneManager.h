@@ -25,6 +25,8 @@ public:
 
     /// Registers the builder of a scene name (replacing an earlier one).
     void Register(const std::string& sceneName, Builder builder);
+    /// Forgets the builder of a scene name (a game assembled without that screen).
+    void Unregister(const std::string& sceneName);
     bool Has(const std::string& sceneName) const;
     /// Every registered scene name, sorted.
     std::vector<std::string> Names() const;
@@ -54,6 +56,12 @@ public:
 
     /// Scenes in loop order: persistent, active, then the extra ones.
     std::vector<Scene*> All();
+
+    /// Tells every active and enabled component of every scene that the application paused
+    /// (went to the background) or resumed.
+    void SendApplicationPause(bool paused);
+    /// Tells every active and enabled component that the application gained or lost the focus.
+    void SendApplicationFocus(bool hasFocus);
 
 private:
     std::map<std::string, Builder> builders_;

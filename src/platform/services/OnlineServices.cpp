@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/services/HttpServices.h"
 #include "platform/services/ServerProtocol.h"
+#include "platform/services/StoredNotifications.h"
 
 namespace eng {
 
@@ -102,6 +103,8 @@ void OnlineServices::Configure(const OnlineServicesConfig& config) {
     if (!(replaced_ & ANALYTICS)) analytics_.reset();
     if (!(replaced_ & REALTIME)) realtime_.reset();
     if (!(replaced_ & DOCUMENTS)) documents_.reset();
+    // The schedule is in the store; only who opened the game changes.
+    if (!(replaced_ & NOTIFICATIONS)) notifications_.reset();
     if (serverChanged) {
         // Embedded and server-backed accounts are different accounts.
         if (!(replaced_ & AUTH)) auth_.reset();
@@ -211,8 +214,13 @@ AdMediation& OnlineServices::Ads() {
 }
 
 LocalNotifications& OnlineServices::Notifications() {
-    if (!notifications_) notifications_ = std::make_unique<LoggedNotifications>();
+    if (!notifications_)
+        notifications_ = std::make_unique<StoredNotifications>(Config().openedFromNotification);
     return *notifications_;
+}
+
+void OnlineServices::DeliverDueNotifications(std::int64_t nowMillis) {
+    if (notifications_) notifications_->DeliverDue(nowMillis);
 }
 
 LinkOpener& OnlineServices::Links() {

@@ -60,6 +60,9 @@ struct OnlineServicesConfig {
     /// entropy, so that a seeded headless run names its player the same way every time; the
     /// embedded document database draws the ids of added documents (league tables) from it too.
     std::optional<std::uint64_t> userIdSeed;
+    /// The reminder the game was opened from (`--from-notification ID`); unset: opened the
+    /// regular way.
+    std::optional<std::string> openedFromNotification;
 };
 
 struct OnlineServices {
@@ -96,8 +99,13 @@ struct OnlineServices {
     DocumentDatabase& Documents();
     CrashReports& Crash();
     AdMediation& Ads();
+    /// Embedded: StoredNotifications (the schedule in the local store, due reminders logged).
     LocalNotifications& Notifications();
+    /// Embedded: LoggedLinkOpener (links are only logged; the window sets a real opener).
     LinkOpener& Links();
+    /// Hands the device clock to the notifications, once a frame (the frame loop); nothing when
+    /// no one has used them yet.
+    void DeliverDueNotifications(std::int64_t nowMillis);
 
     // Replacements (tests, other backends). Each returns the service now in use.
     HttpClient& SetHttp(std::unique_ptr<HttpClient> s);

@@ -140,6 +140,9 @@ public:
     virtual void CancelAll() = 0;
     /// The intent data of the notification that opened the game, if it was opened from one.
     virtual std::optional<std::string> OpenedFromNotification() const = 0;
+    /// Shows what has fallen due by `nowMillis`. A phone does that by itself; on the desktop the
+    /// frame loop calls it once a frame while the game runs.
+    virtual void DeliverDue(std::int64_t /*nowMillis*/) {}
 };
 
 class LoggedNotifications final : public LocalNotifications {
