@@ -25,6 +25,7 @@
 #include "game/profile/ShippedCatalogues.h"
 #include "game/progression/SkillsScene.h"
 #include "game/settings/RemoteConfigManger.h"
+#include "game/shop/ShopScene.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/scene/SceneManager.h"
@@ -49,6 +50,7 @@ void RegisterGame() {
     RegisterDailyScenes();
     RegisterSkillsScene();
     RegisterLeaderboardScene();
+    RegisterShopScene();
 }
 
 void SetGameExitAction(std::function<void()> action) {
