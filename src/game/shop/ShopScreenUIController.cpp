@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "game/ads/RewardedVideoManager.h"
 #include "game/core/Analytics.h"
 #include "game/core/DialogHelper.h"
 #include "game/core/ScreenFlow.h"
@@ -10,11 +11,9 @@
 #include "game/daily/DailyTasksManager.h"
 #include "game/daily/DailyUi.h"
 #include "game/daily/RewardAnimationManager.h"
-#include "game/daily/RewardedVideoHook.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
-#include "game/settings/RemoteConfigManger.h"
 #include "game/shop/ShopItemView.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -97,7 +96,7 @@ void ShopScreenUIController::ShowTab(const std::string& tab) {
     shown_.clear();
     if (tab_ != TAB_CRYSTALS) {
         const ShopItemData data = ReadShopItemData();
-        const bool ads = RemoteConfigManger::Instance().IsAdRewardedEnabled();
+        const bool ads = RewardedVideoManager::IsRewardedEnabled();
         for (const ShopItem& item : tab_ == TAB_COINS ? data.coins : data.energy_drinks)
             if (ads || item.currency != CurrencyManager::CURRENCY_AD) shown_.push_back(item);
     }
@@ -185,19 +184,16 @@ void ShopScreenUIController::BuyWithCrystals(const ShopItem& item) {
 void ShopScreenUIController::BuyWithAd(const ShopItem& item) {
     const std::string from = item.type == ShopItem::TYPE_ENERGY_DRINK ? FROM_ENERGY_DRINKS : FROM_COINS;
     Analytics::Instance().Event("rewarded_click", {{"from", from}});
-    std::weak_ptr<bool> alive = alive_;
-    RewardedVideoHook::ShowRewardedVideo(
-        from,
-        [this, item, from, alive] {
-            // The video was watched: the pack is owed even if the shop has closed meanwhile.
-            auto still = alive.lock();
-            Grant(item, still && *still ? still : nullptr);
+    if (!rewardedVideoManager) return;
+    // The manager drops its callbacks with the screen, so both may use it.
+    rewardedVideoManager->ShowRewardedVideo(
+        [this, item, from] {
+            Grant(item, alive_);
             DailyTasksManager::Instance().TryToAddProgressToDailyTask(DailyTaskType::WATCH_VIDEO, 1);
             Analytics::Instance().Event("rewarded_completed", {{"from", from}});
         },
-        [from, alive](const std::string& errorCode) {
-            if (auto still = alive.lock(); still && *still)
-                DialogHelper::ShowSmthWentWrongDialog(DialogHelper::GetMessageRewardedFailed(errorCode));
+        [from](const std::string& errorCode) {
+            DialogHelper::ShowSmthWentWrongDialog(DialogHelper::GetMessageRewardedFailed(errorCode));
             AnalyticsParams params{{"from", from}};
             if (!errorCode.empty()) params.emplace_back("error_code", errorCode);
             Analytics::Instance().Event("rewarded_failed", params);
@@ -292,6 +288,7 @@ ShopScreenUIController& ShopScreenUIController::Build(eng::Scene& scene) {
 
     eng::SceneObject& root = Child(scene, &canvas, "ShopRoot");
     auto& screen = root.AddComponent<ShopScreenUIController>();
+    screen.rewardedVideoManager = &root.AddComponent<RewardedVideoManager>();
 
     eng::SceneObject& top = Child(scene, &root, "TopBar");
     screen.topBar = &top;

@@ -34,6 +34,7 @@ namespace dailyui {
 class BalancesView;
 }
 
+class RewardedVideoManager;
 class ShopItemView;
 
 class ShopScreenUIController : public eng::Component {
@@ -80,6 +81,8 @@ public:
     /// The blocks the fit places.
     eng::SceneObject* topBar = nullptr;
     eng::SceneObject* tabsRow = nullptr;
+    /// Shows the videos packs are paid with.
+    RewardedVideoManager* rewardedVideoManager = nullptr;
     /// Where dialogs go (tagged "DialogCanvas"), scaled with the screen on a tall window.
     eng::SceneObject* dialogRoot = nullptr;
 
