@@ -36,8 +36,8 @@ using eng::Vec2;
 
 constexpr float TOP_BAR_HEIGHT = 150.0f;
 constexpr float TABS_HEIGHT = 150.0f;
-constexpr Vec2 TAB_SIZE{330.0f, 110.0f};
-constexpr float TAB_PITCH = 360.0f;
+constexpr Vec2 TAB_SIZE{420.0f, 110.0f};
+constexpr float TAB_PITCH = 450.0f;
 constexpr float LIST_MARGIN = 40.0f;
 constexpr float CARD_SPACING = 40.0f;
 /// Dialogs are made for the 1920-wide canvas; on a tall window they grow with the screen, but
