@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "game/ads/RewardedVideoManager.h"
 #include "game/core/Analytics.h"
 #include "game/core/DialogHelper.h"
