@@ -257,16 +257,28 @@ void ShopScreenUIController::OnBackClicked() {
 void ShopScreenUIController::OnFit(const ScreenFit& fit) {
     fit_ = fit;
     if (topBar) topBar->SetLocalPosition({0.0f, fit.Top() - 0.5f * TOP_BAR_HEIGHT});
-    if (tabsRow) tabsRow->SetLocalPosition({0.0f, fit.Top() - TOP_BAR_HEIGHT - 0.5f * TABS_HEIGHT});
+    if (tabsRow) {
+        tabsRow->SetLocalPosition({0.0f, fit.Top() - TOP_BAR_HEIGHT - 0.5f * TABS_HEIGHT});
+        // Three tabs side by side are wider than a portrait screen: they shrink to fit it.
+        const float tabsWidth = 2.0f * TAB_PITCH + TAB_SIZE.x + 2.0f * LIST_MARGIN;
+        const float s = std::min(1.0f, fit.size.x / tabsWidth);
+        tabsRow->SetLocalScale({s, s});
+    }
+    // On a portrait screen the title and the balances share a narrower bar.
+    const float barScale = fit.portrait ? 0.8f : 1.0f;
     const float areaTop = fit.Top() - TOP_BAR_HEIGHT - TABS_HEIGHT;
     if (listArea) listArea->SetLocalPosition({0.0f, 0.5f * (areaTop + fit.Bottom())});
     if (topBar) {
         if (eng::SceneObject* back = topBar->FindChild("BtnBack"))
             back->SetLocalPosition({fit.Left() + 90.0f, 0.0f});
-        if (eng::SceneObject* title = topBar->FindChild("Title"))
+        if (eng::SceneObject* title = topBar->FindChild("Title")) {
             title->SetLocalPosition({fit.Left() + 170.0f, 0.0f});
-        if (eng::SceneObject* strip = topBar->FindChild("Balances"))
-            strip->SetLocalPosition({fit.Right() - 420.0f, 0.0f});
+            title->SetLocalScale({barScale, barScale});
+        }
+        if (eng::SceneObject* strip = topBar->FindChild("Balances")) {
+            strip->SetLocalPosition({fit.Right() - 420.0f * barScale, 0.0f});
+            strip->SetLocalScale({barScale, barScale});
+        }
         if (eng::SceneObject* bar = topBar->FindChild("Bar")) {
             if (auto* sprite = bar->GetComponent<eng::Sprite>())
                 sprite->size = {fit.size.x + 200.0f, TOP_BAR_HEIGHT};
