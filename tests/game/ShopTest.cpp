@@ -11,6 +11,7 @@
 #include "game/profile/ShippedCatalogues.h"
 #include "game/shop/ShopScene.h"
 #include "game/shop/ShopScreenUIController.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace {
 
