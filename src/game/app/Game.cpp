@@ -26,6 +26,7 @@
 #include "game/progression/SkillsScene.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "game/shop/ShopScene.h"
+#include "game/team/TeamScene.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/scene/SceneManager.h"
@@ -51,6 +52,7 @@ void RegisterGame() {
     RegisterSkillsScene();
     RegisterLeaderboardScene();
     RegisterShopScene();
+    RegisterTeamScene();
 }
 
 void SetGameExitAction(std::function<void()> action) {

@@ -1,23 +1,17 @@
 #pragma once
-// One cell of the player screen's item list: a character or an outfit item with its picture, the
-// skill bonus it gives, and its state: owned (nothing more to show), for sale (its price, red
-// while that balance falls short) or locked by level (a lock and the level it needs). The worn
-// item carries a check mark, the selected one a lit background, and owned characters the frame
-// that joins them into the player's team.
+// One cell of the player screen's item list: a character or an outfit item drawn on a small
+// figure (the ball on its own), the skill bonus it gives, and its state: owned (nothing more to
+// show), for sale (its price, red while that balance falls short) or locked by level (a lock and
+// the level it needs). The worn item carries a check mark, the selected one a lit background,
+// and owned characters the frame that joins them into the player's team.
 //
-// The list recycles its cells: Bind fills one for another item. Each part has its own cell
-// class, which draws the item's picture: HeadItemCell the character's head, ShirtItemCell,
-// ShortsItemCell, SocksItemCell and BumpsItemCell a close-up of the player's figure wearing the
-// item, BallItemCell the ball.
+// The list rebuilds its cells for every tab, so Bind fills a fresh cell once.
 
 #include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "game/core/SharedTypes.h"
 #include "game/profile/SkinItemParams.h"
-#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
 namespace eng {
@@ -28,8 +22,6 @@ class Text;
 }  // namespace eng
 
 namespace sky {
-
-class CharacterHeadView;
 
 class SkinItemCell : public eng::Component {
 public:
@@ -55,15 +47,13 @@ public:
         SkinsData look;
     };
 
-    SkinItemCell(eng::SceneObject& owner, SkinType type);
+    explicit SkinItemCell(eng::SceneObject& owner);
 
-    /// Fills the cell for an item.
-    void Bind(const Content& content);
-    /// Only the selection changed.
+    void Bind(SkinType type, const Content& content);
     void SetSelected(bool selected);
     void SetWorn(bool worn);
 
-    const std::string& Id() const { return id_; }
+    const std::string& Id() const { return content_.params.id; }
     SkinType ItemType() const { return itemType_; }
     const SkinItemParams& Params() const { return content_.params; }
     bool IsSelected() const { return content_.selected; }
@@ -77,7 +67,8 @@ public:
     // Parts, found by tests by their names.
     eng::Button* button = nullptr;
     eng::Sprite* background = nullptr;
-    eng::SceneObject* pictureHolder = nullptr;
+    eng::SceneObject* figure = nullptr;
+    eng::SceneObject* ball = nullptr;
     eng::SceneObject* skillIcons = nullptr;
     eng::SceneObject* priceRow = nullptr;
     eng::Sprite* priceIcon = nullptr;
@@ -88,82 +79,14 @@ public:
     eng::Sprite* teamFrame = nullptr;
     eng::SceneObject* teamLabel = nullptr;
 
-    /// Builds the parts every cell has under its object; the part's own picture comes from
-    /// BuildPicture.
-    void BuildParts();
-
-    /// A cell of the class that draws `type`, under `parent`.
-    static SkinItemCell& Create(eng::Scene& scene, eng::SceneObject& parent, SkinType type);
-
-protected:
-    /// Makes the part's picture under pictureHolder.
-    virtual void BuildPicture() = 0;
-    /// Shows the item on the picture.
-    virtual void ShowPicture(const Content& content) = 0;
-    /// Whether the cell shows the item's skill bonus (not for characters: those are their levels).
-    virtual bool ShowsSkillBonus() const { return true; }
+    /// A cell under `parent`, named "Cell_" + id once bound.
+    static SkinItemCell& Create(eng::Scene& scene, eng::SceneObject& parent);
 
 private:
     void ShowSkillIcons();
 
-    SkinType itemType_;
-    std::string id_;
+    SkinType itemType_ = SkinType::HEAD;
     Content content_;
-};
-
-class HeadItemCell final : public SkinItemCell {
-public:
-    explicit HeadItemCell(eng::SceneObject& owner) : SkinItemCell(owner, SkinType::HEAD) {}
-
-protected:
-    void BuildPicture() override;
-    void ShowPicture(const Content& content) override;
-    bool ShowsSkillBonus() const override { return false; }
-
-private:
-    CharacterHeadView* head_ = nullptr;
-};
-
-/// The figure wearing the item, framed on the part that shows it.
-class FigureItemCell : public SkinItemCell {
-public:
-    FigureItemCell(eng::SceneObject& owner, SkinType type) : SkinItemCell(owner, type) {}
-
-protected:
-    void BuildPicture() override;
-    void ShowPicture(const Content& content) override;
-
-private:
-    eng::SceneObject* figure_ = nullptr;
-};
-
-class ShirtItemCell final : public FigureItemCell {
-public:
-    explicit ShirtItemCell(eng::SceneObject& owner) : FigureItemCell(owner, SkinType::SHIRT) {}
-};
-class ShortsItemCell final : public FigureItemCell {
-public:
-    explicit ShortsItemCell(eng::SceneObject& owner) : FigureItemCell(owner, SkinType::SHORTS) {}
-};
-class SocksItemCell final : public FigureItemCell {
-public:
-    explicit SocksItemCell(eng::SceneObject& owner) : FigureItemCell(owner, SkinType::SOCKS) {}
-};
-class BumpsItemCell final : public FigureItemCell {
-public:
-    explicit BumpsItemCell(eng::SceneObject& owner) : FigureItemCell(owner, SkinType::BUMPS) {}
-};
-
-class BallItemCell final : public SkinItemCell {
-public:
-    explicit BallItemCell(eng::SceneObject& owner) : SkinItemCell(owner, SkinType::BALL) {}
-
-protected:
-    void BuildPicture() override;
-    void ShowPicture(const Content& content) override;
-
-private:
-    eng::SceneObject* ball_ = nullptr;
 };
 
 }  // namespace sky
