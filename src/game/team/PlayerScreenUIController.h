@@ -10,7 +10,7 @@
 // back there.
 //
 // Buttons by name, for scripts: "BtnTabPlayer", "BtnTabShirt", "BtnTabShorts", "BtnTabSocks",
-// "BtnTabBumps", "BtnTabBall", "Cell_<id>" (its "BtnCell"), "BtnApply", "BtnSkills",
+// "BtnTabBumps", "BtnTabBall", "Cell_<id>" (an item), "BtnApply", "BtnSkills",
 // "BtnGlobalEnergy", "BtnPlusCoins", "BtnPlusCrystals", "BtnPlusEnergetics", "BtnBack".
 
 #include <memory>

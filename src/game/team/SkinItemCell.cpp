@@ -97,7 +97,8 @@ SkinItemCell& SkinItemCell::Create(eng::Scene& scene, eng::SceneObject& parent) 
 void SkinItemCell::Bind(SkinType type, const Content& content) {
     itemType_ = type;
     content_ = content;
-    gameObject().name = "Cell_" + content.params.id;
+    gameObject().name = "SkinItem_" + content.params.id;
+    button->gameObject().name = "Cell_" + content.params.id;
 
     const bool isBall = type == SkinType::BALL;
     figure->SetActive(!isBall);

@@ -79,7 +79,7 @@ public:
     eng::Sprite* teamFrame = nullptr;
     eng::SceneObject* teamLabel = nullptr;
 
-    /// A cell under `parent`, named "Cell_" + id once bound.
+    /// A cell under `parent`; once bound its button is named "Cell_" + the item id.
     static SkinItemCell& Create(eng::Scene& scene, eng::SceneObject& parent);
 
 private:
