@@ -50,11 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{
             "wait 1\n# a comment\n\ntapp Play", 4,
-            "unknown step 'tapp' (steps: open, tap, swipe, touch, key, wait, wait-scene, autopilot, clock, "
+            "unknown step 'tapp' (steps: open, tap, swipe, touch, wheel, key, wait, wait-scene, autopilot, clock, "
             "offline, expect-text, expect-scene, print-key, print-profile, set-profile, screenshot)"},
         Refusal{
             "Wait 1", 1,
-            "unknown step 'Wait' (steps: open, tap, swipe, touch, key, wait, wait-scene, autopilot, clock, "
+            "unknown step 'Wait' (steps: open, tap, swipe, touch, wheel, key, wait, wait-scene, autopilot, clock, "
             "offline, expect-text, expect-scene, print-key, print-profile, set-profile, screenshot)"},
         Refusal{"tap", 1, "tap: missing argument (write: tap LABEL)"},
         Refusal{"tap   # only a comment", 1, "tap: missing argument (write: tap LABEL)"},

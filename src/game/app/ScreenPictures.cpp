@@ -52,10 +52,6 @@ std::vector<std::string> BuildPaths() {
     for (const char* pack : {"coins", "crystals", "energy_drink"})
         for (int id = 1; id <= 6; ++id)
             paths.push_back(std::string("UI/Shop/") + pack + "/" + std::to_string(id));
-    // The skill explanations of the player screen show each skill's badge large.
-    for (SkillType skill : {SkillType::KICK_POWER, SkillType::SPEED, SkillType::JUMP_HEIGHT,
-                            SkillType::ENERGY, SkillType::CHARISMA})
-        paths.push_back(CharacterSkillManager::GetSkillIconPath(skill) + "_large");
     return paths;
 }
 
@@ -69,6 +65,11 @@ const std::vector<std::string>& ScreenPicturePaths() {
 void RegisterScreenPictures() {
     eng::Resources& res = eng::Engine::Instance().Res();
     for (const std::string& path : ScreenPicturePaths()) res.RegisterPicture(path);
+    // The skill explanations show each skill's badge large; the icon art draws those, not the
+    // screen art, so they stay out of the screen pictures' list.
+    for (SkillType skill : {SkillType::KICK_POWER, SkillType::SPEED, SkillType::JUMP_HEIGHT,
+                            SkillType::ENERGY, SkillType::CHARISMA})
+        res.RegisterPicture(CharacterSkillManager::GetSkillIconPath(skill) + "_large");
     RegisterSkillParamIconTemplate();
 }
 

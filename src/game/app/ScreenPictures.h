@@ -16,8 +16,8 @@ namespace sky {
 /// each pack type, since the shop names them from its data file ("UI/Shop/" + type + "/" + id).
 const std::vector<std::string>& ScreenPicturePaths();
 
-/// Registers the paths of `ScreenPicturePaths()` as pictures and the `SKILL_PARAM_ICON_PREFAB`
-/// template (SkillParamIcon.h). Safe to call again.
+/// Registers the paths of `ScreenPicturePaths()` and the large skill badges as pictures, and the
+/// `SKILL_PARAM_ICON_PREFAB` template (SkillParamIcon.h). Safe to call again.
 void RegisterScreenPictures();
 
 }  // namespace sky
