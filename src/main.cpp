@@ -41,6 +41,7 @@
 #if SKYRALLY_WITH_SDL
 #include "frontend/sdl/DesktopNotifier.h"
 #include "frontend/sdl/SdlApp.h"
+#include "frontend/sdl/ViewMath.h"
 #endif
 
 namespace {
@@ -51,6 +52,8 @@ struct Options {
     float at = 3.0f;
     int width = 1280;
     int height = 720;
+    /// --width or --height was given: a script then runs on a screen of that shape.
+    bool sizeGiven = false;
     std::string dataDir;
     bool noData = false;
     std::uint64_t seed = 0;
@@ -358,10 +361,12 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--width", o.width, "Screenshot width in pixels")
         ->check(CLI::Range(1, MAX_PICTURE_SIDE))
-        ->capture_default_str();
+        ->capture_default_str()
+        ->each([&](const std::string&) { o.sizeGiven = true; });
     app.add_option("--height", o.height, "Screenshot height in pixels")
         ->check(CLI::Range(1, MAX_PICTURE_SIDE))
-        ->capture_default_str();
+        ->capture_default_str()
+        ->each([&](const std::string&) { o.sizeGiven = true; });
     app.add_option("--data-dir", o.dataDir,
                    "Folder for the saved game, settings and analytics (default: XDG data dir)");
     app.add_flag("--no-data", o.noData, "Keep everything in memory; write no files");
@@ -484,6 +489,13 @@ int main(int argc, char** argv) {
         s.screenshot = [&o](const std::string& file, std::string&) {
             return sky::sdl::WriteScreenshot(file, o.width, o.height);  // says why in the log
         };
+        if (o.sizeGiven) {
+            // Screens lay themselves out for the screen they run on: a tall screenshot must come
+            // from a tall run, not from a wide one drawn into a tall picture.
+            const sky::sdl::Viewport shot = sky::sdl::ComputeViewport(o.width, o.height);
+            s.screenWidth = shot.w;
+            s.screenHeight = shot.h;
+        }
         s.registerScenes = [] { sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes()); };
 #endif
         return sky::headless::RunScriptFile(o.script, s, std::cout, std::cerr);

@@ -545,7 +545,7 @@ TEST_F(SkillsScreenTest, LeavingWithUnappliedPressesSaysSoAndGoesBack) {
     skills.OnBackClicked();
     Frames(1);
     EXPECT_EQ(CountEvents("player_skill_not_applied"), 2);
-    EXPECT_EQ(ActiveScene().Name(), "Main");
+    EXPECT_EQ(ActiveScene().Name(), "Team");
     EXPECT_EQ(profiles().GetAvailableSkillPoints(), 5);
 }
 

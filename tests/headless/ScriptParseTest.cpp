@@ -48,16 +48,16 @@ TEST_P(ScriptRefusalTest, ComesWithItsLineNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Script, ScriptRefusalTest,
     ::testing::Values(
-        Refusal{
-            "wait 1\n# a comment\n\ntapp Play", 4,
-            "unknown step 'tapp' (steps: open, tap, swipe, touch, key, type, wait, wait-scene, autopilot, "
-            "clock, offline, restart, expect-text, expect-scene, print-key, print-profile, set-profile, "
-            "screenshot)"},
-        Refusal{
-            "Wait 1", 1,
-            "unknown step 'Wait' (steps: open, tap, swipe, touch, key, type, wait, wait-scene, autopilot, "
-            "clock, offline, restart, expect-text, expect-scene, print-key, print-profile, set-profile, "
-            "screenshot)"},
+        Refusal{"wait 1\n# a comment\n\ntapp Play", 4,
+                "unknown step 'tapp' (steps: open, tap, swipe, touch, wheel, key, type, wait, wait-scene, "
+                "autopilot, "
+                "clock, offline, restart, expect-text, expect-scene, print-key, print-profile, set-profile, "
+                "screenshot)"},
+        Refusal{"Wait 1", 1,
+                "unknown step 'Wait' (steps: open, tap, swipe, touch, wheel, key, type, wait, wait-scene, "
+                "autopilot, "
+                "clock, offline, restart, expect-text, expect-scene, print-key, print-profile, set-profile, "
+                "screenshot)"},
         Refusal{"tap", 1, "tap: missing argument (write: tap LABEL)"},
         Refusal{"tap   # only a comment", 1, "tap: missing argument (write: tap LABEL)"},
         Refusal{"tap \"\"", 1, "tap: the argument is empty (write: tap LABEL)"},

@@ -74,6 +74,7 @@ const std::vector<std::string> kScreenPictures{
     "UI/MatchOver/ic_minus",
     "UI/MatchOver/ic_plus",
     "UI/Player/end_team_frame",
+    "UI/Player/ic_lock",
     "UI/Player/middle_team_frame",
     "UI/Player/skin_item_bg",
     "UI/Player/skin_item_selected_bg",

@@ -21,6 +21,7 @@ constexpr std::int64_t MAX_CLOCK_MOVE = 36525 * MS_PER_DAY;
 // Longer waits are surely typos (days pass with `clock`), and would stall a test run for hours.
 constexpr double MAX_WAIT_SECONDS = 86400.0;
 constexpr double MAX_SWIPE_MS = 60000.0;
+constexpr double MAX_WHEEL_NOTCHES = 100.0;
 constexpr double DEFAULT_SCENE_TIMEOUT = 30.0;
 
 struct StepInfo {
@@ -34,6 +35,7 @@ constexpr std::array STEPS{
     StepInfo{"tap", StepKind::Tap, "tap LABEL"},
     StepInfo{"swipe", StepKind::Swipe, "swipe X1 Y1 X2 Y2 MS"},
     StepInfo{"touch", StepKind::Touch, "touch X Y"},
+    StepInfo{"wheel", StepKind::Wheel, "wheel X Y NOTCHES"},
     StepInfo{"key", StepKind::Key, "key NAME down|up|press"},
     StepInfo{"type", StepKind::Type, "type TEXT"},
     StepInfo{"wait", StepKind::Wait, "wait SECONDS"},
@@ -222,8 +224,9 @@ std::string ParseLine(const StepInfo& info, std::string_view code, const std::ve
             if (step.text.empty()) return "the field is empty" + usage;
             return {};
         case StepKind::Swipe:
-        case StepKind::Touch: {
-            const std::size_t n = info.kind == StepKind::Swipe ? 5 : 2;
+        case StepKind::Touch:
+        case StepKind::Wheel: {
+            const std::size_t n = info.kind == StepKind::Swipe ? 5 : info.kind == StepKind::Wheel ? 3 : 2;
             if (auto e = exactly(n); !e.empty()) return e;
             for (std::size_t i = 1; i <= n; ++i) {
                 const auto v = Number(tokens[i].text);
@@ -232,6 +235,8 @@ std::string ParseLine(const StepInfo& info, std::string_view code, const std::ve
             }
             if (info.kind == StepKind::Swipe && (step.numbers[4] < 0.0f || step.numbers[4] > MAX_SWIPE_MS))
                 return "MS must be between 0 and 60000" + usage;
+            if (info.kind == StepKind::Wheel && std::fabs(step.numbers[2]) > MAX_WHEEL_NOTCHES)
+                return "NOTCHES must be between -100 and 100" + usage;
             return {};
         }
         case StepKind::Key: {

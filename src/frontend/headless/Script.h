@@ -34,6 +34,7 @@ enum class StepKind {
     Tap,
     Swipe,
     Touch,
+    Wheel,
     Key,
     Type,
     Wait,
@@ -62,7 +63,8 @@ struct ScriptStep {
     std::string text;
     /// set-profile: the new value as written (JSON, or else a text).
     std::string value;
-    /// swipe: x1 y1 x2 y2 in canvas reference units and the duration in ms; touch: x y.
+    /// swipe: x1 y1 x2 y2 in canvas reference units and the duration in ms; touch: x y; wheel:
+    /// x y and the notches (positive turns it away from the player).
     std::vector<float> numbers;
     /// wait: its length; wait-scene: its time-out (game seconds at 60 frames a second).
     double seconds = 0.0;

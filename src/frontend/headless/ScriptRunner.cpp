@@ -28,6 +28,7 @@ namespace sky::headless {
 namespace {
 
 constexpr const char* PROFILE_KEY = "PROFILE";
+constexpr double WHEEL_SETTLE_SECONDS = 0.25;
 constexpr const char* QUIT_MESSAGE = "the game has closed (its exit was tapped); no frame runs any more";
 
 std::int64_t FramesFor(double seconds) {
@@ -98,6 +99,7 @@ std::string ScriptRunner::Run(const ScriptStep& step) {
             return Tap(step);
         case StepKind::Swipe:
         case StepKind::Touch:
+        case StepKind::Wheel:
             return Pointer(step);
         case StepKind::Key:
             return KeyStep(step);
@@ -169,6 +171,11 @@ std::string ScriptRunner::Pointer(const ScriptStep& step) {
     auto& input = eng::Engine::Instance().InputState();
     const auto& n = step.numbers;
     const eng::Vec2 from = CanvasToScreen(n[0], n[1]);
+    if (step.kind == StepKind::Wheel) {
+        input.FeedWheel(from, {0.0f, n[2]});
+        // Long enough for a list to glide to where the notches take it.
+        return RunFrames(FramesFor(WHEEL_SETTLE_SECONDS));
+    }
     if (step.kind == StepKind::Touch) {
         input.FeedFingerDown(FINGER, from);
         if (std::string error = RunFrames(1); !error.empty()) return error;

@@ -470,7 +470,9 @@ public:
             Picture(cells[i], c, {150, 174}, "Default", 5);
             if (frames[i]) Picture(frames[i], c, {160, 186}, "Default", 6);
         }
-        Label("start / middle / end team frame, the second cell selected", {-600, -412}, 11);
+        Picture("UI/Player/ic_lock", {-840.0f + 160.0f * 3.0f, -300}, {60, 60}, "Default", 7);
+        Label("start / middle / end team frame, the second cell selected, the last one locked", {-600, -412},
+              11);
 
         section("Table rows", -180, -150);
         const struct {

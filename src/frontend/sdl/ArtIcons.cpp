@@ -333,15 +333,22 @@ void CharismaGlyph(Painter& p) {
 }  // namespace
 
 void RegisterIconArt(ArtRegistry& r) {
-    r.Add("UI/Player/ic_speed", [](const ArtContext& c) { SkillBadge(c, Color::Hex(0x1FB5D6), SpeedGlyph); });
-    r.Add("UI/Player/ic_kick_power",
-          [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xF2542D), KickPowerGlyph); });
-    r.Add("UI/Player/ic_jump_height",
-          [](const ArtContext& c) { SkillBadge(c, Color::Hex(0x3DBE5B), JumpGlyph); });
-    r.Add("UI/Player/ic_energy",
-          [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xF5B700), EnergyGlyph); });
-    r.Add("UI/Player/ic_charisma",
-          [](const ArtContext& c) { SkillBadge(c, Color::Hex(0xB455E0), CharismaGlyph); });
+    const struct {
+        const char* path;
+        Color colour;
+        void (*glyph)(Painter&);
+    } skills[] = {{"UI/Player/ic_speed", Color::Hex(0x1FB5D6), SpeedGlyph},
+                  {"UI/Player/ic_kick_power", Color::Hex(0xF2542D), KickPowerGlyph},
+                  {"UI/Player/ic_jump_height", Color::Hex(0x3DBE5B), JumpGlyph},
+                  {"UI/Player/ic_energy", Color::Hex(0xF5B700), EnergyGlyph},
+                  {"UI/Player/ic_charisma", Color::Hex(0xB455E0), CharismaGlyph}};
+    // The "_large" badge of a skill is the picture of its explanation dialog: the same badge,
+    // which is drawn at any size.
+    for (const auto& s : skills)
+        for (const std::string& path : {std::string(s.path), std::string(s.path) + "_large"})
+            r.Add(path, [colour = s.colour, glyph = s.glyph](const ArtContext& c) {
+                SkillBadge(c, colour, glyph);
+            });
     r.Add("UI/Common/ic_coin", DrawCoin);
     r.Add("UI/Common/ic_crystall", DrawCrystal);
     r.Add("UI/Common/ic_exp", DrawExp);

@@ -682,6 +682,28 @@ void SkinCell(const ArtContext& ctx, bool selected) {
     }
 }
 
+/// A padlock: the mark of an item the player's level does not reach yet.
+void Lock(const ArtContext& ctx) {
+    Painter& p = ctx.painter;
+    p.SetTransform(ctx.IconSpace());
+    p.FillSoftCircle({0, -6}, 50, Color::Hex(0x000000, 0.35f), Color::Hex(0x000000, 0));
+    // The shackle: a thick arch, dark edge first.
+    p.StrokeArc({0, 10}, 22, 0, 180, 15, kEdge);
+    p.StrokeLine({-22, 10}, {-22, -4}, 15, kEdge);
+    p.StrokeLine({22, 10}, {22, -4}, 15, kEdge);
+    p.StrokeArc({0, 10}, 22, 0, 180, 9, Color::Hex(0xB9C3D6));
+    p.StrokeLine({-22, 10}, {-22, -4}, 9, Color::Hex(0xB9C3D6));
+    p.StrokeLine({22, 10}, {22, -4}, 9, Color::Hex(0x8D97AC));
+    p.StrokeArc({0, 10}, 22, 95, 165, 3, Color::Hex(0xFFFFFF, 0.8f));
+    // The body, gold like the frames, with its keyhole.
+    p.FillRoundRect({-36, -44, 72, 56}, 12, kEdge);
+    p.FillRoundRectGradient({-33, -41, 66, 50}, 10, Color::Hex(0xE08A00), Color::Hex(0xFFD45A));
+    p.FillRoundRect({-26, 0, 52, 5}, 2.5f, Color::Hex(0xFFFFFF, 0.4f));
+    p.FillCircle({0, -12}, 7, Color::Hex(0x3A2200));
+    const Vec2 slot[] = {{-4, -14}, {4, -14}, {6, -30}, {-6, -30}};
+    p.FillPolygon(slot, Color::Hex(0x3A2200));
+}
+
 enum class FramePart { START, MIDDLE, END };
 
 /// One cell's share of the frame around the player's team: the first cell closes it on the left,
@@ -1121,6 +1143,7 @@ void RegisterScreenArt(ArtRegistry& r) {
         r.Add(base + "_selected_img", [glyph = t.glyph](const ArtContext& c) { PlayerTab(c, glyph, true); });
     }
     r.Add("UI/Player/skin_item_bg", [](const ArtContext& c) { SkinCell(c, false); });
+    r.Add("UI/Player/ic_lock", Lock);
     r.Add("UI/Player/skin_item_selected_bg", [](const ArtContext& c) { SkinCell(c, true); });
     r.Add("UI/Player/start_team_frame", [](const ArtContext& c) { TeamFrame(c, FramePart::START); });
     r.Add("UI/Player/middle_team_frame", [](const ArtContext& c) { TeamFrame(c, FramePart::MIDDLE); });

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of the screens around the match: daily-task icons, league division badges and table
 // rows, the leaderboard's row and head backdrop, the match-result reward markers, the player
-// screen's tabs, item cells and team frames, the shop's packs and the tutorial coach.
+// screen's tabs, item cells, lock and team frames, the shop's packs and the tutorial coach.
 //
 // They share the match interface's look (dark edges, gradients, a gloss from the upper left) and
 // draw the catalogue's currency and skill icons inside themselves where they show one, so a coin

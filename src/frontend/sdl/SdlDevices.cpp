@@ -189,6 +189,21 @@ bool InputBridge::Handle(const SDL_Event& e) {
             mouseDown_ = false;
             input_.FeedFingerUp(0, MouseToScreen(e.button.x, e.button.y));
             return true;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            // Smooth touchpads turn fractions of a notch; "flipped" (natural scrolling) already
+            // moves the content with the fingers, which the engine's notches mean too.
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            int x = 0, y = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            x = e.wheel.mouseX;
+            y = e.wheel.mouseY;
+#else
+            SDL_GetMouseState(&x, &y);
+#endif
+            input_.FeedWheel(MouseToScreen(x, y), {flip * e.wheel.preciseX, flip * e.wheel.preciseY});
+            return true;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) return true;

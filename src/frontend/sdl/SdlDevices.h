@@ -62,8 +62,8 @@ private:
     std::shared_ptr<Gamepads> pads_;
 };
 
-/// Turns SDL events into the engine's input: the mouse as finger 0, keys, typed text and
-/// gamepads; focus loss forgets everything held.
+/// Turns SDL events into the engine's input: the mouse as finger 0, its wheel, keys, typed text
+/// and gamepads; focus loss forgets everything held.
 class InputBridge {
 public:
     InputBridge(eng::Input& input, std::shared_ptr<Gamepads> pads) : input_(input), pads_(std::move(pads)) {}

@@ -31,6 +31,8 @@
 #include "game/profile/ShippedCatalogues.h"
 #include "game/progression/SkillsScene.h"
 #include "game/settings/RemoteConfigManger.h"
+#include "game/shop/ShopScene.h"
+#include "game/team/TeamScene.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/scene/SceneManager.h"
@@ -58,6 +60,8 @@ void RegisterGame() {
     RegisterLeagueScene();
     RegisterShellResources();
     RegisterShellScenes();
+    RegisterShopScene();
+    RegisterTeamScene();
 }
 
 void SetGameExitAction(std::function<void()> action) {

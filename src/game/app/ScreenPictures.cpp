@@ -3,19 +3,10 @@
 #include "game/progression/CharacterSkillManager.h"
 #include "platform/core/Engine.h"
 #include "platform/resources/Resources.h"
-#include "platform/scene/Drawables.h"
-#include "platform/scene/Scene.h"
-#include "platform/scene/SceneObject.h"
-#include "platform/ui/Text.h"
 
 namespace sky {
 
 namespace {
-
-constexpr float ICON_SIZE = 44.0f;
-constexpr float ICON_Y = 10.0f;
-constexpr float VALUE_Y = -26.0f;
-constexpr float VALUE_FONT_SIZE = 22.0f;
 
 std::vector<std::string> BuildPaths() {
     std::vector<std::string> paths{
@@ -43,6 +34,7 @@ std::vector<std::string> BuildPaths() {
         "UI/MatchOver/ic_minus",
         "UI/MatchOver/ic_plus",
         "UI/Player/end_team_frame",
+        "UI/Player/ic_lock",
         "UI/Player/middle_team_frame",
         "UI/Player/skin_item_bg",
         "UI/Player/skin_item_selected_bg",
@@ -63,22 +55,6 @@ std::vector<std::string> BuildPaths() {
     return paths;
 }
 
-eng::SceneObject& BuildSkillParamIcon(eng::Scene& scene, eng::SceneObject* parent) {
-    // No sorting layer of its own: the icon draws with the cell it is put on.
-    eng::SceneObject& root = scene.CreateObject("SkillParamIcon", parent);
-    eng::SceneObject& image = scene.CreateObject(SKILL_PARAM_ICON_IMAGE, &root);
-    image.SetLocalPosition({0.0f, ICON_Y});
-    image.AddComponent<eng::Sprite>(CharacterSkillManager::GetSkillIconPath(SkillType::KICK_POWER),
-                                    eng::Vec2{ICON_SIZE, ICON_SIZE});
-    eng::SceneObject& value = scene.CreateObject(SKILL_PARAM_ICON_VALUE, &root);
-    value.SetLocalPosition({0.0f, VALUE_Y});
-    auto& text = value.AddComponent<eng::Text>("+0", VALUE_FONT_SIZE, eng::Color::White());
-    text.bold = true;
-    // Cells are bright in places; the shadow keeps the number readable on any of them.
-    text.shadow = true;
-    return root;
-}
-
 }  // namespace
 
 const std::vector<std::string>& ScreenPicturePaths() {
@@ -89,15 +65,12 @@ const std::vector<std::string>& ScreenPicturePaths() {
 void RegisterScreenPictures() {
     eng::Resources& res = eng::Engine::Instance().Res();
     for (const std::string& path : ScreenPicturePaths()) res.RegisterPicture(path);
-    res.RegisterTemplate(SKILL_PARAM_ICON_PREFAB, BuildSkillParamIcon);
-}
-
-void SetSkillParamIcon(eng::SceneObject& icon, SkillType skill, int bonus) {
-    if (eng::SceneObject* image = icon.FindChild(SKILL_PARAM_ICON_IMAGE))
-        if (auto* sprite = image->GetComponent<eng::Sprite>())
-            sprite->picture = CharacterSkillManager::GetSkillIconPath(skill);
-    if (eng::SceneObject* value = icon.FindChild(SKILL_PARAM_ICON_VALUE))
-        if (auto* text = value->GetComponent<eng::Text>()) text->text = "+" + std::to_string(bonus);
+    // The skill explanations show each skill's badge large; the icon art draws those, not the
+    // screen art, so they stay out of the screen pictures' list.
+    for (SkillType skill : {SkillType::KICK_POWER, SkillType::SPEED, SkillType::JUMP_HEIGHT,
+                            SkillType::ENERGY, SkillType::CHARISMA})
+        res.RegisterPicture(CharacterSkillManager::GetSkillIconPath(skill) + "_large");
+    RegisterSkillParamIconTemplate();
 }
 
 }  // namespace sky

@@ -160,7 +160,9 @@ struct ScreenTransferData {
     std::optional<SkillsData> opponentSkillsData;
     /// The shop tab to open first: "coins", "crystals" or "energy_drink".
     std::string shopScreenInitTab = "coins";
+    /// Where the shop's back button goes ("Main" or "Team"); the shop puts "Main" back after use.
     std::string sceneNameToLoadOnShopBackPressed = "Main";
+    /// Where the player screen's back button goes ("Main" or "PreMatch"); reset to "Main" there.
     std::string playerBackSceneName = "Main";
     bool isLastMatchWon = false;
     std::string lastOpenedScreen = "Splash";

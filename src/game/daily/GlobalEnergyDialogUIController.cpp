@@ -7,6 +7,7 @@
 #include "game/core/Analytics.h"
 #include "game/core/DialogHelper.h"
 #include "game/core/PlayerPrefExtension.h"
+#include "game/core/ScreenFlow.h"
 #include "game/core/StorageKeys.h"
 #include "game/daily/DailyTasksManager.h"
 #include "game/daily/DailyUi.h"
@@ -42,11 +43,6 @@ constexpr Vec2 BAR_SIZE{600.0f, 40.0f};
 void Mirror(const char* field) {
     const auto& mirror = ProfileManager::Instance().hooks.mirrorToOnlineRecord;
     if (mirror) mirror({field});
-}
-
-void OpenShop(const char* from) {
-    Analytics::Instance().Event("open_shop", {{"from", from}});
-    eng::Engine::Instance().Scenes().LoadScene(GlobalEnergyDialogUIController::SHOP_SCENE);
 }
 
 }  // namespace
@@ -196,11 +192,11 @@ void GlobalEnergyDialogUIController::onClickRestoreByCrystals() {
                                     {{"from", "crystals"}, {"global_energy", before}});
         return;
     }
-    DialogHelper::ShowDialog(Localize("string_not_enough_crystals_title"),
-                             Localize("string_dialog_global_energy_not_enough_message"), {},
-                             Localize("string_no_button"), {}, Localize("string_buy_button"),
-                             CurrencyManager::CURRENCY_CRYSTALS_ICON_PATH,
-                             [] { OpenShop("global_energy_dialog crystals"); });
+    DialogHelper::ShowDialog(
+        Localize("string_not_enough_crystals_title"),
+        Localize("string_dialog_global_energy_not_enough_message"), {}, Localize("string_no_button"), {},
+        Localize("string_buy_button"), CurrencyManager::CURRENCY_CRYSTALS_ICON_PATH,
+        [] { ScreenFlow::OpenShop("crystals", MAIN_SCENE, "global_energy_dialog crystals"); });
 }
 
 void GlobalEnergyDialogUIController::OnClickRestoreByAd() {
@@ -243,10 +239,7 @@ void GlobalEnergyDialogUIController::OnClickEnergyDrinks() {
         return;
     }
     Hide();
-    ScreenTransferData& transfer = ScreenTransferData::Instance();
-    transfer.shopScreenInitTab = "energy_drink";
-    transfer.sceneNameToLoadOnShopBackPressed = MAIN_SCENE;
-    OpenShop("global_energy_dialog energy_drink");
+    ScreenFlow::OpenShop("energy_drink", MAIN_SCENE, "global_energy_dialog energy_drink");
 }
 
 void GlobalEnergyDialogUIController::OnClickOk() {

@@ -8,6 +8,7 @@
 #include "game/core/Analytics.h"
 #include "game/core/DialogHelper.h"
 #include "game/core/LocalizationManager.h"
+#include "game/core/ScreenFlow.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/ProfileManager.h"
 #include "game/progression/CharacterSkinManager.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr SkillType kSkills[] = {SkillType::KICK_POWER, SkillType::SPEED, SkillType::JUMP_HEIGHT,
                                  SkillType::ENERGY, SkillType::CHARISMA};
-constexpr const char* MAIN_SCENE = "Main";
-constexpr const char* GAMEPLAY_SCENE = "Gameplay";
 constexpr eng::Color PRICE_COLOR = eng::Color::Hex(0xFFFFFF);
 constexpr eng::Color SHORT_PRICE_COLOR = eng::Color::Hex(0xFF5A4E);
 constexpr eng::Color PENDING_COLOR = eng::Color::Hex(0xFFD23F);
@@ -131,7 +130,7 @@ void SkillsController::Start() {
 }
 
 void SkillsController::Update() {
-    if (eng::Engine::Instance().InputState().BackPressed()) OnBackClicked();
+    if (answersBackKey && eng::Engine::Instance().InputState().BackPressed()) OnBackClicked();
 }
 
 int SkillsController::GetSkillPointsCapacity(int level) {
@@ -253,6 +252,7 @@ void SkillsController::OnApplySkillPointsClicked() {
     pending_ = {};
     pendingTotal_ = 0;
     Refresh();
+    if (onStored) onStored();
 }
 
 void SkillsController::OnRevertSkillPointsClicked() {
@@ -283,25 +283,19 @@ void SkillsController::ResetSkills() {
     Mirror({"crystals", "opened_characters", "skill_points"});
     Analytics::Instance().Event("player_skill_reset");
     SetupInitialState();
+    if (onStored) onStored();
 }
 
 void SkillsController::ShowNotEnoughDialog(const std::string& currency) {
     const bool crystals = currency == "crystals";
-    DialogHelper::ShowDialog(
-        Localize("string_dialog_not_enough_title"),
-        Localize(crystals ? "string_dialog_not_enough_crystals_message"
-                          : "string_dialog_not_enough_coins_message"),
-        {}, Localize("string_no_button"), {}, Localize("string_buy_button"),
-        CurrencyManager::GetIconPathByCurrency(currency), [currency] {
-            ScreenTransferData& transfer = ScreenTransferData::Instance();
-            transfer.sceneNameToLoadOnShopBackPressed = TEAM_SCENE;
-            Analytics::Instance().Event("open_shop", {{"from", "player_not_enough " + currency}});
-            auto& scenes = eng::Engine::Instance().Scenes();
-            if (scenes.Has(SHOP_SCENE))
-                scenes.LoadScene(SHOP_SCENE);
-            else
-                spdlog::warn("SkillsController: there is no \"{}\" scene yet", SHOP_SCENE);
-        });
+    DialogHelper::ShowDialog(Localize("string_dialog_not_enough_title"),
+                             Localize(crystals ? "string_dialog_not_enough_crystals_message"
+                                               : "string_dialog_not_enough_coins_message"),
+                             {}, Localize("string_no_button"), {}, Localize("string_buy_button"),
+                             CurrencyManager::GetIconPathByCurrency(currency), [currency] {
+                                 // The shop opens on the currency that was short and comes back here.
+                                 ScreenFlow::OpenShop(currency, TEAM_SCENE, "player_not_enough " + currency);
+                             });
 }
 
 void SkillsController::SendEventSkillNotApplied() const {
@@ -311,14 +305,7 @@ void SkillsController::SendEventSkillNotApplied() const {
 void SkillsController::OnBackClicked() {
     if (leaving_) return;
     SendEventSkillNotApplied();
-    auto& scenes = eng::Engine::Instance().Scenes();
-    for (const char* scene : {TEAM_SCENE, MAIN_SCENE, GAMEPLAY_SCENE})
-        if (scenes.Has(scene)) {
-            leaving_ = true;
-            scenes.LoadScene(scene);
-            return;
-        }
-    spdlog::warn("SkillsController: no scene to go back to; staying");
+    leaving_ = !ScreenFlow::GoTo(TEAM_SCENE).empty();
 }
 
 // --- view ----------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 // character with SetCharacterId and previews an item of a part with SetSkinItem.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,8 +84,8 @@ public:
     void OnRevertSkillPointsClicked();
     /// The not-enough-crystals dialog, or the confirmation that leads to ResetSkills.
     void OnResetSkillsButtonClicked();
-    /// Reports unapplied presses and leaves to the player screen ("Team"), else "Main", else the
-    /// match. The device back key does the same.
+    /// Reports unapplied presses and leaves to the player screen ("Team"). The device back key
+    /// does the same while `answersBackKey` is on.
     void OnBackClicked();
     /// "player_skill_not_applied" when presses are pending.
     void SendEventSkillNotApplied() const;
@@ -124,6 +125,12 @@ public:
     eng::Text* resetPrice = nullptr;
     /// The figure that wears the opened character and the worn outfit.
     eng::SceneObject* figure = nullptr;
+    /// Off where the panel is part of another screen (the player screen), whose own back handles
+    /// the device back key.
+    bool answersBackKey = true;
+    /// Runs after the panel stored a change (applied upgrades, a reset), so the screen around it
+    /// can show the new balances.
+    std::function<void()> onStored;
 
     void Start() override;
     void Update() override;

@@ -68,6 +68,11 @@ void Input::FeedText(const std::string& utf8) {
     Feed(e);
 }
 
+void Input::FeedWheel(Vec2 screen, Vec2 notches) {
+    rawWheel_ = rawWheel_ + notches;
+    rawWheelPosition_ = screen;
+}
+
 void Input::FeedKey(Key key, bool down) {
     Feed({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, static_cast<int>(key), {}, {}});
 }
@@ -77,6 +82,9 @@ void Input::BeginFrame() {
     touches_.clear();
     typed_.swap(rawTyped_);
     rawTyped_.clear();
+    wheel_ = rawWheel_;
+    wheelPosition_ = rawWheelPosition_;
+    rawWheel_ = {};
     std::vector<int> finished;
     for (auto& f : fingers_) {
         TouchPhase phase;
@@ -117,6 +125,8 @@ void Input::Clear() {
     touches_.clear();
     typed_.clear();
     rawTyped_.clear();
+    rawWheel_ = {};
+    wheel_ = {};
     held_.fill(false);
     pressed_.fill(false);
     released_.fill(false);

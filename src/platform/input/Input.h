@@ -1,11 +1,15 @@
 #pragma once
-// Input of one frame: the touch list, held keys and the device back key.
+// Input of one frame: the touch list, held keys, the device back key and the mouse wheel.
 //
 // The front-end (or a headless driver, or a replay) feeds raw events between frames through the
 // Feed* calls; the loop calls BeginFrame() first thing each frame, which turns them into this
 // frame's touches with their phases. A mouse is one finger (id 0): press = Began, motion while
 // held = Moved, no motion = Stationary, release = Ended. Screen positions are pixels, origin at
 // the bottom-left, y up.
+//
+// The mouse wheel is not a finger: its notches of one frame add up to WheelDelta() (y > 0 away
+// from the player, x > 0 to the right), read where the pointer stood. Scroll lists take it; a
+// match ignores it, so replays of matches need not record it.
 
 #include <array>
 #include <cstdint>
@@ -67,6 +71,8 @@ public:
     /// Text typed on the keyboard (UTF-8), for text fields.
     void FeedText(const std::string& utf8);
     void Feed(const InputEvent& e);
+    /// Wheel notches (fractions from smooth touchpads) with the pointer at `screen`.
+    void FeedWheel(Vec2 screen, Vec2 notches);
     /// Raw events fed since the last BeginFrame (what a recorder stores for this frame).
     const std::vector<InputEvent>& PendingEvents() const { return pending_; }
 
@@ -83,6 +89,10 @@ public:
     bool BackPressed() const { return KeyPressed(Key::Escape) || KeyPressed(Key::Back); }
     /// Text typed since the last frame (UTF-8).
     const std::string& TypedText() const { return typed_; }
+    /// Wheel notches turned since the last frame; zero when the wheel rested.
+    Vec2 WheelDelta() const { return wheel_; }
+    /// Where the pointer stood for the last of those notches (screen pixels).
+    Vec2 WheelPosition() const { return wheelPosition_; }
 
     /// Forgets every finger and key (scene changes, focus loss).
     void Clear();
@@ -104,6 +114,10 @@ private:
     std::string typed_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
+    Vec2 rawWheel_;
+    Vec2 rawWheelPosition_;
+    Vec2 wheel_;
+    Vec2 wheelPosition_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> pressed_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> released_{};

@@ -19,13 +19,18 @@ constexpr float kDefaultItemHeight = 100.0f;
 // Below this speed (content units per second) a glide stops.
 constexpr float kMinGlideSpeed = 5.0f;
 
-float HeightOf(const SceneObject& o, float fallback) {
+// Seconds a wheel notch takes to glide to its place.
+constexpr float kWheelGlideSeconds = 0.15f;
+
+float LengthOf(const SceneObject& o, bool horizontal, float fallback) {
     const auto* r = o.GetComponent<UiRect>();
-    return r ? r->size.y : fallback;
+    return r ? (horizontal ? r->size.x : r->size.y) : fallback;
 }
-float PivotYOf(const SceneObject& o) {
+/// Share of the item's length from its start (top or left edge) to its pivot.
+float StartToPivot(const SceneObject& o, bool horizontal) {
     const auto* r = o.GetComponent<UiRect>();
-    return r ? r->pivot.y : 0.5f;
+    if (!r) return 0.5f;
+    return horizontal ? r->pivot.x : 1.0f - r->pivot.y;
 }
 }  // namespace
 
@@ -40,10 +45,7 @@ ScrollList::ScrollList(SceneObject& owner, Vec2 viewportSize) : Component(owner)
 }
 
 float ScrollList::ViewportHeight() const {
-    return rect_->size.y;
-}
-float ScrollList::ViewportTop() const {
-    return rect_->LocalRect().Top();
+    return Horizontal() ? rect_->size.x : rect_->size.y;
 }
 float ScrollList::MaxScrollOffset() const {
     return std::max(0.0f, contentHeight_ - ViewportHeight());
@@ -59,7 +61,7 @@ int ScrollList::ItemCount() const {
 
 SceneObject& ScrollList::AddItem(const std::string& name, float height) {
     SceneObject& item = scene().CreateObject(name, content_);
-    item.AddComponent<UiRect>(Vec2{rect_->size.x, height});
+    item.AddComponent<UiRect>(Horizontal() ? Vec2{height, rect_->size.y} : Vec2{rect_->size.x, height});
     return item;
 }
 
@@ -74,8 +76,8 @@ void ScrollList::Layout() {
     for (const auto& ch : content_->Children()) {
         if (!ch->ActiveSelf() || ch->IsDestroyed()) continue;
         if (n > 0) y += spacing;
-        const float h = HeightOf(*ch, kDefaultItemHeight);
-        ch->SetLocalPosition({0.0f, -y - (1.0f - PivotYOf(*ch)) * h});
+        const float h = LengthOf(*ch, Horizontal(), kDefaultItemHeight);
+        ch->SetLocalPosition(ItemPosition(*ch, y, h));
         y += h;
         ++n;
     }
@@ -91,7 +93,7 @@ float ScrollList::ItemTop(int index) const {
     for (const auto& ch : content_->Children()) {
         if (!ch->ActiveSelf() || ch->IsDestroyed()) continue;
         if (n == index) return y;
-        y += HeightOf(*ch, kDefaultItemHeight) + spacing;
+        y += LengthOf(*ch, Horizontal(), kDefaultItemHeight) + spacing;
         ++n;
     }
     return y;
@@ -125,14 +127,25 @@ void ScrollList::EnsureRows() {
     while (static_cast<int>(rows_.size()) < needed && create_) {
         SceneObject& row = create_(*content_);
         if (row.Parent() != content_) row.SetParent(content_);
-        if (!row.GetComponent<UiRect>()) row.AddComponent<UiRect>(Vec2{rect_->size.x, itemHeight_});
+        if (!row.GetComponent<UiRect>())
+            row.AddComponent<UiRect>(Horizontal() ? Vec2{itemHeight_, rect_->size.y}
+                                                  : Vec2{rect_->size.x, itemHeight_});
         rows_.push_back({&row, -1});
     }
 }
 
+Vec2 ScrollList::ItemPosition(const SceneObject& item, float start, float length) const {
+    const float along = start + StartToPivot(item, Horizontal()) * length;
+    return Horizontal() ? Vec2{along, 0.0f} : Vec2{0.0f, -along};
+}
+
 void ScrollList::Place() {
     const Rect r = rect_->LocalRect();
-    content_->SetLocalPosition({r.x + 0.5f * r.w, ViewportTop() + offset_});
+    // The content's origin is the list's start (top or left edge) when the offset is 0.
+    if (Horizontal())
+        content_->SetLocalPosition({r.Left() - offset_, r.y + 0.5f * r.h});
+    else
+        content_->SetLocalPosition({r.x + 0.5f * r.w, r.Top() + offset_});
     if (recycled_) PlaceRecycled();
 }
 
@@ -149,7 +162,7 @@ void ScrollList::PlaceRecycled() {
         }
         row.object->SetActive(true);
         const float top = paddingTop + static_cast<float>(index) * stride;
-        row.object->SetLocalPosition({0.0f, -top - (1.0f - PivotYOf(*row.object)) * itemHeight_});
+        row.object->SetLocalPosition(ItemPosition(*row.object, top, itemHeight_));
         if (row.index != index) {
             row.index = index;
             if (bind_) bind_(*row.object, index);
@@ -182,8 +195,35 @@ void ScrollList::ScrollTo(int index, float seconds) {
         TweenOptions().Eased(Ease::CubicOut));
 }
 
-float ScrollList::LocalY(Vec2 screen) const {
-    return gameObject().InverseTransformPoint(Engine::Instance().ScreenInfo().ScreenToWorld(screen)).y;
+float ScrollList::LocalAlong(Vec2 screen) const {
+    const Vec2 local =
+        gameObject().InverseTransformPoint(Engine::Instance().ScreenInfo().ScreenToWorld(screen));
+    return Horizontal() ? -local.x : local.y;
+}
+
+void ScrollList::OnWheel(Vec2 notches, Vec2 screen) {
+    if (!rect_->IsActiveAndEnabled() || !rect_->ContainsScreenPoint(screen)) return;
+    Engine& engine = Engine::Instance();
+    // Only when nothing in front of the list (a dialog) lies under the pointer.
+    SceneObject* hit = engine.Ui().Hit(engine.Scenes(), screen);
+    if (hit != &gameObject() && !(hit && hit->IsDescendantOf(gameObject()))) return;
+    // Turning the wheel towards the player moves on through the list; a horizontal list also
+    // takes a wheel tilted to the right.
+    const float notchesOn = Horizontal() ? notches.x - notches.y : -notches.y;
+    if (notchesOn == 0.0f) return;
+    const bool gliding = scrollTween_ && Tweens(gameObject()).IsRunning(scrollTween_);
+    const float from = gliding ? wheelTarget_ : offset_;
+    const float target = Clamp(from + notchesOn * wheelStep, 0.0f, MaxScrollOffset());
+    SetScrollOffset(offset_);
+    if (target == offset_) return;
+    wheelTarget_ = target;
+    scrollTween_ = TweenValue(
+        gameObject(), offset_, target, kWheelGlideSeconds,
+        [this](float v) {
+            offset_ = Clamp(v, 0.0f, MaxScrollOffset());
+            Place();
+        },
+        TweenOptions().Eased(Ease::QuadOut));
 }
 
 bool ScrollList::SwallowsClick(int finger) const {
@@ -198,6 +238,9 @@ void ScrollList::Update() {
     Engine& engine = Engine::Instance();
     const auto& touches = engine.InputState().Touches();
     const float dt = engine.Time().UnscaledDeltaTime();
+    const Vec2 wheel = engine.InputState().WheelDelta();
+    if (finger_ < 0 && (wheel.x != 0.0f || wheel.y != 0.0f))
+        OnWheel(wheel, engine.InputState().WheelPosition());
 
     if (finger_ >= 0 &&
         std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == finger_; })) {
@@ -217,14 +260,14 @@ void ScrollList::Update() {
             if (hit != &gameObject() && !(hit && hit->IsDescendantOf(gameObject()))) continue;
             finger_ = t.fingerId;
             pressScreen_ = t.position;
-            lastY_ = LocalY(t.position);
+            lastY_ = LocalAlong(t.position);
             dragging_ = false;
             SetScrollOffset(offset_);
             continue;
         }
         if (t.fingerId != finger_ || t.phase == TouchPhase::Began) continue;
 
-        const float y = LocalY(t.position);
+        const float y = LocalAlong(t.position);
         if (!dragging_ && Vec2::Distance(t.position, pressScreen_) > dragThreshold) dragging_ = true;
         if (dragging_) {
             const float dy = y - lastY_;

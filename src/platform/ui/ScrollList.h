@@ -1,13 +1,18 @@
 #pragma once
-// A vertical list in a viewport.
+// A list in a viewport, vertical (the default) or horizontal.
 //
 // The list's object is the viewport: a UiRect (the visible window, a raycast target) and
 // ClipChildren, both added when missing. Its child "Content" holds the items, laid out from the
-// top down with `spacing` between them; each item's height is its UiRect's (100 without one).
-// A finger that goes down inside the viewport and moves more than a few pixels drags the
-// content; the scroll offset is kept between 0 (first item at the top) and the content height
-// minus the viewport height. On release the list glides on a little and slows down. A drag
-// swallows the click of the button it started on.
+// top down (a horizontal list: from the left to the right) with `spacing` between them; each
+// item's length along the list is its UiRect's height (width; 100 without one). A finger that
+// goes down inside the viewport and moves more than a few pixels drags the content; the scroll
+// offset is kept between 0 (first item at the start) and the content length minus the viewport's.
+// On release the list glides on a little and slows down. A drag swallows the click of the button
+// it started on. The mouse wheel over the viewport scrolls it too, a notch at a time, unless
+// something in front (a dialog) lies under the pointer.
+//
+// The names speak of a vertical list: along a horizontal one "top" is the left end and a
+// "height" a width (paddingTop, ItemTop, ContentHeight, ViewportHeight).
 //
 // Two ways to fill it:
 // - plain: add children to Content() (or AddItem) and call Layout();
@@ -30,12 +35,16 @@ class UiRect;
 
 class ScrollList : public Component {
 public:
+    enum class Axis { Vertical, Horizontal };
+
     using CreateFn = std::function<SceneObject&(SceneObject& content)>;
     using BindFn = std::function<void(SceneObject& item, int index)>;
 
     /// Makes the viewport of `viewportSize` (unless the object has a UiRect) and the content.
     explicit ScrollList(SceneObject& owner, Vec2 viewportSize = {600, 800});
 
+    /// Set before filling the list (a change takes effect at the next Layout or SetItemCount).
+    Axis axis = Axis::Vertical;
     float spacing = 10.0f;
     float paddingTop = 0.0f;
     float paddingBottom = 0.0f;
@@ -45,6 +54,8 @@ public:
     float decelerationRate = 0.135f;
     /// Screen pixels a finger must move before a press becomes a drag.
     float dragThreshold = 12.0f;
+    /// Content units one wheel notch scrolls.
+    float wheelStep = 160.0f;
 
     SceneObject& Content() const { return *content_; }
     /// A new item object of `height` at the end of a plain list (call Layout() when done).
@@ -84,9 +95,14 @@ public:
 private:
     void Place();
     void PlaceRecycled();
-    float ViewportTop() const;
-    float LocalY(Vec2 screen) const;
+    bool Horizontal() const { return axis == Axis::Horizontal; }
+    /// Where an item whose start lies `start` along the list from the content's origin sits.
+    Vec2 ItemPosition(const SceneObject& item, float start, float length) const;
+    /// A screen point's distance along the list, growing the way the offset does as the finger
+    /// drags the content on (up in a vertical list, to the left in a horizontal one).
+    float LocalAlong(Vec2 screen) const;
     void EnsureRows();
+    void OnWheel(Vec2 notches, Vec2 screen);
 
     UiRect* rect_;
     SceneObject* content_;
@@ -100,6 +116,8 @@ private:
     float lastY_ = 0.0f;
     bool dragging_ = false;
     TweenHandle scrollTween_;
+    /// Where the wheel's glide is heading, so quick notches add up.
+    float wheelTarget_ = 0.0f;
 
     // recycled rows
     bool recycled_ = false;
