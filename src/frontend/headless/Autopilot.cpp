@@ -12,6 +12,8 @@
 #include "game/court/CourtLayout.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
+#include "game/tutorial/Tutorial.h"
+#include "game/tutorial/TutorialScene.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/GameTime.h"
 #include "platform/scene/SceneManager.h"
@@ -196,8 +198,7 @@ float Autopilot::TargetX() {
     // net; a clumsy one puts the ball anywhere on the other half.
     float targetX = rng_.Range(200.0f, 820.0f);
     if (rng_.Value() < config_.skill) {
-        const Gameplay* game = FindGame();
-        const float botX = game && game->botCharacter ? game->botCharacter->X() : 600.0f;
+        const float botX = botX_;
         targetX = botX > 480.0f ? rng_.Range(230.0f, 360.0f) : rng_.Range(680.0f, 840.0f);
     }
     return targetX;
@@ -532,12 +533,20 @@ void Autopilot::StartSwipe(std::int64_t order, const Plan& plan) {
 void Autopilot::Tick() {
     frame_ = eng::Engine::Instance().Time().FrameCount();
     Gameplay* game = FindGame();
-    Character* me = game ? game->playerCharacter : nullptr;
-    Ball* ball = game ? game->ball : nullptr;
-    const bool playing =
+    Tutorial* tutorial = game ? nullptr : FindTutorial(eng::Engine::Instance().Scenes().Active());
+    Character* me = game ? game->playerCharacter : tutorial ? tutorial->userCharacter : nullptr;
+    Ball* ball = game ? game->ball : tutorial ? tutorial->ball : nullptr;
+    const Character* bot = game ? game->botCharacter : tutorial ? tutorial->coach : nullptr;
+    botX_ = bot ? bot->X() : 600.0f;
+    bool playing =
         game && me && ball &&
         (game->status == GameplayStatus::ROUND_START || game->status == GameplayStatus::ROUND_IN_PROGRESS ||
          game->status == GameplayStatus::PRE_ROUND);
+    if (tutorial && me && ball) {
+        const TutorialStage* stage = tutorial->CurrentStage();
+        playing = stage && stage->Status == TutorialStage::StageStatus::IN_PROGRESS;
+        if (playing && TutorialStrike(*me, *ball, stage->Id)) return;
+    }
     if (!playing) {
         ReleaseAll();
         plan_.reset();
@@ -614,6 +623,39 @@ void Autopilot::Tick() {
         StartStrike(*me, *plan_);
     }
     FeedDue();
+}
+
+bool Autopilot::TutorialStrike(const Character& me, const Ball& ball, TutorialStage::Stage stage) {
+    // The coach's ball stops in the air just before the strike the stage teaches: make that
+    // strike, once per stop; until the ball stops there is nothing to do (kicking is off).
+    CharacterAction action = CharacterAction::BASE_KICK;
+    switch (stage) {
+        case TutorialStage::Stage::STAGE_KICK:
+            break;
+        case TutorialStage::Stage::STAGE_JUMP_KICK:
+            action = CharacterAction::BASE_JUMP_KICK;
+            break;
+        case TutorialStage::Stage::STAGE_BLOCK:
+            action = CharacterAction::BLOCK;
+            break;
+        default:
+            return false;
+    }
+    ReleaseAll();
+    if (ball.state != Ball::State::PAUSE) {
+        frozenStruck_ = false;
+    } else if (!frozenStruck_ && frame_ >= busyUntil_) {
+        frozenStruck_ = true;
+        Plan plan;
+        plan.action = action;
+        plan.angle = action == CharacterAction::BASE_KICK ? 55.0f : action == CharacterAction::BLOCK ? 0.0f : 5.0f;
+        plan.power = action == CharacterAction::BLOCK ? 2.0f : 8.0f;
+        plan.powerful = true;
+        plan.orderFrame = frame_ + 1 + GestureFrames(plan);
+        StartStrike(me, plan);
+    }
+    FeedDue();
+    return true;
 }
 
 }  // namespace sky::headless

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/core/SharedTypes.h"
+#include "game/core/TutorialStageId.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -79,6 +80,8 @@ private:
     };
 
     Gameplay* FindGame() const;
+    /// The tutorial's stopped-ball stages; true when it decided this frame's input.
+    bool TutorialStrike(const Character& me, const Ball& ball, TutorialStage::Stage stage);
     void ReleaseAll();
     void Walk(float targetX, float x);
     void PlanReception(const Character& me, const Ball& ball);
@@ -121,6 +124,8 @@ private:
     int strikes_ = 0;
     int strikesByAction_[4] = {0, 0, 0, 0};  // serve, kick, jump kick, block
     int leftToGoOut_ = 0;
+    float botX_ = 600.0f;
+    bool frozenStruck_ = false;
 };
 
 }  // namespace sky::headless
