@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "DailyFixture.h"
 #include "game/app/Game.h"
 #include "game/character/Character.h"
 #include "game/core/PlayerPrefExtension.h"
@@ -24,7 +25,6 @@
 #include "game/matchmaking/PreMatchScreenUIController.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "game/progression/CharacterSkillManager.h"
-#include "DailyFixture.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ using sky::SkillType;
 
 std::string Names(int count) {
     std::string list;
-    for (int i = 1; i <= count; ++i) list += (i > 1 ? ",\"" : "\"") + std::string("Name") + std::to_string(i) + "\"";
+    for (int i = 1; i <= count; ++i)
+        list += (i > 1 ? ",\"" : "\"") + std::string("Name") + std::to_string(i) + "\"";
     return "{\"list\":[" + list + "]}";
 }
 
@@ -68,7 +69,8 @@ TEST_F(MatchmakingTest, BotSkillsStayWithinTheirBoundsForEveryPlayerTotal) {
         int playerTotal;
         int r;  // the total the bot is built from
     };
-    for (const Case c : {Case{0, 5}, Case{3, 5}, Case{60, 60}, Case{250, 250}, Case{600, 500}, Case{100000, 500}}) {
+    for (const Case c :
+         {Case{0, 5}, Case{3, 5}, Case{60, 60}, Case{250, 250}, Case{600, 500}, Case{100000, 500}}) {
         for (int draw = 0; draw < 300; ++draw) {
             const SkillsData s = MatchmakingManager::GetBotSkills(c.playerTotal);
             SCOPED_TRACE("player total " + std::to_string(c.playerTotal));
@@ -131,8 +133,9 @@ TEST_F(MatchmakingTest, NamesComeFromBeyondTheTopTwentyOrArePlayerNames) {
         bool fromList;
     };
     const std::string twentyFive = Names(25), twenty = Names(20), three = Names(3);
-    for (const Case c : {Case{nullptr, false}, Case{three.c_str(), false}, Case{twenty.c_str(), false},
-                         Case{"not json", false}, Case{"{\"list\":7}", false}, Case{twentyFive.c_str(), true}}) {
+    for (const Case c :
+         {Case{nullptr, false}, Case{three.c_str(), false}, Case{twenty.c_str(), false},
+          Case{"not json", false}, Case{"{\"list\":7}", false}, Case{twentyFive.c_str(), true}}) {
         if (c.stored)
             sky::PlayerPrefExtension::SetString(sky::keys::KEY_LEADERBOARD_NAMES, c.stored);
         else
@@ -190,7 +193,8 @@ TEST_F(MatchmakingTest, TheSearchFindsABotWithinTheDelayAndTheMatchPlaysIt) {
     const int n = std::stoi(transfer.opponentNickName.substr(4));
     EXPECT_TRUE(n >= 21 && n <= 30) << transfer.opponentNickName;
     EXPECT_EQ(screen->opponentName->text, transfer.opponentNickName);
-    EXPECT_EQ(screen->opponentSkills->values[0]->text, std::to_string(transfer.opponentSkillsData->KickPower));
+    EXPECT_EQ(screen->opponentSkills->values[0]->text,
+              std::to_string(transfer.opponentSkillsData->KickPower));
 
     // Cancel does nothing any more; 1.5 s later the match opens with that opponent.
     screen->OnClickCancel();
@@ -205,7 +209,8 @@ TEST_F(MatchmakingTest, TheSearchFindsABotWithinTheDelayAndTheMatchPlaysIt) {
     EXPECT_EQ(game->scoreboard->GetRightPlayerName(), transfer.opponentNickName);
     ASSERT_NE(game->botCharacter, nullptr);
     EXPECT_EQ(game->botCharacter->Skills()->GetSkillsData(), *transfer.opponentSkillsData);
-    EXPECT_EQ(game->opponentPlayerSkinData, sky::CharacterSkinManager::ResolveSkins(*transfer.opponentSkinData));
+    EXPECT_EQ(game->opponentPlayerSkinData,
+              sky::CharacterSkinManager::ResolveSkins(*transfer.opponentSkinData));
 }
 
 TEST_F(MatchmakingTest, CancelWhileSearchingGoesBackToThePreMatchScreen) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DailyFixture.h"
 #include "game/app/Game.h"
 #include "game/control/CharacterControlType.h"
 #include "game/core/PlayerPrefExtension.h"
@@ -17,7 +18,6 @@
 #include "game/tutorial/TutorialScene.h"
 #include "platform/scene/Screen.h"
 #include "platform/ui/Text.h"
-#include "DailyFixture.h"
 
 namespace {
 
@@ -36,14 +36,14 @@ TEST(TutorialStages, TheSequenceRunsFromTheGreetingToTheCongratulation) {
     };
     const Row rows[] = {
         {Stage::STAGE_GREETING, -1, "string_tutorial_stage_gretting", "", ""},
-        {Stage::STAGE_SERVE, 1, "string_tutorial_stage_serve_message", "string_tutorial_help_swipe_kick_message",
-         "string_tutorial_help_button_kick_message"},
-        {Stage::STAGE_KICK, 2, "string_tutorial_stage_kick_message", "string_tutorial_help_swipe_kick_message",
-         "string_tutorial_help_button_kick_message"},
+        {Stage::STAGE_SERVE, 1, "string_tutorial_stage_serve_message",
+         "string_tutorial_help_swipe_kick_message", "string_tutorial_help_button_kick_message"},
+        {Stage::STAGE_KICK, 2, "string_tutorial_stage_kick_message",
+         "string_tutorial_help_swipe_kick_message", "string_tutorial_help_button_kick_message"},
         {Stage::STAGE_JUMP_KICK, 3, "string_tutorial_stage_jump_kick_message",
          "string_tutorial_help_swipe_jump_kick_message", "string_tutorial_help_button_jump_kick_message"},
-        {Stage::STAGE_BLOCK, 4, "string_tutorial_stage_block_message", "string_tutorial_help_swipe_block_message",
-         "string_tutorial_help_button_block_message"},
+        {Stage::STAGE_BLOCK, 4, "string_tutorial_stage_block_message",
+         "string_tutorial_help_swipe_block_message", "string_tutorial_help_button_block_message"},
         {Stage::STAGE_ANY_KICK, 5, "string_tutorial_stage_any_kick_message", "", ""},
         {Stage::STAGE_CONGRATULATION, -1, "string_congratulations_title", "", ""},
     };
@@ -66,8 +66,8 @@ TEST(TutorialStages, TheSequenceRunsFromTheGreetingToTheCongratulation) {
 
 TEST(CoachDialogSteps, ABoldMiddleWordIsTypedLetterByLetterInBold) {
     EXPECT_EQ(CoachDialog::PrintSteps("Kick <b>the</b> ball"),
-              (std::vector<std::string>{"K", "i", "c", "k ", "<b>t</b>", "<b>h</b>", "<b>e</b> ", "b", "a", "l",
-                                        "l "}));
+              (std::vector<std::string>{"K", "i", "c", "k ", "<b>t</b>", "<b>h</b>", "<b>e</b> ", "b", "a",
+                                        "l", "l "}));
     // Double spaces make empty words, which type nothing; a letter is never cut in half.
     EXPECT_EQ(CoachDialog::PrintSteps("a  é"), (std::vector<std::string>{"a ", "é "}));
     EXPECT_TRUE(CoachDialog::PrintSteps("").empty());

@@ -648,7 +648,9 @@ bool Autopilot::TutorialStrike(const Character& me, const Ball& ball, TutorialSt
         frozenStruck_ = true;
         Plan plan;
         plan.action = action;
-        plan.angle = action == CharacterAction::BASE_KICK ? 55.0f : action == CharacterAction::BLOCK ? 0.0f : 5.0f;
+        plan.angle = action == CharacterAction::BASE_KICK ? 55.0f
+                     : action == CharacterAction::BLOCK   ? 0.0f
+                                                          : 5.0f;
         plan.power = action == CharacterAction::BLOCK ? 2.0f : 8.0f;
         plan.powerful = true;
         plan.orderFrame = frame_ + 1 + GestureFrames(plan);

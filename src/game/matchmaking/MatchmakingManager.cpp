@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "game/core/PlayerPrefExtension.h"
 #include "game/core/StorageKeys.h"
@@ -38,7 +38,8 @@ std::vector<std::string> StoredLeaderboardNames() {
     if (text.empty()) return {};
     const auto record = nlohmann::json::parse(text, nullptr, false);
     std::vector<std::string> names;
-    if (record.is_discarded() || !record.is_object() || !record.contains("list") || !record["list"].is_array()) {
+    if (record.is_discarded() || !record.is_object() || !record.contains("list") ||
+        !record["list"].is_array()) {
         spdlog::warn("MatchmakingManager: the stored leaderboard names do not read as a list");
         return names;
     }
@@ -52,12 +53,13 @@ std::vector<std::string> StoredLeaderboardNames() {
 MatchmakingManager::MatchmakingManager(eng::SceneObject& owner) : eng::Component(owner) {}
 
 MatchmakingManager::~MatchmakingManager() {
-    eng::Sched().StopAll(this);
+    if (eng::Engine::Exists()) eng::Sched().StopAll(this);
 }
 
 void MatchmakingManager::Start() {
     ScreenTransferData::Instance().isOfflineMode = true;
-    startDelay = eng::Rng().Range(START_BOT_MATCH_DELAY_MIN_SIMPLE_MODE, START_BOT_MATCH_DELAY_MAX_SIMPLE_MODE);
+    startDelay =
+        eng::Rng().Range(START_BOT_MATCH_DELAY_MIN_SIMPLE_MODE, START_BOT_MATCH_DELAY_MAX_SIMPLE_MODE);
     StartBotMatch(startDelay);
 }
 
@@ -134,8 +136,10 @@ int MatchmakingManager::GetBotSkill(int total, int skillsCount, SkillType skillT
 
 std::string MatchmakingManager::GetRandomLeaderboardName() {
     const std::vector<std::string> names = StoredLeaderboardNames();
-    if (names.size() <= static_cast<std::size_t>(PROTECTED_TOP_NAMES)) return ProfileManager::GetRandomUserName();
-    return names[static_cast<std::size_t>(eng::Rng().Range(PROTECTED_TOP_NAMES, static_cast<int>(names.size())))];
+    if (names.size() <= static_cast<std::size_t>(PROTECTED_TOP_NAMES))
+        return ProfileManager::GetRandomUserName();
+    return names[static_cast<std::size_t>(
+        eng::Rng().Range(PROTECTED_TOP_NAMES, static_cast<int>(names.size())))];
 }
 
 void MatchmakingManager::OnClickCancel() {

@@ -29,9 +29,9 @@ public:
     static constexpr const char* GAMEPLAY_SCENE = "Gameplay";
     static constexpr const char* PRE_MATCH_SCENE = "PreMatch";
 
-    using OpponentIsFound = std::function<void(bool isOfflineMode, const std::string& opponentUserId,
-                                               const std::string& nickname, const SkinsData& skinsData,
-                                               const SkillsData& skillsData)>;
+    using OpponentIsFound =
+        std::function<void(bool isOfflineMode, const std::string& opponentUserId, const std::string& nickname,
+                           const SkinsData& skinsData, const SkillsData& skillsData)>;
 
     explicit MatchmakingManager(eng::SceneObject& owner);
     ~MatchmakingManager() override;

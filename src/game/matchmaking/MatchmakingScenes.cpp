@@ -34,10 +34,18 @@ using eng::Color;
 using eng::Vec2;
 using namespace dailyui;
 
-constexpr const char* PICTURES[] = {"Court/Sky",          "UI/Common/Panel",         "UI/Common/Button",
-                                    "UI/Common/BarBack",  "UI/Common/BarFill",       "UI/Common/Circle",
-                                    "Character/Figure",   "Character/Shadow",        "UI/Common/ic_global_energy",
-                                    "UI/Gameplay/GateLeft", "UI/Gameplay/GateRight", "UI/Controls/ArrowLeft"};
+constexpr const char* PICTURES[] = {"Court/Sky",
+                                    "UI/Common/Panel",
+                                    "UI/Common/Button",
+                                    "UI/Common/BarBack",
+                                    "UI/Common/BarFill",
+                                    "UI/Common/Circle",
+                                    "Character/Figure",
+                                    "Character/Shadow",
+                                    "UI/Common/ic_global_energy",
+                                    "UI/Gameplay/GateLeft",
+                                    "UI/Gameplay/GateRight",
+                                    "UI/Controls/ArrowLeft"};
 constexpr SkillType SKILLS[] = {SkillType::KICK_POWER, SkillType::SPEED, SkillType::JUMP_HEIGHT,
                                 SkillType::ENERGY, SkillType::CHARISMA};
 constexpr int LEAGUE_ROWS = 5;
@@ -115,8 +123,8 @@ PreMatchScreenUIController& BuildPreMatchScene(eng::Scene& scene) {
     Picture(scene, &canvas, "CharacterStage", stage, "UI/Common/Panel", {620.0f, 760.0f}, STAGE_BACK);
     screen.playerName = &Label(scene, &canvas, "PlayerName", {stage.x, 300.0f}, 48.0f);
     screen.figure = &Figure(scene, canvas, {stage.x, -250.0f}, 1.2f);
-    eng::Button& character = MakeButton(scene, &canvas, "BtnCharacter", {stage.x, 10.0f}, {420.0f, 520.0f}, {},
-                                        Color::Hex(0xFFFFFF, 0.0f));
+    eng::Button& character = MakeButton(scene, &canvas, "BtnCharacter", {stage.x, 10.0f}, {420.0f, 520.0f},
+                                        {}, Color::Hex(0xFFFFFF, 0.0f));
     character.onClick = [&screen] { screen.OnCharacterClicked(); };
     eng::SceneObject& energy = Child(scene, &canvas, "Energy", {stage.x, -330.0f});
     Picture(scene, &energy, "Icon", {-90.0f, 0.0f}, "UI/Common/ic_global_energy", {60.0f, 60.0f});
@@ -130,7 +138,8 @@ PreMatchScreenUIController& BuildPreMatchScene(eng::Scene& scene) {
     eng::SceneObject& league = Child(scene, &canvas, "LeagueTable", table);
     screen.seasonCountdown = &Label(scene, &league, "SeasonCountdown", {0.0f, 160.0f}, 28.0f, {}, TEXT_DIM);
     for (int i = 0; i < LEAGUE_ROWS; ++i) {
-        eng::Text& row = Label(scene, &league, "Row", {-320.0f, 90.0f - 70.0f * static_cast<float>(i)}, 34.0f);
+        eng::Text& row =
+            Label(scene, &league, "Row", {-320.0f, 90.0f - 70.0f * static_cast<float>(i)}, 34.0f);
         row.align = eng::Text::Align::Left;
         screen.leagueRows.push_back(&row);
     }
@@ -148,10 +157,12 @@ PreMatchScreenUIController& BuildPreMatchScene(eng::Scene& scene) {
     // The gates close over everything before the search opens.
     eng::SceneObject& gates = Child(scene, &canvas, "Gates");
     auto& transition = gates.AddComponent<PreMatchSceneTransitionHandler>();
-    transition.leftGate = &Picture(scene, &gates, "GateLeft", {-1500.0f, 0.0f}, "UI/Gameplay/GateLeft",
-                                   {1000.0f, 1600.0f}).gameObject();
-    transition.rightGate = &Picture(scene, &gates, "GateRight", {1500.0f, 0.0f}, "UI/Gameplay/GateRight",
-                                    {1000.0f, 1600.0f}).gameObject();
+    transition.leftGate =
+        &Picture(scene, &gates, "GateLeft", {-1500.0f, 0.0f}, "UI/Gameplay/GateLeft", {1000.0f, 1600.0f})
+             .gameObject();
+    transition.rightGate =
+        &Picture(scene, &gates, "GateRight", {1500.0f, 0.0f}, "UI/Gameplay/GateRight", {1000.0f, 1600.0f})
+             .gameObject();
     transition.leftGate->SetActive(false);
     transition.rightGate->SetActive(false);
     screen.transition = &transition;
@@ -165,8 +176,8 @@ MatchmakingScreenUIController& BuildMatchmakingScene(eng::Scene& scene) {
     auto& screen = canvas.AddComponent<MatchmakingScreenUIController>();
     screen.manager = &manager;
 
-    screen.statusText = &Label(scene, &canvas, "Status", {0.0f, 450.0f}, 56.0f,
-                               Localize("string_searching_opponent"), GOLD);
+    screen.statusText =
+        &Label(scene, &canvas, "Status", {0.0f, 450.0f}, 56.0f, Localize("string_searching_opponent"), GOLD);
     Picture(scene, &canvas, "TimeBack", {0.0f, 120.0f}, "UI/Common/Circle", {190.0f, 190.0f},
             Color::Hex(0x22304A, 0.95f));
     screen.timeText = &Label(scene, &canvas, "Time", {0.0f, 120.0f}, 64.0f);
@@ -178,7 +189,8 @@ MatchmakingScreenUIController& BuildMatchmakingScene(eng::Scene& scene) {
         const float x = right ? sideX : -sideX;
         Picture(scene, &canvas, right ? "OpponentCard" : "PlayerCard", {x, -20.0f}, "UI/Common/Panel",
                 {700.0f, 860.0f}, CARD_BACK);
-        CharacterHeadView& head = Head(scene, canvas, right ? "OpponentHead" : "PlayerHead", {x, 250.0f}, 240.0f);
+        CharacterHeadView& head =
+            Head(scene, canvas, right ? "OpponentHead" : "PlayerHead", {x, 250.0f}, 240.0f);
         eng::Text& name = Label(scene, &canvas, right ? "OpponentName" : "PlayerName", {x, 90.0f}, 48.0f);
         MatchmakingSkillsController& skills = MatchmakingSkillsController::Create(
             scene, canvas, right ? "OpponentSkills" : "PlayerSkills", x, 0.0f, right);

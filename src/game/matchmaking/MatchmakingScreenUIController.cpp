@@ -39,10 +39,11 @@ void ApplyMenuMusic() {
 
 }  // namespace
 
-MatchmakingScreenUIController::MatchmakingScreenUIController(eng::SceneObject& owner) : eng::Component(owner) {}
+MatchmakingScreenUIController::MatchmakingScreenUIController(eng::SceneObject& owner)
+    : eng::Component(owner) {}
 
 MatchmakingScreenUIController::~MatchmakingScreenUIController() {
-    eng::Sched().StopAll(this);
+    if (eng::Engine::Exists()) eng::Sched().StopAll(this);
 }
 
 void MatchmakingScreenUIController::Start() {
@@ -118,8 +119,9 @@ void MatchmakingScreenUIController::ShowOpponent(const std::string& nickname, co
     if (opponentHead) opponentHead->SetSkins(skins);
 }
 
-void MatchmakingScreenUIController::OnOpponentFound(const std::string& opponentUserId, const std::string& nickname,
-                                                    const SkinsData& skinsData, const SkillsData& skillsData) {
+void MatchmakingScreenUIController::OnOpponentFound(const std::string& opponentUserId,
+                                                    const std::string& nickname, const SkinsData& skinsData,
+                                                    const SkillsData& skillsData) {
     isOpponentFound = true;
     eng::Sched().Stop(cycling_);
     eng::Sched().Stop(countdown_);

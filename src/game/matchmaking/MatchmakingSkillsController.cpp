@@ -48,8 +48,8 @@ MatchmakingSkillsController& MatchmakingSkillsController::Create(eng::Scene& sce
         const float y = -PITCH * static_cast<float>(i);
         Picture(scene, &root, "Icon", {-200.0f * side, y}, CharacterSkillManager::GetSkillIconPath(LINES[i]),
                 {56.0f, 56.0f});
-        eng::Text& title = Label(scene, &root, "Title", {-160.0f * side, y + 22.0f},
-                                 24.0f, Localize(TITLES[i]), TEXT_DIM);
+        eng::Text& title =
+            Label(scene, &root, "Title", {-160.0f * side, y + 22.0f}, 24.0f, Localize(TITLES[i]), TEXT_DIM);
         title.align = mirrored ? eng::Text::Align::Right : eng::Text::Align::Left;
         const Vec2 centre{(-160.0f + 150.0f) * side, y - 10.0f};
         Picture(scene, &root, "BarBack", centre, "UI/Common/BarBack", BAR_SIZE);

@@ -125,14 +125,16 @@ void PreMatchScreenUIController::ShowLeague(bool connected) {
             continue;
         }
         const PreMatchLeagueRow& row = table.rows[i];
-        const std::string text = std::to_string(row.place) + ". " + row.name + "   " + std::to_string(row.points);
+        const std::string text =
+            std::to_string(row.place) + ". " + row.name + "   " + std::to_string(row.points);
         line->text = row.isPlayer ? "<color=#FFCA00>" + text + "</color>" : text;
     }
 }
 
 void PreMatchScreenUIController::OnClickPlay() {
     if (transition && transition->IsClosing()) return;
-    if (RemoteConfigManger::Instance().IsGlobalEnergyEnabled() && !GlobalEnergyManager::Instance().CanStartMatch()) {
+    if (RemoteConfigManger::Instance().IsGlobalEnergyEnabled() &&
+        !GlobalEnergyManager::Instance().CanStartMatch()) {
         GlobalEnergyDialogUIController::Open(GlobalEnergyManager::GetCurrentCharacterId(),
                                              [this] { RefreshEnergy(); });
         return;

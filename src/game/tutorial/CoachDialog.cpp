@@ -21,7 +21,11 @@ std::vector<std::string> Characters(const std::string& text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 1;
         if (i + length > text.size()) length = text.size() - i;
         out.push_back(text.substr(i, length));
         i += length;
@@ -34,7 +38,7 @@ std::vector<std::string> Characters(const std::string& text) {
 CoachDialog::CoachDialog(eng::SceneObject& owner) : eng::Component(owner) {}
 
 CoachDialog::~CoachDialog() {
-    eng::Sched().StopAll(this);
+    if (eng::Engine::Exists()) eng::Sched().StopAll(this);
 }
 
 void CoachDialog::UpdateStageNumber(int number, int total) {

@@ -10,7 +10,7 @@ namespace sky {
 HelpManager::HelpManager(eng::SceneObject& owner) : eng::Component(owner) {}
 
 HelpManager::~HelpManager() {
-    eng::Sched().StopAll(this);
+    if (eng::Engine::Exists()) eng::Sched().StopAll(this);
 }
 
 void HelpManager::ShowHand(TutorialStage::Stage stage, float delay) {
@@ -30,7 +30,8 @@ void HelpManager::ShowHand(TutorialStage::Stage stage) {
             positions = swipe ? std::vector{kickSwipeStart, kickSwipeEnd} : std::vector{kickButton};
             break;
         case S::STAGE_JUMP_KICK:
-            positions = swipe ? std::vector{jumpKickSwipeStart, jumpKickSwipeEnd} : std::vector{jumpKickButton};
+            positions =
+                swipe ? std::vector{jumpKickSwipeStart, jumpKickSwipeEnd} : std::vector{jumpKickButton};
             break;
         case S::STAGE_BLOCK:
             positions = {swipe ? blockTapPoint : blockButton};

@@ -76,7 +76,7 @@ const char* StageEventName(Stage id) {
 Tutorial::Tutorial(eng::SceneObject& owner) : eng::Component(owner) {}
 
 Tutorial::~Tutorial() {
-    eng::Sched().StopAll(this);
+    if (eng::Engine::Exists()) eng::Sched().StopAll(this);
 }
 
 // --- start ---------------------------------------------------------------------------------------
@@ -211,7 +211,8 @@ void Tutorial::InitStage() {
     }
     ShowCoachText(Localize(stage->Task));
     const bool completedBefore = PlayerPrefExtension::GetBool(KEY_IS_TUTORIAL_COMPLETED, false);
-    if (skipButton) skipButton->SetActive((completedBefore || stage->AttemptsCount > 2) && stage->Number != -1);
+    if (skipButton)
+        skipButton->SetActive((completedBefore || stage->AttemptsCount > 2) && stage->Number != -1);
     if (coach) coach->UpdateState(Character::State::RESUME);
 
     switch (stage->Id) {
@@ -242,15 +243,17 @@ void Tutorial::InitStage() {
                 userControl->IsEnableKick(free);
             }
             if (ball) {
-                ball->MoveToStartRoundPosition(
-                    Side::RIGHT, stage->Id == Stage::STAGE_BLOCK ? BALL_BICYCLE_SERVE_POSITION : BALL_SERVE_POSITION);
+                ball->MoveToStartRoundPosition(Side::RIGHT, stage->Id == Stage::STAGE_BLOCK
+                                                                ? BALL_BICYCLE_SERVE_POSITION
+                                                                : BALL_SERVE_POSITION);
                 ball->UpdateState(Ball::State::VISIBLE);
             }
             if (coachControl) coachControl->MoveToServeForTutorial(stage->Id, MOVE_DELAY);
             if (userCharacter) {
-                const float x = stage->Id == Stage::STAGE_JUMP_KICK ? userCharacter->GetStartPositionForJumpKick()
-                                : stage->Id == Stage::STAGE_BLOCK   ? userCharacter->GetStartPositionForServeBicycle()
-                                                                    : userCharacter->GetStartRoundPosition();
+                const float x =
+                    stage->Id == Stage::STAGE_JUMP_KICK ? userCharacter->GetStartPositionForJumpKick()
+                    : stage->Id == Stage::STAGE_BLOCK   ? userCharacter->GetStartPositionForServeBicycle()
+                                                        : userCharacter->GetStartRoundPosition();
                 userCharacter->MoveToPosition(x, true, MOVE_DELAY);
             }
             break;
@@ -293,7 +296,8 @@ void Tutorial::OnBallKick(Side side, float) {
     if (stage->Id != Stage::STAGE_BLOCK) {
         const bool kick = stage->Id == Stage::STAGE_KICK;
         const float height =
-            kick ? 200.0f : (userCharacter ? userCharacter->GetSkillValue(SkillType::JUMP_HEIGHT) : 0.0f) + 400.0f;
+            kick ? 200.0f
+                 : (userCharacter ? userCharacter->GetSkillValue(SkillType::JUMP_HEIGHT) : 0.0f) + 400.0f;
         const auto target = ball->GetTargetPoint(height);
         if (!target) {
             // No point of this flight reaches the strike height: nothing to stop it for.
@@ -312,7 +316,8 @@ void Tutorial::OnBallKick(Side side, float) {
 
 void Tutorial::OnBallScoring(Side side) {
     TutorialStage* stage = CurrentStage();
-    if (stage && stage->Status == StageStatus::IN_PROGRESS && scoringSide == Side::UNKNOWN) scoringSide = side;
+    if (stage && stage->Status == StageStatus::IN_PROGRESS && scoringSide == Side::UNKNOWN)
+        scoringSide = side;
 }
 
 void Tutorial::OnPlayerAction(CharacterAction action) {
@@ -415,9 +420,9 @@ void Tutorial::OnSkipStageClick() {
 
 void Tutorial::OnHomeClick() {
     Analytics::Instance().Screen("screen_leave_match");
-    DialogHelper::ShowDialog(Localize("string_return_home_button"), Localize("string_tutorial_dialog_leave_message"),
-                             {}, Localize("string_no_button"), {}, Localize("string_yes_button"), {},
-                             [this] { LeaveTo(MAIN_SCENE); });
+    DialogHelper::ShowDialog(
+        Localize("string_return_home_button"), Localize("string_tutorial_dialog_leave_message"), {},
+        Localize("string_no_button"), {}, Localize("string_yes_button"), {}, [this] { LeaveTo(MAIN_SCENE); });
 }
 
 void Tutorial::StartMainScreen() {

@@ -30,9 +30,9 @@ using eng::Color;
 using eng::Vec2;
 using namespace dailyui;
 
-constexpr const char* PICTURES[] = {"UI/Common/Panel",        "UI/Common/Button",       "UI/Tutorial/ic_coach_1",
-                                    "UI/Tutorial/ic_coach_2", "UI/Tutorial/ic_hand",    "UI/Controls/SwipeCursor",
-                                    "UI/Controls/ArrowLeft",  "UI/Gameplay/ic_close"};
+constexpr const char* PICTURES[] = {
+    "UI/Common/Panel",     "UI/Common/Button",        "UI/Tutorial/ic_coach_1", "UI/Tutorial/ic_coach_2",
+    "UI/Tutorial/ic_hand", "UI/Controls/SwipeCursor", "UI/Controls/ArrowLeft",  "UI/Gameplay/ic_close"};
 constexpr const char* SOUNDS[] = {"Audio/whistle_middle"};
 constexpr int HAND_ORDER = 40;
 
@@ -48,7 +48,8 @@ CoachDialog& BuildCoachDialog(eng::Scene& scene, eng::SceneObject& canvas) {
     auto& dialog = root.AddComponent<CoachDialog>();
     Picture(scene, &root, "Bubble", {60.0f, 0.0f}, "UI/Common/Panel", {1180.0f, 230.0f},
             Color::Hex(0xFFFFFF, 0.94f));
-    dialog.image = &Picture(scene, &root, "Coach", {-600.0f, -10.0f}, CoachDialog::IC_COACH_1, {230.0f, 230.0f});
+    dialog.image =
+        &Picture(scene, &root, "Coach", {-600.0f, -10.0f}, CoachDialog::IC_COACH_1, {230.0f, 230.0f});
     dialog.title = &Label(scene, &root, "Step", {-470.0f, 72.0f}, 34.0f, {}, Color::Hex(0x3D8BFF));
     dialog.title->align = eng::Text::Align::Left;
     dialog.title->shadow = false;
@@ -122,7 +123,8 @@ Tutorial& BuildTutorialScene(eng::Scene& scene) {
 }
 
 void RegisterTutorialScene() {
-    eng::Engine::Instance().Scenes().Register(TUTORIAL_SCENE, [](eng::Scene& scene) { BuildTutorialScene(scene); });
+    eng::Engine::Instance().Scenes().Register(TUTORIAL_SCENE,
+                                              [](eng::Scene& scene) { BuildTutorialScene(scene); });
 }
 
 Tutorial* FindTutorial(eng::Scene& scene) {
