@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -22,15 +21,25 @@
 #include "game/matchmaking/MatchmakingManager.h"
 #include "game/matchmaking/MatchmakingScenes.h"
 #include "game/matchmaking/MatchmakingScreenUIController.h"
+#include "game/matchmaking/MatchmakingSkillsController.h"
 #include "game/matchmaking/PreMatchScreenUIController.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "game/progression/CharacterSkillManager.h"
+#include "game/progression/CharacterSkinManager.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 
 using sky::MatchmakingManager;
 using sky::SkillsData;
 using sky::SkillType;
+
+/// "Player" and five digits, as a random player name reads.
+bool IsPlayerName(const std::string& name) {
+    if (name.size() != 11 || name.rfind("Player", 0) != 0) return false;
+    return std::all_of(name.begin() + 6, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 std::string Names(int count) {
     std::string list;
@@ -84,7 +93,9 @@ TEST_F(MatchmakingTest, BotSkillsStayWithinTheirBoundsForEveryPlayerTotal) {
             const int hi = std::min(static_cast<int>(3.0f * static_cast<float>(a)), 100);
             EXPECT_GE(s.KickPower, std::min(lo, hi));
             EXPECT_LE(s.KickPower, hi);
-            if (lo < hi) EXPECT_LT(s.KickPower, hi);
+            if (lo < hi) {
+                EXPECT_LT(s.KickPower, hi);
+            }
             // Energy takes half of what the first three left; charisma about what remains.
             const int rest = c.r - s.KickPower - s.JumpHeight - s.Speed;
             EXPECT_EQ(s.Energy, std::clamp(std::max(rest / 2, 1), 0, 100));
@@ -127,7 +138,6 @@ TEST_F(MatchmakingTest, ASkillTypeOutsideTheFiveIsRefused) {
 // --- the bot's name ----------------------------------------------------------------------------
 
 TEST_F(MatchmakingTest, NamesComeFromBeyondTheTopTwentyOrArePlayerNames) {
-    const std::regex playerName("Player[0-9]{5}");
     struct Case {
         const char* stored;  // nullptr: no key
         bool fromList;
@@ -148,10 +158,12 @@ TEST_F(MatchmakingTest, NamesComeFromBeyondTheTopTwentyOrArePlayerNames) {
                 const int n = std::stoi(name.substr(4));
                 EXPECT_TRUE(name.rfind("Name", 0) == 0 && n >= 21 && n <= 25) << name;
             } else {
-                EXPECT_TRUE(std::regex_match(name, playerName)) << name;
+                EXPECT_TRUE(IsPlayerName(name)) << name;
             }
         }
-        if (c.fromList) EXPECT_EQ(seen.size(), 5u);
+        if (c.fromList) {
+            EXPECT_EQ(seen.size(), 5u);
+        }
     }
 }
 

@@ -16,7 +16,9 @@
 #include "game/tutorial/HelpManager.h"
 #include "game/tutorial/Tutorial.h"
 #include "game/tutorial/TutorialScene.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Screen.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -59,7 +61,9 @@ TEST(TutorialStages, TheSequenceRunsFromTheGreetingToTheCongratulation) {
             EXPECT_EQ(stages[i].AttemptsCount, 1);
             const std::string hint = type == 0 ? rows[i].swipeHint : rows[i].buttonHint;
             EXPECT_EQ(stages[i].Help.has_value(), !hint.empty());
-            if (stages[i].Help) EXPECT_EQ(stages[i].Help->Message, hint);
+            if (stages[i].Help) {
+                EXPECT_EQ(stages[i].Help->Message, hint);
+            }
         }
     }
 }

@@ -305,7 +305,10 @@ void Tutorial::OnBallKick(Side side, float) {
             return;
         }
         d = std::max(target->time - (kick ? 0.1f : 0.15f), 0.0f);
+        spdlog::info("Tutorial: the coach's ball reaches the strike height at x {:.0f}, the player stands at {:.0f}",
+                     target->positon.x, userCharacter ? userCharacter->X() : 0.0f);
     }
+    spdlog::info("Tutorial: the coach's ball stops in {:.2f} s", d);
     if (stage->Id == Stage::STAGE_BLOCK && coach)
         eng::Sched().After(this, d, [this] { coach->UpdateState(Character::State::PAUSE); });
     ball->UpdateState(Ball::State::PAUSE, d);
