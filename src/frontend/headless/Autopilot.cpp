@@ -67,6 +67,14 @@ bool Landed(const TrajectoryPoint& previous, const TrajectoryPoint& p) {
     return previous.velocity.y < 0.0f && p.velocity.y > 0.0f && p.positon.y < ground + 60.0f;
 }
 
+/// A low ball is kicked a little harder by the character itself (up to 20 %).
+float LowBallBonus(float ballY) {
+    const float a = ballY - 10.0f;
+    const float b = kGroundY;
+    if (a < 0.0f && a > 1.05f * b) return 1.0f + std::abs(a * 20.0f / (10.0f - b)) / 100.0f;
+    return 1.0f;
+}
+
 /// The index of the first point on the ground, or the size when the flight stays up.
 std::size_t Landing(const std::vector<TrajectoryPoint>& points) {
     for (std::size_t k = 0; k < points.size(); ++k)
@@ -278,12 +286,7 @@ std::optional<std::size_t> Autopilot::PlanKick(const Character& me,
     plan.standX = std::clamp(p.positon.x - kKickZoneAhead + placeError, kBackX, kNearNetX);
     plan.action = CharacterAction::BASE_KICK;
     plan.powerful = true;
-    // A low ball is kicked a little harder by the character itself (up to 20 %).
-    const float a = p.positon.y - 10.0f;
-    const float b = kGroundY;
-    float bonus = 1.0f;
-    if (a < 0.0f && a > 1.05f * b) bonus = 1.0f + std::abs(a * 20.0f / (10.0f - b)) / 100.0f;
-    AimAt(me, p.positon, bonus, plan);
+    AimAt(me, p.positon, LowBallBonus(p.positon.y), plan);
     // A charged button kicks with the power held until the foot meets the ball (10 per 100 ms),
     // so it is pressed earlier for a harder kick; the contact window spans frames 3..8 after it.
     int toContact = kOrderToContactFrames;
@@ -475,7 +478,8 @@ void Autopilot::StartButtonPress(std::int64_t order, const Plan& plan) {
     // a jump kick is let go once it has the power asked for (10 per 100 ms, counted up to the
     // frame before the release), a block at once.
     int holdFrames = 10;
-    if (plan.action == CharacterAction::BASE_JUMP_KICK)
+    if (plan.action == CharacterAction::BASE_JUMP_KICK ||
+        (plan.action == CharacterAction::BASE_KICK && plan.releaseAtPower))
         holdFrames = 1 + static_cast<int>(std::ceil(std::round(plan.power) * 10.0f / 1000.0f / kFrame));
     else if (plan.action == CharacterAction::BLOCK)
         holdFrames = 2;
@@ -653,11 +657,32 @@ bool Autopilot::TutorialStrike(const Character& me, const Ball& ball, TutorialSt
                                                           : 5.0f;
         plan.power = action == CharacterAction::BLOCK ? 2.0f : 8.0f;
         plan.powerful = true;
+        plan.standX = me.X();
+        AimTutorialStrike(me, ball, plan);
         plan.orderFrame = frame_ + 1 + GestureFrames(plan);
         StartStrike(me, plan);
     }
     FeedDue();
     return true;
+}
+
+void Autopilot::AimTutorialStrike(const Character& me, const Ball& ball, Plan& plan) {
+    if (plan.action == CharacterAction::BLOCK) return;
+    BallPredictionManager* prediction = ball.Prediction();
+    if (!prediction) return;
+    // The ball waits for the order and flies on with the speed it stopped with. A kick held past
+    // the contact would come at full power whatever it was aimed at: from the player's spot that
+    // sends the ball beyond the coach's end.
+    const auto flight = prediction->GetTrajectoryPoints(ball.physics.GetGravityScale(), ball.LocalPosition(),
+                                                        ball.pausedVelocity);
+    const std::optional<TrajectoryPoint> contact = me.PredictKickContact(plan.action, flight);
+    if (!contact) return;
+    if (plan.action == CharacterAction::BASE_KICK) {
+        AimAt(me, contact->positon, LowBallBonus(contact->positon.y), plan);
+        plan.releaseAtPower = true;
+    } else if (AimJumpKick(me, contact->positon, plan)) {
+        plan.powerful = plan.power >= kBicyclePower;
+    }
 }
 
 }  // namespace sky::headless

@@ -68,6 +68,9 @@ private:
         bool powerful = true;
         bool reachable = false;
         bool leave = false;  ///< the ball flies out beyond the player's end: let it go
+        /// A charged kick button is let go once it holds the planned power, as for a jump kick,
+        /// instead of being held past the contact.
+        bool releaseAtPower = false;
     };
     /// A point of the flight a jump kick or a block can meet, and where to stand for it.
     struct Contact {
@@ -82,6 +85,10 @@ private:
     Gameplay* FindGame() const;
     /// The tutorial's stopped-ball stages; true when it decided this frame's input.
     bool TutorialStrike(const Character& me, const Ball& ball, TutorialStage::Stage stage);
+    /// Aims the stage's strike at the stopped ball as a match strike is aimed, from where the
+    /// strike, ordered now, meets the ball once it flies on; leaves the plan as it is when it
+    /// never does.
+    void AimTutorialStrike(const Character& me, const Ball& ball, Plan& plan);
     void ReleaseAll();
     void Walk(float targetX, float x);
     void PlanReception(const Character& me, const Ball& ball);

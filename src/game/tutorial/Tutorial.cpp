@@ -8,6 +8,7 @@
 #include "game/character/UserIndicator.h"
 #include "game/control/BaseUserCharacterControl.h"
 #include "game/control/CharacterControlType.h"
+#include "game/control/ControlsHint.h"
 #include "game/core/Analytics.h"
 #include "game/core/DialogHelper.h"
 #include "game/core/LocalizationManager.h"
@@ -95,6 +96,10 @@ void Tutorial::Start() {
     if (eng::SceneObject* object = scene().FindWithTag(tag))
         userControl = object->GetComponent<BaseUserCharacterControl>();
     if (userControl) {
+        // The coach teaches the controls stage by stage; the match's first-time panel would cover
+        // the coach's words, and stays unseen for the player's first match.
+        if (userControl->controlsHint) userControl->controlsHint->Dismiss();
+        userControl->controlsHint = nullptr;
         userControl->IsActive(true);
         userControl->IsPowerEnable(controlType != CharacterControlType::CONTROL_TYPE_BUTTON);
     } else {
@@ -255,6 +260,7 @@ void Tutorial::InitStage() {
                     : stage->Id == Stage::STAGE_BLOCK   ? userCharacter->GetStartPositionForServeBicycle()
                                                         : userCharacter->GetStartRoundPosition();
                 userCharacter->MoveToPosition(x, true, MOVE_DELAY);
+                AimCoachServe(stage->Id, x);
             }
             break;
         }
@@ -294,19 +300,16 @@ void Tutorial::OnBallKick(Side side, float) {
     if (side != Side::RIGHT || !stage || !stage->Help || !IsFrozenStage(stage->Id) || !ball) return;
     float d = BLOCK_PAUSE_DELAY;
     if (stage->Id != Stage::STAGE_BLOCK) {
-        const bool kick = stage->Id == Stage::STAGE_KICK;
-        const float height =
-            kick ? 200.0f
-                 : (userCharacter ? userCharacter->GetSkillValue(SkillType::JUMP_HEIGHT) : 0.0f) + 400.0f;
-        const auto target = ball->GetTargetPoint(height);
+        const auto target = ball->GetTargetPoint(StrikeHeight(stage->Id));
         if (!target) {
             // No point of this flight reaches the strike height: nothing to stop it for.
             if (userControl) userControl->IsEnableKick(true);
             return;
         }
-        d = std::max(target->time - (kick ? 0.1f : 0.15f), 0.0f);
-        spdlog::info("Tutorial: the coach's ball reaches the strike height at x {:.0f}, the player stands at {:.0f}",
-                     target->positon.x, userCharacter ? userCharacter->X() : 0.0f);
+        d = std::max(target->time - StrikeLead(stage->Id), 0.0f);
+        spdlog::info(
+            "Tutorial: the coach's ball reaches the strike height at x {:.0f}, the player stands at {:.0f}",
+            target->positon.x, userCharacter ? userCharacter->X() : 0.0f);
     }
     spdlog::info("Tutorial: the coach's ball stops in {:.2f} s", d);
     if (stage->Id == Stage::STAGE_BLOCK && coach)
@@ -315,6 +318,42 @@ void Tutorial::OnBallKick(Side side, float) {
     if (helpManager) helpManager->ShowHand(stage->Id, d);
     ShowHintTextLater(d + UPDATE_HELP_MESSAGE_DELAY);
     if (userControl) userControl->IsEnableKick(true, d);
+}
+
+// The ball stops where the stage's strike, ordered at once, meets it as it flies on. The kick's
+// 200 above the ground with a 0.1 s lead suits the foot's hop. A jump kick meets the ball at the
+// height its zone reaches at the top of the jump, which for this character is well below the
+// jump height + 400: stopped there, the ball came down onto the zone only after the jump had
+// passed its top, and no jump kick ordered at the stop could meet it. So the jump kick stage
+// stops the ball as long before it reaches the zone's height as the jump takes to meet it there.
+float Tutorial::StrikeHeight(Stage id) const {
+    if (id == Stage::STAGE_KICK) return KICK_STRIKE_HEIGHT;
+    const float jump = userCharacter ? userCharacter->GetHeightJumpKick() : 0.0f;
+    eng::Vec2 centre;
+    eng::Vec2 half;
+    if (!userCharacter || !ball || !userCharacter->GetKickZone(CharacterAction::BASE_JUMP_KICK, centre, half))
+        return jump + JUMP_KICK_STRIKE_HEIGHT_ABOVE_JUMP;
+    return centre.y + jump - ball->GroundY();
+}
+
+float Tutorial::StrikeLead(Stage id) const {
+    if (id == Stage::STAGE_KICK) return KICK_STRIKE_LEAD;
+    return userCharacter ? userCharacter->GetKickContactTime(CharacterAction::BASE_JUMP_KICK)
+                         : JUMP_KICK_STRIKE_LEAD;
+}
+
+void Tutorial::AimCoachServe(Stage id, float standX) {
+    // The stage's serve, as prepared, came down well in front of a player who may not move: at the
+    // strike height about 125 short of the kick and 60 short of the jump kick. The coach keeps the
+    // stage's angle and aims its ball at the strike's zone where the player stands for the stage.
+    if (!coachControl || !userCharacter || (id != Stage::STAGE_KICK && id != Stage::STAGE_JUMP_KICK)) return;
+    const CharacterAction strike =
+        id == Stage::STAGE_KICK ? CharacterAction::BASE_KICK : CharacterAction::BASE_JUMP_KICK;
+    eng::Vec2 centre;
+    eng::Vec2 half;
+    if (!userCharacter->GetKickZone(strike, centre, half)) return;
+    coachControl->serveTarget =
+        AICharacterControl::ServeTarget{standX + (centre.x - userCharacter->X()), StrikeHeight(id)};
 }
 
 void Tutorial::OnBallScoring(Side side) {

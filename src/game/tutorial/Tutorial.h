@@ -50,6 +50,13 @@ public:
     static constexpr float MOVE_DELAY = 0.2f;
     static constexpr float TOP_WALL_ABOVE_GROUND = 820.0f;
     static constexpr int NUMBERED_STAGES = 5;
+    /// The coach's ball stops this long before it comes down to this height above the ground in
+    /// the kick stage. (The jump kick stage follows the player's jump, see StrikeHeight; these
+    /// stand in for a character without a jump-kick zone.)
+    static constexpr float KICK_STRIKE_HEIGHT = 200.0f;
+    static constexpr float KICK_STRIKE_LEAD = 0.1f;
+    static constexpr float JUMP_KICK_STRIKE_HEIGHT_ABOVE_JUMP = 400.0f;
+    static constexpr float JUMP_KICK_STRIKE_LEAD = 0.15f;
     static constexpr const char* KEY_IS_TUTORIAL_COMPLETED = "KEY_IS_TUTORIAL_COMPLETED";
     static constexpr const char* MAIN_SCENE = "Main";
     static constexpr const char* SWIPE_CONTROL_TAG = "SwipeCharacterControl";
@@ -105,6 +112,12 @@ private:
     void CreateObjects();
     void SetupCharacter(Character& character, bool isCoach);
     void Judge(TutorialStage& stage);
+    /// Height above the ground that the coach's ball stops short of in the kick or jump-kick
+    /// stage, and how long before it gets there.
+    float StrikeHeight(TutorialStage::Stage id) const;
+    float StrikeLead(TutorialStage::Stage id) const;
+    /// Aims the coach's prepared serve of the kick or jump-kick stage at a player standing at `standX`.
+    void AimCoachServe(TutorialStage::Stage id, float standX);
     void ResetStage();
     void SendStageEvent(const TutorialStage& stage, bool isSkip);
     void ShowCoachText(const std::string& key);
