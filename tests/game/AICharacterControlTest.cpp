@@ -257,6 +257,43 @@ TEST_F(AICharacterControlTest, EveryStagesServeComesDownInsideThePlayersHalf) {
     }
 }
 
+// A prepared serve aimed at a point of the player's half keeps the stage's angle and comes down
+// through that point: the first place its live ball reaches the height over there is the aimed x,
+// also for a target that the stage's own power falls short of (the kick stage's -610 at 200) and
+// for a steep serve whose full power meets the top wall (the jump-kick stage's).
+TEST_F(AICharacterControlTest, AnAimedTutorialServeComesDownThroughItsTarget) {
+    struct Row {
+        TutorialStage::Stage stage;
+        sky::AICharacterControl::ServeTarget target;
+        float angle;
+    };
+    const std::vector<Row> table = {
+        {TutorialStage::Stage::STAGE_KICK, {-610.0f, 200.0f}, 60.0f},
+        {TutorialStage::Stage::STAGE_KICK, {-450.0f, 200.0f}, 60.0f},
+        {TutorialStage::Stage::STAGE_JUMP_KICK, {-190.0f, 406.0f}, 65.0f},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE("target x " + std::to_string(row.target.x));
+        ResetEngine(31);
+        Build(800.0f, true);
+        HangBallAtServeSpot(Side::RIGHT, sky::Character::START_ROUND_POSITION_VALUE);
+        std::optional<float> angle;
+        std::optional<sky::TrajectoryPoint> there;
+        ball->delegateKick = [&](Side side, float a) {
+            if (side != Side::RIGHT) return;
+            angle = a;
+            there = ball->GetTargetPoint(row.target.height);
+        };
+        driver->MoveToServeForTutorial(row.stage, 0.2f);
+        driver->serveTarget = row.target;
+        ASSERT_TRUE(RunUntil([&] { return angle.has_value(); }, 10.0f));
+        EXPECT_FLOAT_EQ(*angle, row.angle);
+        ASSERT_TRUE(there.has_value());
+        EXPECT_NEAR(there->positon.x, row.target.x, sky::AICharacterControl::AIM_TOLERANCE);
+        EXPECT_FALSE(driver->serveTarget.has_value()) << "the aim is used once";
+    }
+}
+
 // --- how the older driver fares against a serve or a kick ---------------------------------------
 
 class AICharacterControlRallyTest : public AICharacterControlTest {

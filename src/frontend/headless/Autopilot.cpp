@@ -12,6 +12,8 @@
 #include "game/court/CourtLayout.h"
 #include "game/match/Gameplay.h"
 #include "game/match/GameplayScene.h"
+#include "game/tutorial/Tutorial.h"
+#include "game/tutorial/TutorialScene.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/GameTime.h"
 #include "platform/scene/SceneManager.h"
@@ -63,6 +65,14 @@ bool Landed(const TrajectoryPoint& previous, const TrajectoryPoint& p) {
     const float ground = kGroundY + kBallRadius;
     if (p.positon.y < ground + 5.0f) return true;
     return previous.velocity.y < 0.0f && p.velocity.y > 0.0f && p.positon.y < ground + 60.0f;
+}
+
+/// A low ball is kicked a little harder by the character itself (up to 20 %).
+float LowBallBonus(float ballY) {
+    const float a = ballY - 10.0f;
+    const float b = kGroundY;
+    if (a < 0.0f && a > 1.05f * b) return 1.0f + std::abs(a * 20.0f / (10.0f - b)) / 100.0f;
+    return 1.0f;
 }
 
 /// The index of the first point on the ground, or the size when the flight stays up.
@@ -196,8 +206,7 @@ float Autopilot::TargetX() {
     // net; a clumsy one puts the ball anywhere on the other half.
     float targetX = rng_.Range(200.0f, 820.0f);
     if (rng_.Value() < config_.skill) {
-        const Gameplay* game = FindGame();
-        const float botX = game && game->botCharacter ? game->botCharacter->X() : 600.0f;
+        const float botX = botX_;
         targetX = botX > 480.0f ? rng_.Range(230.0f, 360.0f) : rng_.Range(680.0f, 840.0f);
     }
     return targetX;
@@ -277,12 +286,7 @@ std::optional<std::size_t> Autopilot::PlanKick(const Character& me,
     plan.standX = std::clamp(p.positon.x - kKickZoneAhead + placeError, kBackX, kNearNetX);
     plan.action = CharacterAction::BASE_KICK;
     plan.powerful = true;
-    // A low ball is kicked a little harder by the character itself (up to 20 %).
-    const float a = p.positon.y - 10.0f;
-    const float b = kGroundY;
-    float bonus = 1.0f;
-    if (a < 0.0f && a > 1.05f * b) bonus = 1.0f + std::abs(a * 20.0f / (10.0f - b)) / 100.0f;
-    AimAt(me, p.positon, bonus, plan);
+    AimAt(me, p.positon, LowBallBonus(p.positon.y), plan);
     // A charged button kicks with the power held until the foot meets the ball (10 per 100 ms),
     // so it is pressed earlier for a harder kick; the contact window spans frames 3..8 after it.
     int toContact = kOrderToContactFrames;
@@ -474,7 +478,8 @@ void Autopilot::StartButtonPress(std::int64_t order, const Plan& plan) {
     // a jump kick is let go once it has the power asked for (10 per 100 ms, counted up to the
     // frame before the release), a block at once.
     int holdFrames = 10;
-    if (plan.action == CharacterAction::BASE_JUMP_KICK)
+    if (plan.action == CharacterAction::BASE_JUMP_KICK ||
+        (plan.action == CharacterAction::BASE_KICK && plan.releaseAtPower))
         holdFrames = 1 + static_cast<int>(std::ceil(std::round(plan.power) * 10.0f / 1000.0f / kFrame));
     else if (plan.action == CharacterAction::BLOCK)
         holdFrames = 2;
@@ -532,12 +537,20 @@ void Autopilot::StartSwipe(std::int64_t order, const Plan& plan) {
 void Autopilot::Tick() {
     frame_ = eng::Engine::Instance().Time().FrameCount();
     Gameplay* game = FindGame();
-    Character* me = game ? game->playerCharacter : nullptr;
-    Ball* ball = game ? game->ball : nullptr;
-    const bool playing =
+    Tutorial* tutorial = game ? nullptr : FindTutorial(eng::Engine::Instance().Scenes().Active());
+    Character* me = game ? game->playerCharacter : tutorial ? tutorial->userCharacter : nullptr;
+    Ball* ball = game ? game->ball : tutorial ? tutorial->ball : nullptr;
+    const Character* bot = game ? game->botCharacter : tutorial ? tutorial->coach : nullptr;
+    botX_ = bot ? bot->X() : 600.0f;
+    bool playing =
         game && me && ball &&
         (game->status == GameplayStatus::ROUND_START || game->status == GameplayStatus::ROUND_IN_PROGRESS ||
          game->status == GameplayStatus::PRE_ROUND);
+    if (tutorial && me && ball) {
+        const TutorialStage* stage = tutorial->CurrentStage();
+        playing = stage && stage->Status == TutorialStage::StageStatus::IN_PROGRESS;
+        if (playing && TutorialStrike(*me, *ball, stage->Id)) return;
+    }
     if (!playing) {
         ReleaseAll();
         plan_.reset();
@@ -614,6 +627,62 @@ void Autopilot::Tick() {
         StartStrike(*me, *plan_);
     }
     FeedDue();
+}
+
+bool Autopilot::TutorialStrike(const Character& me, const Ball& ball, TutorialStage::Stage stage) {
+    // The coach's ball stops in the air just before the strike the stage teaches: make that
+    // strike, once per stop; until the ball stops there is nothing to do (kicking is off).
+    CharacterAction action = CharacterAction::BASE_KICK;
+    switch (stage) {
+        case TutorialStage::Stage::STAGE_KICK:
+            break;
+        case TutorialStage::Stage::STAGE_JUMP_KICK:
+            action = CharacterAction::BASE_JUMP_KICK;
+            break;
+        case TutorialStage::Stage::STAGE_BLOCK:
+            action = CharacterAction::BLOCK;
+            break;
+        default:
+            return false;
+    }
+    ReleaseAll();
+    if (ball.state != Ball::State::PAUSE) {
+        frozenStruck_ = false;
+    } else if (!frozenStruck_ && frame_ >= busyUntil_) {
+        frozenStruck_ = true;
+        Plan plan;
+        plan.action = action;
+        plan.angle = action == CharacterAction::BASE_KICK ? 55.0f
+                     : action == CharacterAction::BLOCK   ? 0.0f
+                                                          : 5.0f;
+        plan.power = action == CharacterAction::BLOCK ? 2.0f : 8.0f;
+        plan.powerful = true;
+        plan.standX = me.X();
+        AimTutorialStrike(me, ball, plan);
+        plan.orderFrame = frame_ + 1 + GestureFrames(plan);
+        StartStrike(me, plan);
+    }
+    FeedDue();
+    return true;
+}
+
+void Autopilot::AimTutorialStrike(const Character& me, const Ball& ball, Plan& plan) {
+    if (plan.action == CharacterAction::BLOCK) return;
+    BallPredictionManager* prediction = ball.Prediction();
+    if (!prediction) return;
+    // The ball waits for the order and flies on with the speed it stopped with. A kick held past
+    // the contact would come at full power whatever it was aimed at: from the player's spot that
+    // sends the ball beyond the coach's end.
+    const auto flight = prediction->GetTrajectoryPoints(ball.physics.GetGravityScale(), ball.LocalPosition(),
+                                                        ball.pausedVelocity);
+    const std::optional<TrajectoryPoint> contact = me.PredictKickContact(plan.action, flight);
+    if (!contact) return;
+    if (plan.action == CharacterAction::BASE_KICK) {
+        AimAt(me, contact->positon, LowBallBonus(contact->positon.y), plan);
+        plan.releaseAtPower = true;
+    } else if (AimJumpKick(me, contact->positon, plan)) {
+        plan.powerful = plan.power >= kBicyclePower;
+    }
 }
 
 }  // namespace sky::headless

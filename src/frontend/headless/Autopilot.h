@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/core/SharedTypes.h"
+#include "game/core/TutorialStageId.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -67,6 +68,9 @@ private:
         bool powerful = true;
         bool reachable = false;
         bool leave = false;  ///< the ball flies out beyond the player's end: let it go
+        /// A charged kick button is let go once it holds the planned power, as for a jump kick,
+        /// instead of being held past the contact.
+        bool releaseAtPower = false;
     };
     /// A point of the flight a jump kick or a block can meet, and where to stand for it.
     struct Contact {
@@ -79,6 +83,12 @@ private:
     };
 
     Gameplay* FindGame() const;
+    /// The tutorial's stopped-ball stages; true when it decided this frame's input.
+    bool TutorialStrike(const Character& me, const Ball& ball, TutorialStage::Stage stage);
+    /// Aims the stage's strike at the stopped ball as a match strike is aimed, from where the
+    /// strike, ordered now, meets the ball once it flies on; leaves the plan as it is when it
+    /// never does.
+    void AimTutorialStrike(const Character& me, const Ball& ball, Plan& plan);
     void ReleaseAll();
     void Walk(float targetX, float x);
     void PlanReception(const Character& me, const Ball& ball);
@@ -121,6 +131,8 @@ private:
     int strikes_ = 0;
     int strikesByAction_[4] = {0, 0, 0, 0};  // serve, kick, jump kick, block
     int leftToGoOut_ = 0;
+    float botX_ = 600.0f;
+    bool frozenStruck_ = false;
 };
 
 }  // namespace sky::headless

@@ -9,11 +9,13 @@
 
 #include "frontend/headless/MatchDriver.h"
 #include "game/bot/BotLevelManager.h"
+#include "game/character/Character.h"
 #include "game/control/CharacterControlType.h"
 #include "game/match/Gameplay.h"
 #include "game/match/MatchIsOver.h"
 #include "game/match/Scoreboard.h"
 #include "game/profile/ProfileManager.h"
+#include "game/progression/CharacterSkillManager.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
@@ -85,6 +87,20 @@ ordered_json MatchLine(const MatchSetup& setup, BotLevel before, BotLevel after,
     const Score score = game.scoreboard ? game.scoreboard->GetScore() : Score{};
     j["score"] = ordered_json{{"left", score.leftScore}, {"right", score.rightScore}};
     j["result"] = std::string(ToString(result));
+    // Who the player met: the name on the scoreboard and the bot character's skill levels.
+    ordered_json opponent;
+    opponent["name"] = game.scoreboard ? game.scoreboard->GetRightPlayerName() : std::string();
+    if (const CharacterSkillManager* skills = game.botCharacter ? game.botCharacter->Skills() : nullptr) {
+        const SkillsData& s = skills->GetSkillsData();
+        opponent["skills"] = ordered_json{{"kickPower", s.KickPower},
+                                          {"speed", s.Speed},
+                                          {"jumpHeight", s.JumpHeight},
+                                          {"energy", s.Energy},
+                                          {"charisma", s.Charisma}};
+    } else {
+        opponent["skills"] = nullptr;
+    }
+    j["opponent"] = std::move(opponent);
     j["matchDuration"] = RemoteConfigManger::Instance().GetMatchDuration();
     j["frames"] = frames;
     ordered_json list = ordered_json::array();

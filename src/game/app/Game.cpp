@@ -27,12 +27,14 @@
 #include "game/league/OnlineServicesManager.h"
 #include "game/match/GameplayScene.h"
 #include "game/match/MatchResultHandOff.h"
+#include "game/matchmaking/MatchmakingScenes.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "game/progression/SkillsScene.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "game/shop/ShopScene.h"
 #include "game/team/TeamScene.h"
+#include "game/tutorial/TutorialScene.h"
 #include "platform/core/Engine.h"
 #include "platform/loop/Loop.h"
 #include "platform/scene/SceneManager.h"
@@ -62,6 +64,8 @@ void RegisterGame() {
     RegisterShellScenes();
     RegisterShopScene();
     RegisterTeamScene();
+    RegisterMatchmakingScenes();
+    RegisterTutorialScene();
 }
 
 void SetGameExitAction(std::function<void()> action) {

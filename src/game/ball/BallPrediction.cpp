@@ -27,8 +27,6 @@ namespace {
 
 /// A point this close to the ground (court units) on the way down ends the filtered flight.
 constexpr float FILTER_HEIGHT_ABOVE_GROUND = 80.0f;
-/// A height query accepts points within this distance (court units) of the asked height.
-constexpr float HEIGHT_QUERY_TOLERANCE = 15.0f;
 
 constexpr const char* DOT_PICTURE = "Ball/TrajectoryDot";
 constexpr float DOT_SIZE = 16.0f;

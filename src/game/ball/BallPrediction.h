@@ -35,6 +35,8 @@ struct TrajectoryPoint {
 class BallPredictionManager : public eng::Component {
 public:
     static constexpr int ITERATION_COUNT = 500;
+    /// A height query accepts points within this distance (court units) of the asked height.
+    static constexpr float HEIGHT_QUERY_TOLERANCE = 15.0f;
     static constexpr const char* PREDICTION_SCENE_NAME = "BallPredictionScene";
 
     explicit BallPredictionManager(eng::SceneObject& owner);

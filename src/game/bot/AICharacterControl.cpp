@@ -90,6 +90,7 @@ void AICharacterControl::MoveToServe(std::optional<TutorialStage::Stage> stage, 
 
 void AICharacterControl::MoveToServeForTutorial(TutorialStage::Stage stage, float delay) {
     serveDelay = SERVE_DELAY_FOR_TUTORIAL;
+    serveTarget.reset();
     switch (stage) {
         case TutorialStage::Stage::STAGE_KICK:
             targetPower = 9.0f;
@@ -232,12 +233,18 @@ void AICharacterControl::DoActionSequence(CharacterAction action) {
             character->HandleAction(CharacterAction::IDLE, 0.0f);
             return;
         case CharacterAction::SERVE: {
-            const float power = targetPower ? *targetPower : isSimpleMode ? 10.0f : GetRandomPower(ballX);
+            float power = targetPower ? *targetPower : isSimpleMode ? 10.0f : GetRandomPower(ballX);
             const float serveAngle = targetAngle    ? *targetAngle
                                      : isSimpleMode ? 55.0f
                                                     : GetRandomAngle(CharacterAction::SERVE, power, ballX);
+            if (serveTarget && character->ReadyToServe()) {
+                if (const std::optional<float> aimed =
+                        GetPowerForServeTarget(*serveTarget, serveAngle, powerful, power))
+                    power = *aimed;
+            }
             targetPower.reset();
             targetAngle.reset();
+            serveTarget.reset();
             // Only a character still waiting to serve may serve: the countdown may have served already.
             if (character->ReadyToServe())
                 character->HandleAction(CharacterAction::SERVE, serveAngle, power, powerful);
@@ -279,6 +286,58 @@ void AICharacterControl::Strike(CharacterAction action, float angle, float power
     character->HandleAction(action, angle, power, character->X() <= ACTION_THRESHOLD_VALUE);
     StopMoveAndJitter();
     MoveToOptimalPosition();
+}
+
+std::optional<float> AICharacterControl::GetPowerForServeTarget(const ServeTarget& target, float angle,
+                                                                bool powerful, float preferred) const {
+    if (!character || !ball) return std::nullopt;
+    BallPredictionManager* prediction = ball->Prediction();
+    const std::optional<TrajectoryPoint> contact = character->PredictServeContact(powerful);
+    if (!prediction || !contact) return std::nullopt;
+    // Where the ball first comes to the height on the player's half, as the tutorial asks of the
+    // live ball when it decides where to stop it (Ball::GetTargetPoint).
+    const float targetY = ball->GroundY() + target.height;
+    auto reach = [&](float power) -> std::optional<float> {
+        const float speed = character->GetVelocityByPower(power, CharacterAction::SERVE, contact->positon.y) *
+                            ball->physics.ScaleFactorForVelocity();
+        const eng::Vec2 velocity = ball->GetVectorVelocity(speed, angle, Side::RIGHT);
+        auto there = [targetY](const TrajectoryPoint& p) {
+            return p.positon.x < 0.0f &&
+                   std::fabs(p.positon.y - targetY) <= BallPredictionManager::HEIGHT_QUERY_TOLERANCE;
+        };
+        const std::vector<TrajectoryPoint> flight =
+            prediction->GetTrajectoryPoints(ball->physics.GetGravityScale(), contact->positon, velocity,
+                                            BallPredictionManager::ITERATION_COUNT, there);
+        if (flight.empty() || !there(flight.back())) return std::nullopt;
+        return flight.back().positon.x;
+    };
+    // Every power in tenths, nearest the prepared one first, then the hundredths around the best:
+    // a steep serve at full power meets the top wall and comes down short, so the reach is not
+    // monotone in the power and halving the range could settle between two branches.
+    constexpr int COARSE_STEPS = 100;
+    std::optional<float> best;
+    float bestMiss = 0.0f;
+    auto consider = [&](float power) {
+        const std::optional<float> x = reach(power);
+        if (!x) return;
+        const float miss = std::fabs(*x - target.x);
+        if (miss > AIM_TOLERANCE || (best && miss >= bestMiss)) return;
+        best = power;
+        bestMiss = miss;
+    };
+    std::vector<float> coarse;
+    for (int k = 1; k <= COARSE_STEPS; ++k) coarse.push_back(static_cast<float>(k) / 10.0f);
+    std::stable_sort(coarse.begin(), coarse.end(), [preferred](float a, float b) {
+        return std::fabs(a - preferred) < std::fabs(b - preferred);
+    });
+    for (float power : coarse) consider(power);
+    if (!best) return std::nullopt;
+    const float around = *best;
+    for (int k = -9; k <= 9; ++k) {
+        const float power = around + static_cast<float>(k) / 100.0f;
+        if (power > 0.0f && power <= 10.0f) consider(power);
+    }
+    return best;
 }
 
 float AICharacterControl::GetRandomPower(float ballX) const {

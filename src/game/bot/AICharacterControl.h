@@ -61,7 +61,8 @@ public:
     void ChangeRoundLevel(int level) override { roundLevel = level; }
     void SetMatchLevel(int level) override { matchLevel = level; }
 
-    /// The tutorial's serve: the stage decides the serve's power and angle.
+    /// The tutorial's serve: the stage decides the serve's power and angle. Any aim left from an
+    /// earlier stage is forgotten (see serveTarget).
     void MoveToServeForTutorial(TutorialStage::Stage stage, float delay);
     /// The same as StopActions (the tutorial's reset).
     void ResetAllActions();
@@ -76,6 +77,20 @@ public:
     /// blocks), minus the time the character's kick takes to meet the ball (GetKickContactTime).
     float GetKickDelay(CharacterAction action, float targetTime) const;
 
+    /// A point on the player's half the next serve's ball passes on its way down: `height` above
+    /// the ground at `x`.
+    struct ServeTarget {
+        float x = 0.0f;
+        float height = 0.0f;
+    };
+    /// The power, up to 10, of a serve at `angle` whose ball, struck where the serve meets its
+    /// toss, first comes to the target's height on the player's half nearest the target's x (within
+    /// AIM_TOLERANCE), the one nearest `preferred` among equals; none when no power does or the
+    /// serve cannot be foreseen.
+    std::optional<float> GetPowerForServeTarget(const ServeTarget& target, float angle, bool powerful,
+                                                float preferred) const;
+    static constexpr float AIM_TOLERANCE = 20.0f;
+
     Character* character = nullptr;
     Ball* ball = nullptr;
     bool isActive = true;
@@ -86,6 +101,10 @@ public:
     int matchLevel = 1;
     std::optional<float> targetPower;
     std::optional<float> targetAngle;
+    /// Set by the tutorial after MoveToServeForTutorial: the prepared serve keeps the stage's angle
+    /// and takes the power that brings its ball to where the player strikes it from the stage's
+    /// spot. The stage's own power only stands in when no power does. Cleared with targetPower.
+    std::optional<ServeTarget> serveTarget;
     float serveDelay = SERVE_DELAY;
 
 private:
