@@ -9,6 +9,26 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 
+// Box2D 2.4.1 times the parts of every step for b2World::GetProfile(), which nothing here reads:
+// some thirty clock reads a step, live and predicted alike, a fifth of a headless match. Debian's
+// libbox2d.so exports b2Timer and calls all of its methods through the PLT (no -Bsymbolic), so the
+// program's own definitions below take their place for the library too, and the profile reads
+// zero. The layout stays the header's; a build of the library that binds them locally would only
+// bring the clock reads back. They live in this file because every program that steps a world
+// links it: an object of their own in the archive might not be pulled into the link.
+b2Timer::b2Timer() {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    m_start_sec = 0;
+    m_start_usec = 0;
+}
+
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
+
 namespace eng {
 
 namespace {
@@ -100,6 +120,9 @@ void PhysicsWorld::OnEnd(b2Fixture* fa, b2Fixture* fb) {
 }
 
 void PhysicsWorld::Step(float dt) {
+    // A world with nothing in it (the persistent scene's) has nothing to move or report; the next
+    // step after bodies arrive starts without stored impulses whichever way.
+    if (bodies_.empty() && colliders_.empty() && events_.empty() && world_->GetBodyCount() == 0) return;
     for (RigidBody* b : bodies_) b->SyncFromObject();
     for (auto& [id, c] : colliders_) c->SyncShape();
     stepping_ = true;
