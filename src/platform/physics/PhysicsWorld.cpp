@@ -171,11 +171,14 @@ void Notify(Collider& self, Collider& other, const Vec2& point, const Vec2& norm
 
 void PhysicsWorld::Dispatch() {
     // Pairs touching before this step's events get their stay reports after the events.
-    std::vector<PairKey> staying;
-    staying.reserve(touching_.size());
+    // Both lists reuse the last step's storage (a step is no reason to allocate); taken out of the
+    // members, so that a handler stepping this world again works on lists of its own.
+    std::vector<PairKey> staying = std::move(stayingBuffer_);
+    staying.clear();
     for (const auto& kv : touching_) staying.push_back(kv.first);
 
-    std::vector<Event> events;
+    std::vector<Event> events = std::move(dispatchBuffer_);
+    events.clear();
     events.swap(events_);
     for (const Event& e : events) {
         Collider* a = ColliderById(e.key.a);
@@ -209,6 +212,9 @@ void PhysicsWorld::Dispatch() {
         if ((a = ColliderById(k.a)) && (b = ColliderById(k.b)))
             Notify(*b, *a, info.point, -info.normal, {}, info.sensor, Hook::Stay);
     }
+    stayingBuffer_ = std::move(staying);
+    events.clear();
+    dispatchBuffer_ = std::move(events);
 }
 
 }  // namespace eng
