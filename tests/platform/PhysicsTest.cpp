@@ -131,3 +131,33 @@ TEST_F(PhysicsTest, TimeScaleZeroStopsThePhysics) {
 }
 
 }  // namespace
+
+// Box2D's own step timing is replaced by the program's (no clock reads): a heap of boxes that
+// takes well over a microsecond a step, with the library's timer, reports a step time of zero
+// while it still falls and piles up.
+TEST(Box2DProfileClock, TheLibrarysStepsReadNoClock) {
+    b2World world(b2Vec2(0.0f, -9.81f));
+    b2BodyDef groundDef;
+    b2Body* ground = world.CreateBody(&groundDef);
+    b2PolygonShape floor;
+    floor.SetAsBox(20.0f, 0.5f);
+    ground->CreateFixture(&floor, 0.0f);
+    b2PolygonShape box;
+    box.SetAsBox(0.4f, 0.4f);
+    b2Body* top = nullptr;
+    for (int i = 0; i < 200; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(static_cast<float>(i % 20) - 10.0f, 1.0f + static_cast<float>(i / 20));
+        top = world.CreateBody(&def);
+        top->CreateFixture(&box, 1.0f);
+    }
+    for (int i = 0; i < 30; ++i) {
+        world.Step(1.0f / 60.0f, 8, 3);
+        EXPECT_EQ(world.GetProfile().step, 0.0f);
+        EXPECT_EQ(world.GetProfile().solve, 0.0f);
+    }
+    EXPECT_LT(top->GetPosition().y, 10.0f);
+    b2Timer timer;
+    EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
+}

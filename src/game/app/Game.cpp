@@ -36,6 +36,7 @@
 #include "game/team/TeamScene.h"
 #include "game/tutorial/TutorialScene.h"
 #include "platform/core/Engine.h"
+#include "platform/loop/GameTime.h"
 #include "platform/loop/Loop.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/store/SqliteKeyValueStore.h"
@@ -187,9 +188,15 @@ bool StartGame(const GameOptions& options) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(options.settingsWaitSeconds * 1000.0f));
     const auto started = [&] { return hooks.isUserSignedIn() && settings.IsRemoteConfigReady(); };
-    while (!started() && std::chrono::steady_clock::now() < deadline) {
+    // The embedded services answer on this thread, a few frames on: sleeping would only slow a
+    // headless run, so their wait is counted in frames (the same from run to run) and never sleeps.
+    const bool answersHere =
+        options.services.servicesEndpoint.empty() && options.services.remoteSettingsUrl.empty();
+    const int frameLimit = static_cast<int>(options.settingsWaitSeconds * eng::GameTime::kFramesPerSecond);
+    for (int frame = 0; !started(); ++frame) {
+        if (answersHere ? frame >= frameLimit : std::chrono::steady_clock::now() >= deadline) break;
         eng::FrameLoop::RunFrame();
-        if (!started()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!answersHere && !started()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!settings.IsRemoteConfigReady())
         spdlog::warn("Remote settings still pending; starting with the defaults");

@@ -71,45 +71,45 @@ int Animator::StateIndex(const std::string& name) const {
 }
 
 namespace {
-void Unknown(const AnimatorController& c, const std::string& name) {
+void Unknown(const AnimatorController& c, std::string_view name) {
     spdlog::warn("Animator '{}': no parameter '{}'", c.name, name);
 }
 }  // namespace
 
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetBool(std::string_view name, bool value) {
     auto it = parameterIndex_.find(name);
     if (it == parameterIndex_.end()) return Unknown(*controller_, name);
     values_[static_cast<std::size_t>(it->second)] = value ? 1.0f : 0.0f;
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     auto it = parameterIndex_.find(name);
     return it != parameterIndex_.end() && values_[static_cast<std::size_t>(it->second)] != 0.0f;
 }
 
-void Animator::SetTrigger(const std::string& name) {
+void Animator::SetTrigger(std::string_view name) {
     SetBool(name, true);
 }
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(std::string_view name) {
     SetBool(name, false);
 }
-bool Animator::GetTrigger(const std::string& name) const {
+bool Animator::GetTrigger(std::string_view name) const {
     return GetBool(name);
 }
 
-void Animator::SetFloat(const std::string& name, float value) {
+void Animator::SetFloat(std::string_view name, float value) {
     auto it = parameterIndex_.find(name);
     if (it == parameterIndex_.end()) return Unknown(*controller_, name);
     values_[static_cast<std::size_t>(it->second)] = value;
 }
 
-float Animator::GetFloat(const std::string& name) const {
+float Animator::GetFloat(std::string_view name) const {
     auto it = parameterIndex_.find(name);
     return it == parameterIndex_.end() ? 0.0f : values_[static_cast<std::size_t>(it->second)];
 }
 
-bool Animator::HasParameter(const std::string& name) const {
-    return parameterIndex_.count(name) != 0;
+bool Animator::HasParameter(std::string_view name) const {
+    return parameterIndex_.find(name) != parameterIndex_.end();
 }
 
 float Animator::NormalizedTime() const {

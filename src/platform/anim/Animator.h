@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -87,14 +88,14 @@ public:
 
     const AnimatorController& Controller() const { return *controller_; }
 
-    void SetBool(const std::string& name, bool value);
-    bool GetBool(const std::string& name) const;
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
-    bool GetTrigger(const std::string& name) const;
-    void SetFloat(const std::string& name, float value);
-    float GetFloat(const std::string& name) const;
-    bool HasParameter(const std::string& name) const;
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool GetTrigger(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    bool HasParameter(std::string_view name) const;
 
     /// Name of the current state.
     const std::string& CurrentState() const { return currentName_; }
@@ -136,7 +137,13 @@ private:
     int StateIndex(const std::string& name) const;
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::unordered_map<std::string, int> parameterIndex_;
+    // Found by any string type without making a std::string of the name: the characters set their
+    // parameters every frame, by names too long to be kept inline.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> parameterIndex_;
     std::vector<float> values_;
     std::vector<Transition> anyState_;
     std::vector<std::vector<Transition>> byState_;

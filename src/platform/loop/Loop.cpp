@@ -28,23 +28,24 @@ void FrameLoop::RunFrame() {
 
     // 4. physics
     for (int steps = time.TakePhysicsSteps(); steps > 0; --steps)
-        for (Scene* s : e.Scenes().All())
-            if (s->autoSimulatePhysics) s->Physics().Step(GameTime::kFrameSeconds);
+        e.Scenes().ForEach([](Scene& s) {
+            if (s.autoSimulatePhysics) s.Physics().Step(GameTime::kFrameSeconds);
+        });
 
     // 5. update
-    for (Scene* s : e.Scenes().All()) s->RunStartAndUpdate();
+    e.Scenes().ForEach([](Scene& s) { s.RunStartAndUpdate(); });
 
     // 6. timed sequences
     e.Sched().Tick();
 
     // 7. animation
-    for (Scene* s : e.Scenes().All()) s->RunAnimators(time.DeltaTime());
+    e.Scenes().ForEach([&time](Scene& s) { s.RunAnimators(time.DeltaTime()); });
 
     // 8. late update
-    for (Scene* s : e.Scenes().All()) s->RunLateUpdate();
+    e.Scenes().ForEach([](Scene& s) { s.RunLateUpdate(); });
 
     // 9. end of frame
-    for (Scene* s : e.Scenes().All()) s->FlushDestroyed();
+    e.Scenes().ForEach([](Scene& s) { s.FlushDestroyed(); });
     e.Scenes().ApplyPendingLoad();
 }
 

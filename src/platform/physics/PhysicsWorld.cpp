@@ -9,6 +9,26 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 
+// Box2D 2.4.1 times the parts of every step for b2World::GetProfile(), which nothing here reads:
+// some thirty clock reads a step, live and predicted alike, a fifth of a headless match. Debian's
+// libbox2d.so exports b2Timer and calls all of its methods through the PLT (no -Bsymbolic), so the
+// program's own definitions below take their place for the library too, and the profile reads
+// zero. The layout stays the header's; a build of the library that binds them locally would only
+// bring the clock reads back. They live in this file because every program that steps a world
+// links it: an object of their own in the archive might not be pulled into the link.
+b2Timer::b2Timer() {
+    Reset();
+}
+
+void b2Timer::Reset() {
+    m_start_sec = 0;
+    m_start_usec = 0;
+}
+
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
+
 namespace eng {
 
 namespace {
@@ -100,6 +120,9 @@ void PhysicsWorld::OnEnd(b2Fixture* fa, b2Fixture* fb) {
 }
 
 void PhysicsWorld::Step(float dt) {
+    // A world with nothing in it (the persistent scene's) has nothing to move or report; the next
+    // step after bodies arrive starts without stored impulses whichever way.
+    if (bodies_.empty() && colliders_.empty() && events_.empty() && world_->GetBodyCount() == 0) return;
     for (RigidBody* b : bodies_) b->SyncFromObject();
     for (auto& [id, c] : colliders_) c->SyncShape();
     stepping_ = true;
@@ -148,11 +171,14 @@ void Notify(Collider& self, Collider& other, const Vec2& point, const Vec2& norm
 
 void PhysicsWorld::Dispatch() {
     // Pairs touching before this step's events get their stay reports after the events.
-    std::vector<PairKey> staying;
-    staying.reserve(touching_.size());
+    // Both lists reuse the last step's storage (a step is no reason to allocate); taken out of the
+    // members, so that a handler stepping this world again works on lists of its own.
+    std::vector<PairKey> staying = std::move(stayingBuffer_);
+    staying.clear();
     for (const auto& kv : touching_) staying.push_back(kv.first);
 
-    std::vector<Event> events;
+    std::vector<Event> events = std::move(dispatchBuffer_);
+    events.clear();
     events.swap(events_);
     for (const Event& e : events) {
         Collider* a = ColliderById(e.key.a);
@@ -186,6 +212,9 @@ void PhysicsWorld::Dispatch() {
         if ((a = ColliderById(k.a)) && (b = ColliderById(k.b)))
             Notify(*b, *a, info.point, -info.normal, {}, info.sensor, Hook::Stay);
     }
+    stayingBuffer_ = std::move(staying);
+    events.clear();
+    dispatchBuffer_ = std::move(events);
 }
 
 }  // namespace eng

@@ -77,6 +77,8 @@ private:
     std::map<std::uint64_t, Collider*> colliders_;
     std::map<PairKey, PairInfo> touching_;  // ordered, so reports come in the same order every run
     std::vector<Event> events_;
+    std::vector<Event> dispatchBuffer_;
+    std::vector<PairKey> stayingBuffer_;
     bool stepping_ = false;
 };
 

@@ -5,6 +5,7 @@
 // scene takes effect at the end of the frame: the old active scene is destroyed, then the new one
 // is built. Objects moved into the persistent scene (KeepAcrossScenes) survive every change.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,6 +57,16 @@ public:
 
     /// Scenes in loop order: persistent, active, then the extra ones.
     std::vector<Scene*> All();
+    /// Calls `f` with each scene in loop order, as All() lists them, without making the list (the
+    /// loop does this several times a frame). An extra scene made meanwhile waits for the next call;
+    /// one destroyed meanwhile is not visited.
+    template <class F>
+    void ForEach(F&& f) {
+        f(*persistent_);
+        f(*active_);
+        const std::size_t extras = extra_.size();
+        for (std::size_t i = 0; i < extras && i < extra_.size(); ++i) f(*extra_[i]);
+    }
 
     /// Tells every active and enabled component of every scene that the application paused
     /// (went to the background) or resumed.
