@@ -286,6 +286,7 @@ TEST_F(PreMatchTest, PlayWithEnoughEnergyClosesTheGatesAndSearches) {
 }
 
 TEST_F(PreMatchTest, TheCharacterOpensThePlayerScreenOnlyWhenTheGameHasOne) {
+    Engine().Scenes().Unregister("Team");
     auto& screen = Open();
     screen.OnCharacterClicked();
     Frames(1);
