@@ -178,7 +178,7 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
     }
 
     // The other screens as tiles, three to a row from the top; a screen the game lacks leaves no gap.
-    const TileSpec specs[] = {
+    const TileSpec entries[] = {
         {"BtnDailyRewards", "string_daily_rewards_title", "UI/Main/ic_daily_rewards", PURPLE, nullptr},
         {"BtnDailyTasks", "string_daily_tasks_title", "UI/Main/ic_daily_tasks", BLUE, DAILY_TASKS_SCENE},
         {"BtnLeague", "string_league", "UI/League/ic_gold_1", ORANGE, LEAGUE_SCENE},
@@ -188,26 +188,26 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
         {"BtnTutorial", "string_tutorial_button", "UI/Main/ic_tutorial", GREY, TUTORIAL_SCENE},
     };
     std::vector<const TileSpec*> shown;
-    for (const TileSpec& spec : specs)
-        if (!spec.scene || HasScene(spec.scene)) shown.push_back(&spec);
+    for (const TileSpec& entry : entries)
+        if (!entry.scene || HasScene(entry.scene)) shown.push_back(&entry);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const TileSpec& spec = *shown[i];
+        const TileSpec& entry = *shown[i];
         const std::size_t row = i / 3, rows = (shown.size() + 2) / 3;
         const std::size_t inRow = std::min<std::size_t>(3, shown.size() - row * 3);
         const float column = static_cast<float>(i % 3) - 0.5f * static_cast<float>(inRow - 1);
         const float x = PLAY_POSITION.x + column * TILE_PITCH;
         const float y = -126.0f + TILE_PITCH * static_cast<float>(rows - 1 - row);
         eng::Button& tile =
-            MakeButton(scene, &ui, spec.name, {x, y}, TILE_SIZE, {}, TILE, 40.0f, "UI/Main/Tile");
+            MakeButton(scene, &ui, entry.name, {x, y}, TILE_SIZE, {}, TILE, 40.0f, "UI/Main/Tile");
         Picture(scene, &tile.gameObject(), "Glow", {0.0f, 22.0f}, "UI/Common/Circle", {124.0f, 124.0f},
-                Color{spec.tint.r, spec.tint.g, spec.tint.b, 0.28f});
-        Picture(scene, &tile.gameObject(), "TileIcon", {0.0f, 22.0f}, spec.icon, {108.0f, 108.0f});
+                Color{entry.tint.r, entry.tint.g, entry.tint.b, 0.28f});
+        Picture(scene, &tile.gameObject(), "TileIcon", {0.0f, 22.0f}, entry.icon, {108.0f, 108.0f});
         eng::Text& label =
-            Label(scene, &tile.gameObject(), "Label", {0.0f, -72.0f}, 24.0f, Localize(spec.labelKey));
+            Label(scene, &tile.gameObject(), "Label", {0.0f, -72.0f}, 24.0f, Localize(entry.labelKey));
         label.uppercase = true;
         eng::SceneObject& badge =
             Badge(scene, tile.gameObject(), {TILE_SIZE.x / 2 - 18.0f, TILE_SIZE.y / 2 - 18.0f});
-        const std::string name = spec.name;
+        const std::string name = entry.name;
         if (name == "BtnDailyRewards") screen.dailyRewardsBadge = &badge;
         if (name == "BtnDailyTasks") screen.dailyTasksBadge = &badge;
         tile.onClick = [&screen, name] {
