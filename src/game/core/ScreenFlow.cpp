@@ -9,6 +9,20 @@
 
 namespace sky {
 
+bool ScreenFlow::LeaveToMain(const std::function<void()>& exitAction, std::string_view who) {
+    auto& scenes = eng::Engine::Instance().Scenes();
+    if (scenes.Has(MAIN_SCENE)) {
+        scenes.LoadScene(MAIN_SCENE);
+        return true;
+    }
+    if (exitAction) {
+        exitAction();
+        return true;
+    }
+    spdlog::warn("{}: no \"{}\" scene and no exit action; staying", who, MAIN_SCENE);
+    return false;
+}
+
 std::string ScreenFlow::GoTo(const std::string& scene) {
     eng::SceneManager& scenes = eng::Engine::Instance().Scenes();
     for (const std::string& name : {scene, std::string(MAIN_SCENE), std::string(GAMEPLAY_SCENE)}) {

@@ -8,7 +8,9 @@
 // Not every screen exists in every build of the game yet: a back path to a scene the build lacks
 // goes on to "Main", else to the match ("Gameplay"), so a player is never stuck on a screen.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace sky {
 
@@ -24,6 +26,9 @@ public:
     /// "Main", else "Gameplay". Returns the scene that will open, or "" when there is none (the
     /// player stays).
     static std::string GoTo(const std::string& scene);
+    /// A screen's way back to "Main": loads it when the build has it, else runs `exitAction`
+    /// (a front-end's way out), else logs as `who` and stays. Returns whether the screen is left.
+    static bool LeaveToMain(const std::function<void()>& exitAction, std::string_view who);
     /// Opens the shop on `tab` ("coins", "crystals" or "energy_drink") with `backScene` as the
     /// place its back button returns to, and sends "open_shop" with "from" = `from`.
     static void OpenShop(const std::string& tab, const std::string& backScene, const std::string& from);

@@ -5,6 +5,7 @@
 #include "game/character/CharacterHeadView.h"
 #include "game/core/Analytics.h"
 #include "game/core/LocalizationManager.h"
+#include "game/core/ScreenFlow.h"
 #include "game/core/SharedTypes.h"
 #include "game/core/SortingLayers.h"
 #include "game/league/LeaderboardManager.h"
@@ -208,16 +209,7 @@ void LeaderboardUIController::ShowLeaderboard(const std::vector<LeaderboardUIEnt
 
 void LeaderboardUIController::OnClickBack() {
     if (leaving_) return;
-    auto& scenes = eng::Engine::Instance().Scenes();
-    if (scenes.Has(MAIN_SCENE)) {
-        leaving_ = true;
-        scenes.LoadScene(MAIN_SCENE);
-    } else if (ExitAction()) {
-        leaving_ = true;
-        ExitAction()();
-    } else {
-        spdlog::warn("LeaderboardUIController: no \"{}\" scene and no exit action; staying", MAIN_SCENE);
-    }
+    leaving_ = ScreenFlow::LeaveToMain(ExitAction(), "LeaderboardUIController");
 }
 
 LeaderboardUIController& LeaderboardUIController::Create(eng::Scene& scene) {

@@ -5,6 +5,7 @@
 #include "game/core/Analytics.h"
 #include "game/core/DialogHelper.h"
 #include "game/core/LocalizationManager.h"
+#include "game/core/ScreenFlow.h"
 #include "game/core/SortingLayers.h"
 #include "game/league/LeagueLeftTime.h"
 #include "game/league/LeagueManager.h"
@@ -166,16 +167,7 @@ void LeagueScreenUIController::OnRewardsTabClick() {
 
 void LeagueScreenUIController::OnBackClick() {
     if (leaving_) return;
-    auto& scenes = eng::Engine::Instance().Scenes();
-    if (scenes.Has(MAIN_SCENE)) {
-        leaving_ = true;
-        scenes.LoadScene(MAIN_SCENE);
-    } else if (ExitAction()) {
-        leaving_ = true;
-        ExitAction()();
-    } else {
-        spdlog::warn("League screen: no \"{}\" scene and no exit action; staying", MAIN_SCENE);
-    }
+    leaving_ = ScreenFlow::LeaveToMain(ExitAction(), "League screen");
 }
 
 LeagueScreenUIController& LeagueScreenUIController::Create(eng::Scene& scene) {

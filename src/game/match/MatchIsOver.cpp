@@ -12,6 +12,7 @@
 #include "game/core/DialogHelper.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/PlayerPrefExtension.h"
+#include "game/core/ScreenFlow.h"
 #include "game/core/SortingLayers.h"
 #include "game/core/StorageKeys.h"
 #include "game/daily/DailyTasksManager.h"
@@ -626,16 +627,7 @@ void MatchIsOver::OnClickStartNewGame() {
 
 void MatchIsOver::OnClickExit() {
     if (leaving_) return;
-    auto& scenes = eng::Engine::Instance().Scenes();
-    if (scenes.Has(MAIN_SCENE)) {
-        leaving_ = true;
-        scenes.LoadScene(MAIN_SCENE);
-    } else if (ExitAction()) {
-        leaving_ = true;
-        ExitAction()();
-    } else {
-        spdlog::warn("MatchIsOver: no \"{}\" scene and no exit action; staying", MAIN_SCENE);
-    }
+    leaving_ = ScreenFlow::LeaveToMain(ExitAction(), "MatchIsOver");
 }
 
 // --- building --------------------------------------------------------------------------------------
