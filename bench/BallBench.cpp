@@ -36,6 +36,22 @@ void BM_BallPrediction500Steps(benchmark::State& state) {
     sky::Ball& ball = MatchCourtWithBall();
     sky::BallPredictionManager& prediction = *ball.Prediction();
     const eng::Vec2 velocity = ball.GetVectorVelocity(13.0f, 55.0f, sky::Side::LEFT);
+    // Starts a little apart, more of them than the prediction keeps, so every flight is flown.
+    int n = 0;
+    for (auto _ : state) {
+        const eng::Vec2 start{-600.0f - 0.25f * static_cast<float>(n++ % 16), -85.0f};
+        auto points = prediction.GetTrajectoryPoints(ball.physics.GetGravityScale(), start, velocity);
+        benchmark::DoNotOptimize(points.data());
+    }
+    eng::Engine::Shutdown();
+}
+BENCHMARK(BM_BallPrediction500Steps)->Unit(benchmark::kMicrosecond);
+
+/// The same flight asked about again (the kick, then the bot or the player's helper).
+void BM_BallPredictionAskedAgain(benchmark::State& state) {
+    sky::Ball& ball = MatchCourtWithBall();
+    sky::BallPredictionManager& prediction = *ball.Prediction();
+    const eng::Vec2 velocity = ball.GetVectorVelocity(13.0f, 55.0f, sky::Side::LEFT);
     for (auto _ : state) {
         auto points =
             prediction.GetTrajectoryPoints(ball.physics.GetGravityScale(), {-600.0f, -85.0f}, velocity);
@@ -43,7 +59,7 @@ void BM_BallPrediction500Steps(benchmark::State& state) {
     }
     eng::Engine::Shutdown();
 }
-BENCHMARK(BM_BallPrediction500Steps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BallPredictionAskedAgain)->Unit(benchmark::kMicrosecond);
 
 void BM_CourtFrameBallInFlight(benchmark::State& state) {
     sky::Ball& ball = MatchCourtWithBall();

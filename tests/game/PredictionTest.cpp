@@ -2,6 +2,9 @@
 // query, and the dotted path drawn from it.
 #include <gtest/gtest.h>
 
+#include <box2d/box2d.h>
+
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -267,6 +270,41 @@ TEST_F(PredictionTest, EmptyPathsDrawNothingAndAnswerNothing) {
     EXPECT_GT(ball->LocalPosition().y, -85.0f);
 }
 
+bool SamePoints(const std::vector<TrajectoryPoint>& a, const std::vector<TrajectoryPoint>& b, std::size_t n) {
+    if (a.size() < n || b.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(TrajectoryPoint)) != 0) return false;
+    return true;
+}
+
+TEST_F(PredictionTest, AFlightAskedAgainOrFurtherGivesTheSameBits) {
+    Build();
+    // Off the net and down into the corner: world steps, contacts and a roll, not just free flight.
+    const eng::Vec2 start{-300.0f, -60.0f};
+    const eng::Vec2 velocity = ball->GetVectorVelocity(9.0f, 35.0f, Side::LEFT);
+    const auto first = prediction->GetTrajectoryPoints(1.5f, start, velocity);
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(BallPredictionManager::ITERATION_COUNT));
+
+    // A shorter question with a stop, asked first of a new flight, then the whole of it.
+    const eng::Vec2 other{-500.0f, -40.0f};
+    const auto stopped = prediction->GetTrajectoryPoints(
+        1.5f, other, velocity, 500, [](const TrajectoryPoint& p) { return p.time > 0.5f; });
+    const auto whole = prediction->GetTrajectoryPoints(1.5f, other, velocity);
+    ASSERT_LT(stopped.size(), whole.size());
+    EXPECT_TRUE(SamePoints(stopped, whole, stopped.size()));
+    const auto few = prediction->GetTrajectoryPoints(1.5f, other, velocity, 40, {});
+    EXPECT_EQ(few.size(), 40u);
+    EXPECT_TRUE(SamePoints(few, whole, few.size()));
+
+    // Flown again after many others have taken its place: the copy ball, reused, flies it alike.
+    for (int i = 0; i < 8; ++i)
+        prediction->GetTrajectoryPoints(1.5f, {-700.0f + 40.0f * static_cast<float>(i), -80.0f}, velocity);
+    const auto again = prediction->GetTrajectoryPoints(1.5f, start, velocity);
+    EXPECT_TRUE(SamePoints(first, again, first.size()));
+    // A different gravity scale is a different flight.
+    EXPECT_FALSE(SamePoints(first, prediction->GetTrajectoryPoints(1.0f, start, velocity), first.size()));
+}
+
 TEST_F(PredictionTest, PredictionsLeaveNothingBehindInThePredictionWorld) {
     Build();
     eng::Scene* predictionScene = nullptr;
@@ -275,9 +313,16 @@ TEST_F(PredictionTest, PredictionsLeaveNothingBehindInThePredictionWorld) {
     ASSERT_NE(predictionScene, nullptr);
     EXPECT_FALSE(predictionScene->autoSimulatePhysics);
     const std::size_t bodies = predictionScene->Physics().BodyCount();
-    for (int i = 0; i < 20; ++i) prediction->GetTrajectoryPoints(1.5f, {-600.0f, -85.0f}, {6.0f, 9.0f});
+    for (int i = 0; i < 20; ++i)
+        prediction->GetTrajectoryPoints(1.5f, {-600.0f + static_cast<float>(i), -85.0f}, {6.0f, 9.0f});
     EXPECT_EQ(predictionScene->Physics().BodyCount(), bodies);
-    EXPECT_EQ(predictionScene->Find("FakeBall"), nullptr);
+    // One copy ball serves every flight and sits out of the world between them.
+    eng::SceneObject* copy = predictionScene->Find("FakeBall");
+    ASSERT_NE(copy, nullptr);
+    int copies = 0;
+    for (const auto& sibling : copy->Parent()->Children()) copies += sibling->name == "FakeBall";
+    EXPECT_EQ(copies, 1);
+    EXPECT_FALSE(copy->GetComponent<eng::RigidBody>()->Native()->IsEnabled());
 
     // A new match scene brings its own prediction world; the old one goes with its scene.
     Engine().Scenes().LoadSceneNow("Other");

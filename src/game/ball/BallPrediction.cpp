@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -337,6 +338,27 @@ void BallPredictionManager::SetUp() {
     // Nobody listens to the copy's contacts, and unread reports would pile up.
     scene.Physics().Native().SetContactListener(nullptr);
     scene_ = &scene;
+
+    // The copy ball is made once, before any flight, and left out of the world between flights.
+    copy_ = &scene.CreateObject("FakeBall", ballCanvas_);
+    AddBallBody(*copy_);
+    copy_->GetComponent<eng::RigidBody>()->Native()->SetEnabled(false);
+}
+
+void BallPredictionManager::PlaceCopy(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity) {
+    copy_->SetLocalPosition(startPosition);
+    eng::RigidBody& body = *copy_->GetComponent<eng::RigidBody>();
+    b2Body& native = *body.Native();
+    // Out of the world while it is moved: it comes back without contacts and with its broad-phase
+    // entry made anew where it now stands, just as a new body would be.
+    native.SetEnabled(false);
+    const eng::Vec2 p = copy_->WorldPosition();
+    native.SetTransform(b2Vec2(p.x, p.y), copy_->WorldRotation() * eng::kDegToRad);
+    native.SetAngularVelocity(0.0f);
+    body.SetGravityScale(gravityScale);
+    body.SetVelocity(velocity);
+    native.SetAwake(true);
+    native.SetEnabled(true);
 }
 
 std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(float gravityScale,
@@ -354,14 +376,36 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
     points.reserve(static_cast<std::size_t>(count));
 
     eng::PhysicsWorld& live = gameObject().GetScene().Physics();
-    eng::PhysicsWorld& world = scene_->Physics();
-    world.SetGravity(live.Gravity());
+    const eng::Vec2 gravity = live.Gravity();
+    const std::array<std::uint32_t, 9> key{std::bit_cast<std::uint32_t>(gravityScale),
+                                           std::bit_cast<std::uint32_t>(startPosition.x),
+                                           std::bit_cast<std::uint32_t>(startPosition.y),
+                                           std::bit_cast<std::uint32_t>(velocity.x),
+                                           std::bit_cast<std::uint32_t>(velocity.y),
+                                           std::bit_cast<std::uint32_t>(gravity.x),
+                                           std::bit_cast<std::uint32_t>(gravity.y),
+                                           static_cast<std::uint32_t>(live.velocityIterations),
+                                           static_cast<std::uint32_t>(live.positionIterations)};
+    KeptFlight* slot = nullptr;
+    for (KeptFlight& k : kept_)
+        if (k.used && k.key == key) slot = &k;
+    if (slot) {
+        const std::size_t have = std::min(slot->points.size(), static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < have; ++i) {
+            points.push_back(slot->points[i]);
+            if (stop && stop(points.back())) return points;
+        }
+        if (points.size() == static_cast<std::size_t>(count)) return points;
+        points.clear();  // kept only as far as an earlier question went: fly it again, further
+    } else {
+        slot = &kept_[nextKept_];
+        nextKept_ = (nextKept_ + 1) % KEPT_FLIGHTS;
+    }
 
-    eng::SceneObject& copy = scene_->CreateObject("FakeBall", ballCanvas_);
-    copy.SetLocalPosition(startPosition);
-    eng::RigidBody& body = AddBallBody(copy);
-    body.SetGravityScale(gravityScale);
-    body.SetVelocity(velocity);
+    eng::PhysicsWorld& world = scene_->Physics();
+    world.SetGravity(gravity);
+    PlaceCopy(gravityScale, startPosition, velocity);
+    eng::RigidBody& body = *copy_->GetComponent<eng::RigidBody>();
 
     // The copy's court position is read from its body with the same canvas transform the live
     // ball's object gets its position from, so both report the same numbers.
@@ -379,10 +423,10 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
         points.push_back({toCourt.Apply({p.x, p.y}), {v.x, v.y}, static_cast<float>(k) * dt});
         if (stop && stop(points.back())) break;
     }
-    scene_->DestroyImmediate(copy);
-    // Nothing of this world runs between predictions; keep its component list from growing
-    // when a frame asks for many.
-    scene_->FlushDestroyed();
+    nativeBody.SetEnabled(false);
+    slot->key = key;
+    slot->points.assign(points.begin(), points.end());
+    slot->used = true;
     return points;
 }
 

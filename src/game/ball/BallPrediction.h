@@ -5,7 +5,9 @@
 // stepped through it with the same fixed step. The prediction reads the live ball only through
 // PredictedBall, so the ball asks it and never the other way round.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"
 
+class b2Body;
 class b2Fixture;
 
 namespace eng {
@@ -74,15 +77,31 @@ private:
         const b2Fixture* fixture = nullptr;
     };
 
+    /// A flight already flown, kept because the kick, the bot and a player's helper often ask
+    /// about the same one within a few frames. The copy world holds nothing but the court, so
+    /// the same start always gives the same points: a kept flight answers a question with the
+    /// same start bit for bit, as far as it goes.
+    struct KeptFlight {
+        std::array<std::uint32_t, 9> key{};  // gravity scale, start, velocity, world gravity, iterations
+        std::vector<TrajectoryPoint> points;
+        bool used = false;
+    };
+    static constexpr std::size_t KEPT_FLIGHTS = 4;
+
     /// Builds the prediction world on first need; false when it cannot be had.
     bool EnsureSetUp();
     void SetUp();
+    /// Puts the copy ball at a start, as a newly made one would stand.
+    void PlaceCopy(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity);
     eng::Scene* scene_ = nullptr;
     eng::SceneObject* courtCanvas_ = nullptr;
     eng::SceneObject* ballCanvas_ = nullptr;
     float groundY_ = 0.0f;
     std::vector<Solid> solids_;
     const b2Fixture* groundFixture_ = nullptr;
+    eng::SceneObject* copy_ = nullptr;  // the ball copy, made once and placed for every flight
+    std::array<KeptFlight, KEPT_FLIGHTS> kept_{};
+    std::size_t nextKept_ = 0;
 };
 
 /// What the trajectory display reads of the ball it follows; the ball implements it.
