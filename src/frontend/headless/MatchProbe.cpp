@@ -162,7 +162,7 @@ std::uint64_t MatchProbe::StateHash() const {
         if (!c) continue;
         f.Value(c->LocalPosition());
         f.Value(static_cast<int>(c->currentAction));
-        f.Text(c->Animation().GetCurrentAnimation());
+        f.Text(std::string(c->Animation().GetCurrentAnimation()));
     }
     return f.h;
 }

@@ -425,7 +425,7 @@ bool Character::GetKickZone(CharacterAction action, eng::Vec2& centre, eng::Vec2
 // --- orders ----------------------------------------------------------------------------------
 
 bool Character::AnimationIs(std::initializer_list<const char*> names) const {
-    const std::string current = animation_->GetCurrentAnimation();
+    const std::string_view current = animation_->GetCurrentAnimation();
     for (const char* n : names)
         if (current == n) return true;
     return false;

@@ -162,8 +162,8 @@ CharacterAnimationManager::CharacterAnimationManager(eng::SceneObject& owner) : 
     if (animator) AttachCharacterStates(*animator);
 }
 
-std::string CharacterAnimationManager::GetCurrentAnimation() const {
-    return animator ? currentAnimation : IDLE;
+std::string_view CharacterAnimationManager::GetCurrentAnimation() const {
+    return animator ? std::string_view(currentAnimation) : std::string_view(IDLE);
 }
 
 void CharacterAnimationManager::SetBools(std::initializer_list<const char*> names, bool value) {

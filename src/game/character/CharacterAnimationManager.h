@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/scene/Component.h"
 
@@ -95,7 +96,7 @@ public:
     /// current animation, also for a name it does not know (then nothing else changes).
     void DoAnimation(const std::string& id, std::optional<float> speed = std::nullopt);
     /// The current animation, or "Idle" without an animation machine.
-    std::string GetCurrentAnimation() const;
+    std::string_view GetCurrentAnimation() const;
 
     /// The state table every character runs.
     static std::shared_ptr<const eng::AnimatorController> SharedController();

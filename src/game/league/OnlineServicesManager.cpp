@@ -146,8 +146,8 @@ void OnlineServicesManager::AuthStateChanged() {
     // A sign-in may drop an account the server no longer knows before it makes the new one; that
     // gap is no sign-out.
     if (signingIn_) return;
+    if (Auth().IsCurrentUser(currentUser_)) return;
     std::optional<std::string> user = Auth().CurrentUserId();
-    if (user == currentUser_) return;
     const bool signedOut = currentUser_ && !user;
     currentUser_ = std::move(user);
     if (!signedOut) return;

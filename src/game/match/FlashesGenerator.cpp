@@ -75,12 +75,16 @@ eng::Routine FlashesGenerator::FlashSequence(Tribune tribune, float firstDelay) 
         co_await eng::WaitSeconds(delay);
         const float x = eng::Rng().Range(box.xMin, box.xMax);
         const float y = eng::Rng().Range(box.yMin, box.yMax);
-        eng::SceneObject* flash =
-            eng::Engine::Instance().Res().Instantiate(FLASH_PREFAB, scene(), &gameObject());
+        eng::SceneObject*& made = made_[static_cast<std::size_t>(tribune)];
+        if (made)
+            made->SetActive(true);
+        else
+            made = eng::Engine::Instance().Res().Instantiate(FLASH_PREFAB, scene(), &gameObject());
+        eng::SceneObject* flash = made;
         if (flash) flash->SetWorldPosition({x, y});
         Current(tribune) = flash;
         co_await eng::WaitSeconds(FLASH_DURATION);
-        if (flash) scene().Destroy(*flash);
+        if (flash) flash->SetActive(false);
         Current(tribune) = nullptr;
         delay = eng::Rng().Range(MIN_FLASH_DELAY, MAX_FLASH_DELAY);
     }
@@ -92,11 +96,10 @@ void FlashesGenerator::StopFlashes() {
         eng::Sched().Stop(handle);
         handle = {};
     }
-    for (Tribune tribune : {Tribune::LEFT, Tribune::RIGHT, Tribune::TOP}) {
-        if (eng::SceneObject*& flash = Current(tribune)) {
-            scene().Destroy(*flash);
-            flash = nullptr;
-        }
+    for (Tribune tribune : {Tribune::LEFT, Tribune::RIGHT, Tribune::TOP}) Current(tribune) = nullptr;
+    for (eng::SceneObject*& flash : made_) {
+        if (flash) scene().Destroy(*flash);
+        flash = nullptr;
     }
 }
 

@@ -56,6 +56,9 @@ private:
     eng::SceneObject*& Current(Tribune tribune);
 
     std::array<eng::RoutineHandle, 3> sequences_{};
+    // Each stand's flash object, made at its first flash and then shown and hidden, so that a
+    // match makes no new objects for its flashes.
+    std::array<eng::SceneObject*, 3> made_{};
     bool stopped_ = false;
 };
 

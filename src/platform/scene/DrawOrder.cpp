@@ -50,18 +50,34 @@ int SortingLayerIndex(const std::string& layer) {
     return static_cast<int>(it - l.begin());
 }
 
-std::vector<SceneObject*> CollectDrawOrder(const std::vector<Scene*>& scenes) {
-    std::vector<Item> items;
+namespace {
+template <typename Scenes>
+void Collect(const Scenes& scenes, std::vector<SceneObject*>& out) {
+    // Kept between calls: the pointer hit test asks on every frame with a finger down.
+    static std::vector<Item> items;
+    items.clear();
     int tree = 0;
     const int def = SortingLayerIndex("Default");
     for (Scene* s : scenes) Walk(s->Root(), def, 0, tree, items);
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Tree positions are unique, so the order is total and a plain sort (which needs no buffer)
+    // gives what a stable one would.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return std::tie(a.layer, a.order, a.tree) < std::tie(b.layer, b.order, b.tree);
     });
-    std::vector<SceneObject*> out;
+    out.clear();
     out.reserve(items.size());
     for (const auto& i : items) out.push_back(i.obj);
+}
+}  // namespace
+
+std::vector<SceneObject*> CollectDrawOrder(const std::vector<Scene*>& scenes) {
+    std::vector<SceneObject*> out;
+    Collect(scenes, out);
     return out;
+}
+
+void CollectDrawOrder(std::initializer_list<Scene*> scenes, std::vector<SceneObject*>& out) {
+    Collect(scenes, out);
 }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 // first). Inactive objects and their subtrees are left out; invisible ones are listed (their
 // children may be visible) and the renderer skips them.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,7 @@ int SortingLayerIndex(const std::string& layer);
 
 /// Active objects of the scenes, back to front.
 std::vector<SceneObject*> CollectDrawOrder(const std::vector<Scene*>& scenes);
+/// The same into `out`, reusing its room: for callers that ask every frame.
+void CollectDrawOrder(std::initializer_list<Scene*> scenes, std::vector<SceneObject*>& out);
 
 }  // namespace eng

@@ -22,6 +22,9 @@ public:
     virtual void SignInAnonymously(std::function<void(const SignInResult&)> done) = 0;
     /// The signed-in user, if any.
     virtual std::optional<std::string> CurrentUserId() const = 0;
+    /// Whether `id` is the signed-in user (none for nobody). Asked every frame, so a service that
+    /// keeps the id at hand answers without copying it.
+    virtual bool IsCurrentUser(const std::optional<std::string>& id) const { return CurrentUserId() == id; }
     virtual void SignOut() = 0;
 };
 
@@ -38,6 +41,7 @@ public:
 
     void SignInAnonymously(std::function<void(const SignInResult&)> done) override;
     std::optional<std::string> CurrentUserId() const override { return current_; }
+    bool IsCurrentUser(const std::optional<std::string>& id) const override { return current_ == id; }
     /// Forgets the user for good: the next sign-in makes a new id (as an anonymous account would).
     void SignOut() override;
 

@@ -77,9 +77,11 @@ void UiSystem::Reset() {
 
 void UiSystem::Process(SceneManager& scenes, const Input& input) {
     if (input.Touches().empty() && fingers_.empty()) return;
-    const auto order = CollectDrawOrder({&scenes.Persistent(), &scenes.Active()});
+    CollectDrawOrder({&scenes.Persistent(), &scenes.Active()}, order_);
+    const std::vector<SceneObject*>& order = order_;
     const Screen& screen = Engine::Instance().ScreenInfo();
-    std::vector<int> seen;
+    std::vector<int>& seen = seen_;
+    seen.clear();
     for (const Touch& t : input.Touches()) {
         seen.push_back(t.fingerId);
         FingerState& st = fingers_[t.fingerId];

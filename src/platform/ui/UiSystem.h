@@ -73,6 +73,9 @@ private:
         SceneObject* pressed = nullptr;
     };
     std::map<int, FingerState> fingers_;
+    // Reused from frame to frame, so that a held finger costs no allocation.
+    std::vector<SceneObject*> order_;
+    std::vector<int> seen_;
 };
 
 /// Whether a world point lies inside the rectangle of every clipping ancestor (ClipChildren with a
