@@ -65,11 +65,9 @@ open DevDaily
 wait 1.5
 tap BtnEnergy
 wait 0.5
-screenshot energy_full.png
-tap BtnOk
+screenshot energy.png
+tap BtnClose
 wait 0.5
-open Gameplay
-wait 1
 open Gameplay
 wait 1
 open Gameplay
@@ -86,7 +84,9 @@ wait 0.5
 screenshot energy_no_video.png
 tap OkButton
 wait 0.5
-tap BtnClose
+tap BtnEnergyDrinks
+screenshot energy_full.png
+tap BtnOk
 wait 0.5
 set-profile level 5
 set-profile skill_points 20
@@ -95,19 +95,17 @@ set-profile crystals 1500
 open Skills
 wait 1
 screenshot skills.png
+tap BtnReset
+wait 0.5
+screenshot skills_reset_dialog.png
+tap NegativeButton
+wait 0.5
 tap BtnKickPowerPlus
 tap BtnKickPowerPlus
 screenshot skills_pending.png
 tap BtnApply
 wait 0.5
 screenshot skills_not_enough_coins.png
-tap NegativeButton
-wait 0.5
-tap BtnReset
-wait 0.5
-screenshot skills_reset_dialog.png
-tap NegativeButton
-wait 0.5
 set-profile skin.skin_type_id 3
 open Skills
 wait 1
@@ -176,7 +174,7 @@ TEST_P(LanguageFitTest, EveryLabelStaysInItsBox) {
     const int exit = sky::headless::RunScript(script, "tour.script", options, out, err);
     spdlog::set_level(spdlog::level::warn);
     ASSERT_EQ(exit, 0) << err.str();
-    EXPECT_EQ(pictures, 17);
+    EXPECT_EQ(pictures, 18);
 
     std::string report;
     for (const auto& [file, lines] : overflows)
