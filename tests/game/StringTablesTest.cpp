@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/resources/Resources.h"
@@ -27,13 +28,27 @@ nlohmann::json ReadTable(const fs::path& file) {
     return nlohmann::json::parse(text.str(), nullptr, false);
 }
 
-/// The placeholders of a text, in order: PARAM, {0}, %s and the like.
+/// The placeholders of a text: PARAM, {0}, %s and the like. (Scanned by hand: GCC 12 warns inside
+/// std::regex at -O2, and warnings are errors here.)
 std::multiset<std::string> Placeholders(const std::string& text) {
-    static const std::regex kPlaceholder(R"(PARAM|\{[0-9]+\}|%[sdif])");
     std::multiset<std::string> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), kPlaceholder); it != std::sregex_iterator();
-         ++it)
-        out.insert(it->str());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 5, "PARAM") == 0) {
+            out.insert("PARAM");
+            i += 4;
+        } else if (text[i] == '{') {
+            std::size_t end = i + 1;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            if (end > i + 1 && end < text.size() && text[end] == '}') {
+                out.insert(text.substr(i, end - i + 1));
+                i = end;
+            }
+        } else if (text[i] == '%' && i + 1 < text.size() &&
+                   std::string_view("sdif").find(text[i + 1]) != std::string_view::npos) {
+            out.insert(text.substr(i, 2));
+            ++i;
+        }
+    }
     return out;
 }
 

@@ -184,6 +184,6 @@ TEST_P(LanguageFitTest, EveryLabelStaysInItsBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageFitTest, ::testing::ValuesIn(ShippedLanguages()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& language) { return language.param; });
 
 }  // namespace

@@ -211,11 +211,16 @@ void SceneRenderer::RecordText(const eng::SceneObject& o, const eng::Text& text,
     if (text.color.a * where.alpha <= 0.0f) return;
     const auto bounds = text_.Bounds(text, where);
     if (!bounds) return;
-    // A label scrolled out of its list is not on screen at all.
+    // A label scrolled out of its list is not on screen at all, and one the list's edge cuts is on
+    // its way in or out: neither says anything about the box the label was made for.
     const SDL_Rect visible = currentClip_ ? *currentClip_ : viewportRect_;
     const SDL_Rect drawn{static_cast<int>(bounds->x), static_cast<int>(bounds->y),
                          static_cast<int>(std::ceil(bounds->w)), static_cast<int>(std::ceil(bounds->h))};
     if (!SDL_HasIntersection(&visible, &drawn)) return;
+    if (currentClip_ && !SameRect(*currentClip_, viewportRect_)) {
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&visible, &drawn, &inside) && !SameRect(inside, drawn)) return;
+    }
 
     DrawnText out;
     out.object = &o;
@@ -223,14 +228,19 @@ void SceneRenderer::RecordText(const eng::SceneObject& o, const eng::Text& text,
     out.bounds = *bounds;
     out.box = ToRect(viewportRect_);
     for (const eng::SceneObject* at = &o; at; at = at->Parent()) {
+        // A box is one the player sees: the label's own rectangle, or that of a picture it sits on
+        // (a button, a panel, a badge without a rectangle of its own).
         const auto* rect = at->GetComponent<eng::UiRect>();
-        if (!rect) continue;
-        // A rectangle counts as the label's box when the player sees it: the label's own, or one
-        // that draws a picture.
         const auto* sprite = at->GetComponent<eng::Sprite>();
         const bool shown = sprite && sprite->enabled && !sprite->picture.empty() && sprite->tint.a > 0.0f;
-        if (at != &o && !shown) continue;
-        out.box = ToRect(PixelBox(worldToPixels * at->WorldMatrix(), rect->LocalRect()));
+        std::optional<eng::Rect> local;
+        if (rect && (at == &o || shown))
+            local = rect->LocalRect();
+        else if (shown && sprite->size.x > 0.0f && sprite->size.y > 0.0f)
+            local = eng::Rect{-sprite->pivot.x * sprite->size.x, -sprite->pivot.y * sprite->size.y,
+                              sprite->size.x, sprite->size.y};
+        if (!local) continue;
+        out.box = ToRect(PixelBox(worldToPixels * at->WorldMatrix(), *local));
         out.boxOwner = at;
         break;
     }

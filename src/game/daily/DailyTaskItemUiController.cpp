@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/daily/DailyUi.h"
 #include "game/profile/CurrencyManager.h"
