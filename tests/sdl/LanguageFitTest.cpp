@@ -5,8 +5,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,8 +27,130 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// One run of the game from its own start; a tour is several, so that each screen is reached the
+/// way a player reaches it and a part that goes wrong does not hide the screens of the others.
+struct TourPart {
+    const char* name;
+    const char* firstScene;
+    std::uint64_t seed;
+    const char* steps;
+    /// Made-up players on the leaderboard before the start, so that its screen has rows.
+    int leaderboardPlayers = 0;
+    std::int64_t startTimeMillis = sky::headless::DEFAULT_START_TIME_MILLIS;
+};
+
 // Taps go by object name, so one tour serves every language.
-constexpr const char* kTour = R"(
+constexpr TourPart kTour[] = {
+    // The first start: the splash, the tutorial it opens, and the menus from the main screen.
+    {.name = "first_start",
+     .firstScene = "Splash",
+     .seed = 3,
+     .steps = R"(
+wait 0.5
+screenshot splash.png
+wait-scene Tutorial 5
+wait 2.8
+screenshot tutorial_greeting.png
+wait 1.7
+screenshot tutorial_serve_hint.png
+tap BtnHome
+wait 0.5
+screenshot tutorial_leave_dialog.png
+tap PositiveButton
+wait-scene Main 2
+wait 1.5
+screenshot daily_rewards.png
+tap BtnGet
+wait 1.5
+screenshot daily_rewards_collected.png
+tap BtnClose
+wait 0.5
+screenshot main.png
+tap BtnDailyTasks
+wait-scene DailyTasks 2
+wait 1
+screenshot daily_tasks.png
+key back press
+wait-scene Main 2
+tap BtnSettings
+wait-scene Settings 2
+wait 0.5
+screenshot settings.png
+tap BtnEdit
+key backspace press
+key backspace press
+key backspace press
+key backspace press
+key backspace press
+key backspace press
+key backspace press
+key backspace press
+key backspace press
+key backspace press
+key backspace press
+tap BtnSave
+screenshot settings_name_empty.png
+tap BtnControlInfo
+wait 0.5
+screenshot settings_swipe_info.png
+tap CloseButton
+wait 0.5
+tap SwitchSwipeControl
+wait 0.5
+open Gameplay
+wait 4
+screenshot match_swipe_controls.png
+open Main
+wait-scene Main 2
+wait 0.5
+tap BtnLeague
+wait-scene League 2
+wait 1
+screenshot league.png
+tap BtnRewards
+wait 0.3
+screenshot league_rewards_tab.png
+open Leaderboard
+wait 0.5
+screenshot leaderboard.png
+)",
+     .leaderboardPlayers = 12},
+    // A season that ends while the player is away: its rewards wait on the main screen.
+    {.name = "league_season",
+     .firstScene = "League",
+     .seed = 8,
+     .steps = R"(
+wait 1
+clock +7d
+open Main
+wait 2
+screenshot league_season_rewards.png
+)",
+     .startTimeMillis = 1'781'146'800'000LL},  // 2026-06-11T03:00:00Z, three hours into a season
+    // The tutorial's stage failed twice, which offers to skip it.
+    {.name = "tutorial_skip", .firstScene = "Tutorial", .seed = 5, .steps = R"(
+autopilot on
+wait 10
+autopilot off
+wait 3.5
+key k press
+wait 6
+wait 3.85
+key k press
+wait 6
+screenshot tutorial_skip_offered.png
+)"},
+    // A match from the pre-match screen on, its result, and the energy running out.
+    {.name = "match", .firstScene = "PreMatch", .seed = 5, .steps = R"(
+wait 1
+screenshot prematch.png
+tap BtnPlay
+wait-scene Matchmaking 2
+wait 0.5
+screenshot matchmaking_searching.png
+wait 4
+screenshot matchmaking_found.png
+wait-scene Gameplay 2
 wait 4
 screenshot match.png
 tap BtnSettings
@@ -34,7 +158,7 @@ wait 0.5
 screenshot match_settings.png
 tap BtnExit
 wait 0.5
-screenshot leave_dialog.png
+screenshot match_leave_dialog.png
 set-profile experience 145
 tap PositiveButton
 wait 3
@@ -43,6 +167,7 @@ wait 3
 screenshot new_level_dialog.png
 tap OkButton
 wait 1.5
+screenshot result_rewards.png
 offline on
 tap BtnAdCoins
 wait 1.2
@@ -50,32 +175,14 @@ screenshot no_connection_dialog.png
 tap OkButton
 wait 0.5
 offline off
-open DevDaily
-wait 1.5
-screenshot daily_rewards.png
-tap BtnGet
-wait 1.5
-screenshot daily_rewards_collected.png
-tap BtnClose
-wait 0.5
-tap BtnDailyTasks
-wait 1
-screenshot daily_tasks.png
-open DevDaily
-wait 1.5
-tap BtnEnergy
-wait 0.5
-screenshot energy.png
-tap BtnClose
-wait 0.5
 open Gameplay
 wait 1
 open Gameplay
 wait 1
 open Gameplay
 wait 1
-open DevDaily
-wait 1.5
+open PreMatch
+wait 1
 tap BtnPlay
 wait 0.6
 screenshot energy_empty.png
@@ -85,8 +192,50 @@ screenshot energy_no_video.png
 tap OkButton
 wait 0.5
 tap BtnEnergyDrinks
+wait 0.5
 screenshot energy_full.png
 tap BtnOk
+wait 0.5
+)"},
+    // The shop, the player screen and the skills, opened as the match opens them.
+    {.name = "progression", .firstScene = "Gameplay", .seed = 5, .steps = R"(
+set-profile crystals 100
+open Shop
+wait 1
+screenshot shop_coins.png
+tap Buy_coins_2500_crystals
+wait 0.5
+screenshot shop_buy_dialog.png
+tap NegativeButton
+wait 0.5
+tap BtnTabCrystals
+wait 0.3
+screenshot shop_crystals.png
+tap BtnTabEnergyDrinks
+wait 0.3
+screenshot shop_drinks.png
+set-profile level 3
+set-profile coins 10
+open Team
+wait 1
+screenshot team_characters.png
+tap Cell_2-1
+wait 0.3
+screenshot team_apply.png
+tap BtnTabShirt
+wait 0.5
+tap Cell_3
+wait 0.3
+screenshot team_shirts.png
+tap BtnApply
+wait 0.5
+screenshot team_not_enough.png
+tap NegativeButton
+wait 0.5
+tap BtnGlobalEnergy
+wait 0.5
+screenshot team_energy.png
+tap BtnClose
 wait 0.5
 set-profile level 5
 set-profile skill_points 20
@@ -110,7 +259,8 @@ set-profile skin.skin_type_id 3
 open Skills
 wait 1
 screenshot skills_not_owned.png
-)";
+)"},
+};
 
 std::vector<std::string> ShippedLanguages() {
     std::vector<std::string> codes{"en"};
@@ -146,35 +296,46 @@ TEST_P(LanguageFitTest, EveryLabelStaysInItsBox) {
     const fs::path dir = fs::path(testing::TempDir()) / "skyrally_languages" / code;
     fs::create_directories(dir);
 
-    std::vector<sky::headless::ScriptError> errors;
-    const sky::headless::Script script = sky::headless::ParseScript(kTour, errors);
-    ASSERT_TRUE(errors.empty());
-
     std::map<std::string, std::vector<std::string>> overflows;
     int pictures = 0;
-    sky::headless::ScriptRunOptions options;
-    options.seed = 3;
-    options.screenshot = [&](const std::string& file, std::string& error) {
-        std::vector<sky::sdl::DrawnText> texts;
-        if (!sky::sdl::WriteScreenshot((dir / file).string(), 1280, 720, &texts)) {
-            error = "no picture";
-            return false;
-        }
-        ++pictures;
-        // Lines are a little taller than their glyphs; a couple of pixels either way is rounding.
-        for (const auto& t : texts)
-            if (!t.Fits(2.0f)) overflows[file].push_back(Describe(t));
-        return true;
-    };
-    options.registerScenes = [] { sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes()); };
-
+    std::set<std::string> files;
     sky::LocalizationManager::SetLanguage(code);
-    spdlog::set_level(spdlog::level::err);
-    std::ostringstream out, err;
-    const int exit = sky::headless::RunScript(script, "tour.script", options, out, err);
-    spdlog::set_level(spdlog::level::warn);
-    ASSERT_EQ(exit, 0) << err.str();
-    EXPECT_EQ(pictures, 18);
+    for (const TourPart& part : kTour) {
+        SCOPED_TRACE(part.name);
+        std::vector<sky::headless::ScriptError> errors;
+        const sky::headless::Script script = sky::headless::ParseScript(part.steps, errors);
+        ASSERT_TRUE(errors.empty());
+
+        sky::headless::ScriptRunOptions options;
+        options.seed = part.seed;
+        options.startTimeMillis = part.startTimeMillis;
+        options.game.firstScene = part.firstScene;
+        options.game.sampleLeaderboardPlayers = part.leaderboardPlayers;
+        options.screenshot = [&](const std::string& file, std::string& error) {
+            std::vector<sky::sdl::DrawnText> texts;
+            if (!sky::sdl::WriteScreenshot((dir / file).string(), 1280, 720, &texts)) {
+                error = "no picture";
+                return false;
+            }
+            ++pictures;
+            files.insert(file);
+            // Lines are a little taller than their glyphs; a couple of pixels either way is rounding.
+            for (const auto& t : texts)
+                if (!t.Fits(2.0f)) overflows[file].push_back(Describe(t));
+            return true;
+        };
+        options.registerScenes = [] { sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes()); };
+
+        spdlog::set_level(spdlog::level::err);
+        std::ostringstream out, err;
+        const int exit =
+            sky::headless::RunScript(script, std::string(part.name) + ".script", options, out, err);
+        spdlog::set_level(spdlog::level::warn);
+        EXPECT_EQ(exit, 0) << err.str();
+    }
+    // Every picture the tour names was made, each under a name of its own.
+    EXPECT_EQ(pictures, 44);
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(pictures));
 
     std::string report;
     for (const auto& [file, lines] : overflows)
