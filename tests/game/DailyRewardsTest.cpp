@@ -273,4 +273,17 @@ TEST_F(DailyRewardsTest, HoursAndMinutesAreRoundedUpToTheMinute) {
     EXPECT_EQ(sky::dailyui::FormatHoursMinutes(86400.0), "24h 1m");
 }
 
+TEST_F(DailyRewardsTest, AnIconBesideALabelMakesRoomForLettersNotBytes) {
+    // An accented letter is two bytes of UTF-8 but one letter wide: "Día" leaves its icon where
+    // "Dia" does, and a longer word pushes it further out.
+    auto iconX = [this](const std::string& text) {
+        eng::Button& button = eng::Button::Create(ActiveScene(), nullptr, "Btn", {400.0f, 100.0f});
+        sky::dailyui::SetButtonTextWithIcon(button, text, "UI/Common/ic_coin", 60.0f);
+        return button.gameObject().FindChild("Icon")->LocalPosition().x;
+    };
+    EXPECT_FLOAT_EQ(iconX("Día"), iconX("Dia"));
+    EXPECT_FLOAT_EQ(iconX("Energía drinks ÄÖÜ"), iconX("Energia drinks AOU"));
+    EXPECT_GT(iconX("Diaa"), iconX("Dia"));
+}
+
 }  // namespace

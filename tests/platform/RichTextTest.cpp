@@ -112,6 +112,30 @@ TEST_F(RichTextLabelTest, TheLabelStyleFillsWhatTheTagsLeaveOpen) {
     label.richText = false;
     ASSERT_EQ(label.Runs().size(), 1u);
     EXPECT_EQ(label.Runs()[0].text, "GO <COLOR=#FF0000>NOW</COLOR>");
+
+    // A label in capitals takes its accented letters with it.
+    label.text = "<b>Energía</b> für";
+    label.richText = true;
+    ASSERT_EQ(label.Runs().size(), 2u);
+    EXPECT_EQ(label.Runs()[0].text, "ENERGÍA");
+    EXPECT_EQ(label.Runs()[1].text, " FÜR");
+}
+
+TEST(UpperCaseTest, CapitalsOfTheLettersOurLanguagesUse) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Daily rewards 2x", "DAILY REWARDS 2X"},
+        {"Tägliche Übungen für Köche", "TÄGLICHE ÜBUNGEN FÜR KÖCHE"},
+        {"Día de energía, ¿año? ñ ç", "DÍA DE ENERGÍA, ¿AÑO? Ñ Ç"},
+        {"Straße", "STRASSE"},
+        // Already capitals, signs and letters without a Latin-1 capital stay as they are.
+        {"ÄÖÜ × ÷ ÿ € ł", "ÄÖÜ × ÷ ÿ € ł"},
+        // A lead byte cut off at the end is kept, not read past.
+        {"ab\xC3", "AB\xC3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eng::UpperCase(c.in), c.out) << c.in;
 }
 
 }  // namespace

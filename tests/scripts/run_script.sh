@@ -37,6 +37,10 @@ cp "$script" "$work/$name"
 # Nothing of the user's own data is ever touched, whatever a script asks.
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME"
+# The texts a script expects and taps are English ones, whatever language this desktop speaks; a
+# script about another language says so with --language in its args.
+export LC_ALL=C.UTF-8
+unset LC_MESSAGES LANG
 
 read -r -a args <<<"$(header args)"
 data=(--no-data)

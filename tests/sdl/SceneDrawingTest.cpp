@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "frontend/sdl/SceneRenderer.h"
 #include "platform/core/Engine.h"
@@ -152,6 +154,66 @@ TEST_F(SceneDrawing, UnknownPicturesDrawNothingAndDoNotStopTheRest) {
     EXPECT_TRUE(IsBlack(At({0, 0})));
     EXPECT_TRUE(IsWhite(At({500, 0})));
     EXPECT_EQ(scene_->SpritesDrawn(), 1);
+}
+
+TEST_F(SceneDrawing, RecordedLabelsCarryTheBoxThePlayerSeesThemIn) {
+    auto label = [this](const std::string& name, const std::string& text, eng::SceneObject& parent,
+                        Vec2 position = {}) {
+        eng::SceneObject& o = ActiveScene().CreateObject(name, &parent);
+        o.SetLocalPosition(position);
+        o.AddComponent<eng::Text>(text, 60.0f);
+    };
+    // A button: a picture filling its rectangle. A rectangle without a picture (a layout helper)
+    // is not a box anyone sees, so the label inside it still belongs to the button.
+    eng::SceneObject& button = ActiveScene().CreateObject("Button", canvas_);
+    button.SetLocalPosition({-500, 300});
+    button.AddComponent<eng::UiRect>(Vec2{600, 200});
+    button.AddComponent<eng::Sprite>("UI/Common/Panel");
+    label("Short", "OK", button);
+    label("Long", "A label far too long for its button", button);
+    eng::SceneObject& helper = ActiveScene().CreateObject("Helper", &button);
+    helper.AddComponent<eng::UiRect>(Vec2{50, 50});
+    label("Grouped", "Inside", helper);
+    // A badge is a picture without a rectangle of its own.
+    label("Mark", "!", Circle("Badge", {500, 300}, 150, canvas_));
+    // A list shows whole rows, cuts the one on its edge and hides the one beyond it.
+    eng::SceneObject& list = ActiveScene().CreateObject("List", canvas_);
+    list.SetLocalPosition({0, -250});
+    list.AddComponent<eng::UiRect>(Vec2{800, 300});
+    list.AddComponent<eng::ClipChildren>();
+    label("Row", "Row", list);
+    label("Cut", "Cut row", list, {400, 0});
+    label("Gone", "Gone", list, {1200, 0});
+
+    scene_ = std::make_unique<sky::sdl::SceneRenderer>(renderer_);
+    scene_->RecordTexts(true);
+    Draw();
+    ASSERT_TRUE(scene_->Text().Ready()) << "DejaVu fonts are needed for labels";
+    std::map<std::string, const sky::sdl::DrawnText*> drawn;
+    for (const auto& t : scene_->DrawnTexts()) drawn[t.object->name] = &t;
+
+    const struct {
+        const char* label;
+        const char* box;
+        bool fits;
+    } cases[] = {{"Short", "Button", true},
+                 {"Long", "Button", false},
+                 {"Grouped", "Button", true},
+                 {"Mark", "Badge", true},
+                 {"Row", "", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(drawn.count(c.label));
+        const sky::sdl::DrawnText& t = *drawn[c.label];
+        // "": the view, the list being no picture.
+        EXPECT_EQ(t.boxOwner ? t.boxOwner->name : "", c.box);
+        EXPECT_EQ(t.Fits(2.0f), c.fits);
+    }
+    // The button is 600 x 200 units at (-500, 300): 120 x 40 pixels left of and above the centre.
+    EXPECT_FLOAT_EQ(drawn["Short"]->box.x, 192 - 160);
+    EXPECT_FLOAT_EQ(drawn["Short"]->box.w, 120);
+    EXPECT_FALSE(drawn.count("Cut"));
+    EXPECT_FALSE(drawn.count("Gone"));
 }
 
 }  // namespace

@@ -44,7 +44,17 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
+eng::Rect ToRect(const SDL_Rect& r) {
+    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+            static_cast<float>(r.h)};
+}
+
 }  // namespace
+
+bool DrawnText::Fits(float slack) const {
+    return bounds.x >= box.x - slack && bounds.y >= box.y - slack &&
+           bounds.x + bounds.w <= box.x + box.w + slack && bounds.y + bounds.h <= box.y + box.h + slack;
+}
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const ArtRegistry& art)
     : renderer_(renderer), art_(art), painter_(renderer), text_(renderer) {}
@@ -64,6 +74,7 @@ void SceneRenderer::DrawScenes(eng::Engine& engine, const std::vector<eng::Scene
                                const Viewport& viewport, Vec2 shake) {
     if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     spritesDrawn_ = 0;
+    drawnTexts_.clear();
     clipCache_.clear();
     viewportRect_ = {viewport.x, viewport.y, viewport.w, viewport.h};
     currentClip_ = viewportRect_;
@@ -163,6 +174,7 @@ void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& wor
                                       static_cast<float>(box.w), static_cast<float>(box.h)};
             }
             text_.Draw(*text, where);
+            if (recordTexts_) RecordText(o, *text, where, worldToPixels);
         } else if (const auto* trail = dynamic_cast<const eng::Trail*>(component.get())) {
             const auto& pts = trail->Points();
             if (pts.size() < 2 || trail->lifetime <= 0.0f) continue;
@@ -192,6 +204,47 @@ void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& wor
             }
         }
     }
+}
+
+void SceneRenderer::RecordText(const eng::SceneObject& o, const eng::Text& text, const TextPlacement& where,
+                               const eng::Affine& worldToPixels) {
+    if (text.color.a * where.alpha <= 0.0f) return;
+    const auto bounds = text_.Bounds(text, where);
+    if (!bounds) return;
+    // A label scrolled out of its list is not on screen at all, and one the list's edge cuts is on
+    // its way in or out: neither says anything about the box the label was made for.
+    const SDL_Rect visible = currentClip_ ? *currentClip_ : viewportRect_;
+    const SDL_Rect drawn{static_cast<int>(bounds->x), static_cast<int>(bounds->y),
+                         static_cast<int>(std::ceil(bounds->w)), static_cast<int>(std::ceil(bounds->h))};
+    if (!SDL_HasIntersection(&visible, &drawn)) return;
+    if (currentClip_ && !SameRect(*currentClip_, viewportRect_)) {
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&visible, &drawn, &inside) && !SameRect(inside, drawn)) return;
+    }
+
+    DrawnText out;
+    out.object = &o;
+    out.text = text.text;
+    out.bounds = *bounds;
+    out.box = ToRect(viewportRect_);
+    for (const eng::SceneObject* at = &o; at; at = at->Parent()) {
+        // A box is one the player sees: the label's own rectangle, or that of a picture it sits on
+        // (a button, a panel, a badge without a rectangle of its own).
+        const auto* rect = at->GetComponent<eng::UiRect>();
+        const auto* sprite = at->GetComponent<eng::Sprite>();
+        const bool shown = sprite && sprite->enabled && !sprite->picture.empty() && sprite->tint.a > 0.0f;
+        std::optional<eng::Rect> local;
+        if (rect && (at == &o || shown))
+            local = rect->LocalRect();
+        else if (shown && sprite->size.x > 0.0f && sprite->size.y > 0.0f)
+            local = eng::Rect{-sprite->pivot.x * sprite->size.x, -sprite->pivot.y * sprite->size.y,
+                              sprite->size.x, sprite->size.y};
+        if (!local) continue;
+        out.box = ToRect(PixelBox(worldToPixels * at->WorldMatrix(), *local));
+        out.boxOwner = at;
+        break;
+    }
+    drawnTexts_.push_back(std::move(out));
 }
 
 }  // namespace sky::sdl

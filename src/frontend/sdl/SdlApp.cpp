@@ -130,7 +130,7 @@ WindowResult RunWindow(const WindowOptions& options) {
     return result;
 }
 
-bool WriteScreenshot(const std::string& path, int width, int height) {
+bool WriteScreenshot(const std::string& path, int width, int height, std::vector<DrawnText>* texts) {
     if (width <= 0 || height <= 0) {
         spdlog::error("screenshot: bad size {}x{}", width, height);
         return false;
@@ -154,8 +154,10 @@ bool WriteScreenshot(const std::string& path, int width, int height) {
     bool ok = true;
     {
         SceneRenderer renderer(soft);
+        renderer.RecordTexts(texts != nullptr);
         renderer.Draw(engine, viewport);
         SDL_RenderPresent(soft);
+        if (texts) *texts = renderer.DrawnTexts();
     }
     screen.SetSize(oldW, oldH);
     if (IMG_SavePNG(surface, path.c_str()) != 0) {

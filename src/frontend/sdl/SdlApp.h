@@ -9,12 +9,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 class SceneManager;
 }
 
 namespace sky::sdl {
+
+struct DrawnText;
 
 struct WindowOptions {
     std::string title = "Skyrally";
@@ -46,7 +49,8 @@ WindowResult RunWindow(const WindowOptions& options = {});
 
 /// Draws the current scenes of the engine with the software renderer onto an off-screen surface
 /// of `width` x `height` pixels and saves it as a PNG. Needs no display. False (logged) on failure.
-bool WriteScreenshot(const std::string& path, int width, int height);
+/// `texts`, when given, receives the labels of the picture with their boxes (SceneRenderer).
+bool WriteScreenshot(const std::string& path, int width, int height, std::vector<DrawnText>* texts = nullptr);
 
 /// Registers the scene "ArtGallery": every picture of the match laid out with its name, the
 /// character in its poses, both facings and three outfits; and "ArtGalleryScreens" with the

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -192,13 +193,13 @@ TextRenderer::Strip* TextRenderer::StripFor(const Segment& s) {
     return stored.texture ? &stored : nullptr;
 }
 
-void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
-    if (!Ready() || !renderer_ || text.text.empty()) return;
-    const float alpha = text.color.a * where.alpha;
-    if (alpha <= 0.0f || where.pixelsPerUnit <= 0.0f) return;
+const TextRenderer::Layout& TextRenderer::LayoutFor(const eng::Text& text, const TextPlacement& where) {
     const float wrapPx = text.wrapWidth > 0 ? text.wrapWidth * where.pixelsPerUnit : 0.0f;
-    const Layout& layout = LayoutFor(text, where.pixelsPerUnit, wrapPx);
+    return LayoutFor(text, where.pixelsPerUnit, wrapPx);
+}
 
+TextRenderer::Origin TextRenderer::OriginOf(const eng::Text& text, const TextPlacement& where,
+                                            const Layout& layout) {
     float anchorX = where.anchor.x, centreY = where.anchor.y;
     if (where.box) {
         centreY = where.box->y + 0.5f * where.box->h;
@@ -212,6 +213,32 @@ void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
     const float alignK = text.align == eng::Text::Align::Left    ? 0.0f
                          : text.align == eng::Text::Align::Right ? 1.0f
                                                                  : 0.5f;
+    return {anchorX, centreY - 0.5f * layout.height, alignK};
+}
+
+std::optional<eng::Rect> TextRenderer::Bounds(const eng::Text& text, const TextPlacement& where) {
+    if (!Ready() || text.text.empty() || where.pixelsPerUnit <= 0.0f) return std::nullopt;
+    const Layout& layout = LayoutFor(text, where);
+    const Origin origin = OriginOf(text, where, layout);
+    float left = 0, right = 0;
+    bool any = false;
+    for (const Line& line : layout.lines) {
+        if (line.segments.empty()) continue;
+        const float x0 = origin.x - origin.k * line.width;
+        left = any ? std::min(left, x0) : x0;
+        right = any ? std::max(right, x0 + line.width) : x0 + line.width;
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return eng::Rect{left, origin.y, right - left, layout.height};
+}
+
+void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
+    if (!Ready() || !renderer_ || text.text.empty()) return;
+    const float alpha = text.color.a * where.alpha;
+    if (alpha <= 0.0f || where.pixelsPerUnit <= 0.0f) return;
+    const Layout& layout = LayoutFor(text, where);
+    const Origin origin = OriginOf(text, where, layout);
 
     // Collect first so the shadow pass can go under every line.
     struct Blit {
@@ -220,9 +247,9 @@ void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
         eng::Color color;
     };
     std::vector<Blit> blits;
-    float y = centreY - 0.5f * layout.height;
+    float y = origin.y;
     for (const Line& line : layout.lines) {
-        const float x0 = anchorX - alignK * line.width;
+        const float x0 = origin.x - origin.k * line.width;
         for (const Segment& s : line.segments) {
             Strip* strip = StripFor(s);
             if (!strip) continue;

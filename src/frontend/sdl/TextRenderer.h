@@ -40,6 +40,9 @@ public:
     bool Ready() const { return !regularPath_.empty(); }
 
     void Draw(const eng::Text& text, const TextPlacement& where);
+    /// The pixels the label's lines take where Draw puts them (x, y = top-left; line height, so a
+    /// little above and below the glyphs); nothing for an empty label or without a font.
+    std::optional<eng::Rect> Bounds(const eng::Text& text, const TextPlacement& where);
     /// Size in pixels of a single-style string (tests, layout helpers).
     eng::Vec2 Measure(const std::string& utf8, float pixelSize, bool bold);
     /// Drops what has not been used for a while; call once per displayed frame.
@@ -75,8 +78,15 @@ private:
         long long lastUsed = 0;
     };
 
+    /// Where a laid-out label starts: the left edge of a line is x - k * line width, its top y.
+    struct Origin {
+        float x = 0, y = 0, k = 0;
+    };
+
     TTF_Font* Font(int px, bool bold);
     const Layout& LayoutFor(const eng::Text& text, float pixelsPerUnit, float wrapPx);
+    const Layout& LayoutFor(const eng::Text& text, const TextPlacement& where);
+    static Origin OriginOf(const eng::Text& text, const TextPlacement& where, const Layout& layout);
     Strip* StripFor(const Segment& s);
 
     SDL_Renderer* renderer_;

@@ -2,7 +2,6 @@
 // on it, the top bar with the level and balances, the tiles of the other screens and Play.
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -46,9 +45,8 @@ bool HasScene(const char* scene) {
     return eng::Engine::Instance().Scenes().Has(scene);
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+std::string Upper(const std::string& text) {
+    return eng::UpperCase(text);
 }
 
 /// A red dot with "!" at the top right of a button; hidden until something waits.

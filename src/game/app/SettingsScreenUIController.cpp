@@ -2,8 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cctype>
-
 #include "game/app/MenuMusic.h"
 #include "game/app/NotificationsController.h"
 #include "game/app/ShellHooks.h"
@@ -40,9 +38,8 @@ constexpr Color SETTINGS_CARD = Color::Hex(0x1B2436, 0.95f);
 constexpr Color HINT_ERROR = Color::Hex(0xFF6B5E);
 constexpr float ROW_PITCH = 128.0f;
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+std::string Upper(const std::string& text) {
+    return eng::UpperCase(text);
 }
 
 bool IsNameSpace(char c) {

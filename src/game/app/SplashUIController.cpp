@@ -197,8 +197,9 @@ SplashUIController& SplashUIController::Build(eng::Scene& scene) {
     ball.AddComponent<SplashBall>();
     Picture(scene, &canvas, "BallShadow", {0.0f, -95.0f}, "Ball/Shadow", {150.0f, 30.0f});
     Label(scene, &canvas, "Title", {0.0f, 250.0f}, 150.0f, "SKYRALLY", GOLD);
-    Label(scene, &canvas, "Tagline", {0.0f, 150.0f}, 38.0f, "kick-volleyball", TEXT_DIM);
-    splash.status = &Label(scene, &canvas, "Status", {0.0f, -250.0f}, 34.0f, "Getting ready...", TEXT_DIM);
+    Label(scene, &canvas, "Tagline", {0.0f, 150.0f}, 38.0f, Localize("string_splash_tagline"), TEXT_DIM);
+    splash.status = &Label(scene, &canvas, "Status", {0.0f, -250.0f}, 34.0f,
+                           Localize("string_splash_getting_ready"), TEXT_DIM);
     Label(scene, &canvas, "Version", {0.0f, -480.0f}, 26.0f,
           Localize("string_settings_version") + " " + Version(), TEXT_DIM);
     return splash;

@@ -9,6 +9,7 @@
 #include "game/control/SwipeCharacterControl.h"
 #include "game/control/SwipeCursorKick.h"
 #include "game/control/TouchView.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/SortingLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/resources/Resources.h"
@@ -67,6 +68,10 @@ TouchView& BuildTouchView(eng::Scene& scene, eng::SceneObject& parent, const std
     return object.AddComponent<TouchView>();
 }
 
+std::string Text(const char* key) {
+    return LocalizationManager::GetLocalizeString(key);
+}
+
 eng::SceneObject& AddLabel(eng::Scene& scene, eng::SceneObject& parent, const std::string& text,
                            eng::Vec2 position, float size, eng::Text::Align align,
                            eng::Color color = eng::Color::White()) {
@@ -101,27 +106,27 @@ ControlsHint& BuildControlsHint(eng::Scene& scene, eng::SceneObject& parent, boo
                                     eng::Color::Hex(0x10141c, 0.82f));
 
     const eng::Color dim = eng::Color::Hex(0xb8c4d6);
-    AddLabel(scene, panel, "CONTROLS", {0.0f, 88.0f}, 32.0f, eng::Text::Align::Center)
+    AddLabel(scene, panel, eng::UpperCase(Text("string_controls_title")), {0.0f, 88.0f}, 32.0f,
+             eng::Text::Align::Center)
         .GetComponent<eng::Text>()
         ->bold = true;
 
     // Row 1: moving and the scheme's own kicks.
     AddKeyCap(scene, panel, "A", {-560.0f, 28.0f});
     AddKeyCap(scene, panel, "D", {-486.0f, 28.0f});
-    AddLabel(scene, panel, "move", {-440.0f, 28.0f}, 28.0f, eng::Text::Align::Left);
-    AddLabel(scene, panel,
-             swipe ? "Swipe on your half: up = kick, flat = jump kick, tap = block"
-                   : "or the buttons: kick, jump kick, block",
+    AddLabel(scene, panel, Text("string_controls_move"), {-440.0f, 28.0f}, 28.0f, eng::Text::Align::Left);
+    AddLabel(scene, panel, Text(swipe ? "string_controls_swipe" : "string_controls_buttons"),
              {-320.0f, 28.0f}, 28.0f, eng::Text::Align::Left);
 
     // Row 2: the kick keys.
     AddKeyCap(scene, panel, "J", {-560.0f, -48.0f});
-    AddLabel(scene, panel, "kick", {-514.0f, -48.0f}, 28.0f, eng::Text::Align::Left);
+    AddLabel(scene, panel, Text("string_controls_kick"), {-514.0f, -48.0f}, 28.0f, eng::Text::Align::Left);
     AddKeyCap(scene, panel, "K", {-330.0f, -48.0f});
-    AddLabel(scene, panel, "jump kick", {-284.0f, -48.0f}, 28.0f, eng::Text::Align::Left);
+    AddLabel(scene, panel, Text("string_controls_jump_kick"), {-284.0f, -48.0f}, 28.0f,
+             eng::Text::Align::Left);
     AddKeyCap(scene, panel, "L", {-40.0f, -48.0f});
-    AddLabel(scene, panel, "block", {6.0f, -48.0f}, 28.0f, eng::Text::Align::Left);
-    AddLabel(scene, panel, swipe ? "(Space kicks too; hold a key to charge)" : "(Space kicks too)",
+    AddLabel(scene, panel, Text("string_controls_block"), {6.0f, -48.0f}, 28.0f, eng::Text::Align::Left);
+    AddLabel(scene, panel, Text(swipe ? "string_controls_space_swipe" : "string_controls_space"),
              {150.0f, -48.0f}, 24.0f, eng::Text::Align::Left, dim);
 
     auto& hint = root.AddComponent<ControlsHint>();

@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 #include "game/core/Analytics.h"
@@ -50,9 +49,8 @@ constexpr float CARD_PITCH = 234.0f;
 constexpr Vec2 BUTTON_SIZE{360.0f, 120.0f};
 constexpr float BUTTON_GAP = 60.0f;
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+std::string Upper(const std::string& text) {
+    return eng::UpperCase(text);
 }
 
 void Mirror(const char* field) {

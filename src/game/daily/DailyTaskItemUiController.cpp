@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/daily/DailyUi.h"
 #include "game/profile/CurrencyManager.h"
@@ -23,9 +22,8 @@ using dailyui::Localize;
 using eng::Color;
 using eng::Vec2;
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+std::string Upper(const std::string& text) {
+    return eng::UpperCase(text);
 }
 
 std::string RewardIcon(int rewardType, bool big) {

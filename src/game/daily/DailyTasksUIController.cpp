@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/core/Analytics.h"
 #include "game/core/DialogHelper.h"
@@ -41,9 +40,8 @@ constexpr Vec2 LIST_POSITION{330.0f, -80.0f};
 constexpr Vec2 MAIN_CARD_SIZE{560.0f, 780.0f};
 constexpr Vec2 MAIN_CARD_POSITION{-580.0f, -80.0f};
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+std::string Upper(const std::string& text) {
+    return eng::UpperCase(text);
 }
 
 /// Not collected first, each group by tier.

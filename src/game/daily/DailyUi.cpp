@@ -21,7 +21,11 @@ namespace {
 
 /// Rough width of a bold label, enough to centre an icon beside it.
 float TextWidth(const std::string& text, float fontSize) {
-    return 0.62f * fontSize * static_cast<float>(eng::StripRichText(text).size());
+    // Letters, not bytes: "Energía" is as wide as "Energia".
+    const std::string plain = eng::StripRichText(text);
+    const auto letters = std::count_if(plain.begin(), plain.end(),
+                                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return 0.62f * fontSize * static_cast<float>(letters);
 }
 
 std::string FirstLetter(const std::string& key) {

@@ -49,9 +49,8 @@ constexpr float MAX_DIALOG_SCALE = 1.45f;
 constexpr Color TAB_SELECTED = Color::Hex(0xFF9F1C);
 constexpr Color TAB_NORMAL = Color::Hex(0x2C3A55);
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
+std::string Upper(const std::string& text) {
+    return eng::UpperCase(text);
 }
 
 void Mirror(const std::vector<std::string>& fields) {

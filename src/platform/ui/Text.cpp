@@ -143,6 +143,36 @@ std::string StripRichText(const std::string& text) {
     return out;
 }
 
+std::string UpperCase(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(std::toupper(byte));
+            continue;
+        }
+        // U+00C0..U+00FF are two bytes, C3 80..C3 BF; their small letters (but the sign U+00F7) sit
+        // 0x20 above the capitals. U+00FF has its capital outside Latin-1 and stays as it is.
+        if (byte == 0xC3 && i + 1 < utf8.size()) {
+            const auto next = static_cast<unsigned char>(utf8[i + 1]);
+            if (next == 0x9F) {  // sharp s has no capital in common use
+                out += "SS";
+                ++i;
+                continue;
+            }
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7) {
+                out += static_cast<char>(byte);
+                out += static_cast<char>(next - 0x20);
+                ++i;
+                continue;
+            }
+        }
+        out += static_cast<char>(byte);
+    }
+    return out;
+}
+
 std::vector<TextRun> Text::Runs() const {
     std::vector<TextRun> runs;
     if (richText)
@@ -153,8 +183,7 @@ std::vector<TextRun> Text::Runs() const {
         if (bold) r.bold = true;
         if (!r.hasColor) r.color = color;
         if (r.size == 0) r.size = fontSize;
-        if (uppercase)
-            for (char& ch : r.text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (uppercase) r.text = UpperCase(r.text);
     }
     return runs;
 }

@@ -4,6 +4,7 @@
 // engine parses the tags into runs so that every renderer and test reads them the same way.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -26,6 +27,9 @@ struct TextRun {
 std::vector<TextRun> ParseRichText(const std::string& text);
 /// The text without its tags.
 std::string StripRichText(const std::string& text);
+/// The UTF-8 text in capitals: ASCII and the Latin-1 letters our languages use ("Día" -> "DÍA",
+/// "Straße" -> "STRASSE"); every other character is kept as it is.
+std::string UpperCase(std::string_view utf8);
 
 class Text : public Component {
 public:
