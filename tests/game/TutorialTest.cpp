@@ -8,6 +8,7 @@
 
 #include "DailyFixture.h"
 #include "game/app/Game.h"
+#include "game/ball/Ball.h"
 #include "game/control/CharacterControlType.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/profile/ShippedCatalogues.h"
@@ -17,8 +18,8 @@
 #include "game/tutorial/Tutorial.h"
 #include "game/tutorial/TutorialScene.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Screen.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -196,6 +197,49 @@ TEST_F(TutorialTest, TheLandingJudgesTheStrikeTheStageTeaches) {
         Frames(1);
         EXPECT_EQ(t.CurrentStage()->Status, c.result);
         EXPECT_EQ(Coach(t), c.coach);
+    }
+}
+
+// The fixed-power buttons strike at 10 whatever the ball: from the kick stage's spot that sent
+// the stopped ball beyond the coach's end, and a stronger character's header went out too. Each
+// stopped-ball stage is won by its own key pressed when the ball stops, for the character as
+// shipped and for one whose kick power is at the top.
+TEST_F(TutorialTest, WithFixedPowersTheStoppedBallStagesAreWonByTheirKey) {
+    struct Case {
+        Stage stage;
+        eng::Key key;
+        int kickPower;  // the worn character's level; 0: as shipped
+    };
+    const Case cases[] = {
+        {Stage::STAGE_KICK, eng::Key::J, 0},
+        {Stage::STAGE_KICK, eng::Key::J, 100},
+        {Stage::STAGE_JUMP_KICK, eng::Key::K, 0},
+        {Stage::STAGE_JUMP_KICK, eng::Key::K, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(static_cast<int>(c.stage)) + ", kick power " +
+                     std::to_string(c.kickPower));
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        if (c.kickPower > 0) {
+            sky::Profile p = Profile();
+            for (auto& character : p.opened_characters.list) character.kick_power = c.kickPower;
+            sky::ProfileManager::Instance().SaveProfile(p);
+        }
+        Tutorial& t = Open(sky::CharacterControlType::CONTROL_TYPE_BUTTON);
+        sky::PlayerPrefExtension::SetBool(Tutorial::KEY_IS_TUTORIAL_COMPLETED, true);
+        RunTo(t, Stage::STAGE_SERVE);
+        while (t.CurrentStage()->Id != c.stage) t.OnSkipStageClick();
+        int waited = 0;
+        for (; waited < 600 && t.ball->state != sky::Ball::State::PAUSE; ++waited) Frames(1);
+        ASSERT_EQ(t.ball->state, sky::Ball::State::PAUSE);
+        Engine().InputState().FeedKey(c.key, true);
+        Frames(2);
+        Engine().InputState().FeedKey(c.key, false);
+        for (int i = 0; i < 480 && t.CurrentStage()->Status == Status::IN_PROGRESS; ++i) Frames(1);
+        EXPECT_EQ(t.CurrentStage()->Status, Status::SUCCESS);
     }
 }
 
