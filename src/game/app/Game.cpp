@@ -137,8 +137,10 @@ void ConnectShell(const GameOptions& options) {
         handOff.updateBonusPoints = [](int p) { LeagueManager::Instance().UpdateBonusPoints(p); };
         league.InitLeague();
     });
-    // The main screen found a connection: a reward waiting from the last season is shown.
-    Connect(hooks.checkLeagueReward, [] { LeagueRewardsDialog::OfferLeagueRewards(nullptr); });
+    // The main screen found a connection: a reward of the last season not seen yet is shown.
+    Connect(hooks.checkLeagueReward, [](std::function<void()> closed) {
+        LeagueRewardsDialog::OfferLeagueRewards(nullptr, {}, std::move(closed));
+    });
     Connect(hooks.leagueSeasonEndMillis,
             []() -> std::optional<std::int64_t> { return LeagueManager::Instance().GetEndSeasonDate(); });
     Connect(hooks.setOnlineLastOnline,
