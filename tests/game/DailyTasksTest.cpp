@@ -357,7 +357,8 @@ TEST_F(DailyTasksTest, EachRewardIsPaidToItsBalanceAndMirrored) {
         {RewardType::CRYSTALS, 20, 0, 20, 1, 50, 1, "crystals"},
         {RewardType::FANS, 4, 0, 0, 1, 54, 1, "fans"},
         {RewardType::ENERGETIC, 3, 0, 0, 4, 50, 1, "energy_drinks"},
-        {RewardType::EXPERIENCE, 350, 0, 0, 1, 50, 3, "experience"},
+        // Level 3: the new levels' 100 + 200 coins come with the experience.
+        {RewardType::EXPERIENCE, 350, 300, 0, 1, 50, 3, "experience"},
     };
     for (const Case& c : cases) {
         SetBalances(0, 0, 1);
@@ -382,11 +383,12 @@ TEST_F(DailyTasksTest, EachRewardIsPaidToItsBalanceAndMirrored) {
         EXPECT_EQ(after.level, c.level) << name;
         EXPECT_NE(std::find(mirrored.begin(), mirrored.end(), c.mirrored), mirrored.end()) << name;
         EXPECT_EQ(paid.levelBonus, c.reward == RewardType::EXPERIENCE ? 300 : 0) << name;
+        // The new-level dialog has those coins to tell of until it is closed.
+        EXPECT_EQ(DailyTasksManager::GetLevelBonusNotShown(), paid.levelBonus) << name;
         EXPECT_EQ(Progress(DailyTaskType::COMPLETE_ALL_TASKS), 1) << name;
+        DailyTasksManager::MarkLevelBonusShown();
+        EXPECT_EQ(DailyTasksManager::GetLevelBonusNotShown(), 0);
     }
-    // The level bonus is paid once the dialog is confirmed.
-    DailyTasksManager::PayLevelBonus(300);
-    EXPECT_EQ(Profile().coins, 300);
 }
 
 TEST_F(DailyTasksTest, ARewardIsCollectedOnceAndOnlyWhenFinished) {
@@ -509,13 +511,32 @@ TEST_F(DailyTasksScreenTest, AFinishedTaskIsCollectedFromItsButton) {
     EXPECT_FALSE(screen.rows.back()->button->gameObject().ActiveSelf());
     EXPECT_EQ(TextOf(&screen.mainTask->button->gameObject()), "Progress\n1 / 4");
 
-    // The new level's bonus is paid when its dialog is closed, however it is closed.
+    // The new levels' coins are paid with the experience; their dialog only tells of them, and
+    // the shown coins count them in once it is closed, however it is closed.
+    const std::string message = "You reached a new level! Your bonus: 300 coins";
     eng::SceneObject* dialog = Engine().Scenes().Find("DialogPrefab2");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(TextOf(dialog->FindDescendant("Message")), "You reached a new level! Your bonus: 300 coins");
-    EXPECT_EQ(Profile().coins, 0);
-    dialog->GetComponent<eng::Dialog>()->OnOutsideClick();
+    EXPECT_EQ(TextOf(dialog->FindDescendant("Message")), message);
+    EXPECT_EQ(Profile().coins, 300);
+    EXPECT_EQ(screen.balances->Shown(RewardType::COINS), 0);
+
+    // The screen opened again before the dialog was closed (the game was closed): the dialog
+    // comes again, and nothing more is paid.
+    sky::DailyTasksUIController& again = OpenScreen();
     Seconds(0.5f);
+    dialog = Engine().Scenes().Find("DialogPrefab2");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog->FindDescendant("Message")), message);
+    EXPECT_EQ(Profile().coins, 300);
+    EXPECT_EQ(again.balances->Shown(RewardType::COINS), 0);
+    dialog->GetComponent<eng::Dialog>()->OnOutsideClick();
+    Seconds(2.0f);
+    EXPECT_EQ(Profile().coins, 300);
+    EXPECT_EQ(again.balances->Shown(RewardType::COINS), 300);
+    // Closed once, it does not come again.
+    OpenScreen();
+    Seconds(0.5f);
+    EXPECT_EQ(Engine().Scenes().Find("DialogPrefab2"), nullptr);
     EXPECT_EQ(Profile().coins, 300);
 }
 

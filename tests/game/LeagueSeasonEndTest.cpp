@@ -1,6 +1,6 @@
 // A season's end as the player meets it: the check at the next table, match or reward visit;
 // the place in the rows the table showed, the reward, the badge and the move; the reward handed
-// out once; and what happens when the store fails on the way or two checks meet.
+// out until it is seen; and what happens when the store fails on the way or two checks meet.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,19 +132,29 @@ TEST_F(LeagueSeasonEndTest, RewardIsPaidAtTheSeasonEndAndShownOnce) {
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].coins, 5000);
     EXPECT_EQ(offered[0].crystals, 100);
-    EXPECT_FALSE(Entry()->rewards) << "gone as soon as it is offered";
-    EXPECT_TRUE(Offered().empty());
+    // Handed out again until its dialog has been seen: a dialog cut short comes again.
+    ASSERT_TRUE(Entry()->rewards);
+    ASSERT_EQ(Offered().size(), 1u);
     // Paid with the settlement, before any dialog, and copied online.
     EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + 5000);
     EXPECT_EQ(sky::ProfileManager::Instance().GetCrystals(), crystals + 100);
     EXPECT_EQ(fields, (std::vector<std::vector<std::string>>{{"coins"}, {"crystals"}}));
 
     // The main screen's dialog: a second later, with the amounts; its button only closes it.
+    // Two offers that met (two main-screen visits, say) show one dialog.
     sky::layers::Install();
     sky::DialogHelper::RegisterTemplates();
     Engine().Scenes().Register("Blank", [](eng::Scene&) {});
+    // A wait cut short by leaving the screen shows nothing and marks nothing seen.
     Engine().Scenes().LoadSceneNow("Blank");
     sky::LeagueRewardsDialog::Schedule(offered[0]);
+    Engine().Scenes().LoadSceneNow("Blank");
+    Seconds(1.2f);
+    EXPECT_EQ(sky::DialogHelper::DialogCanvas().FindDescendant("OkButton"), nullptr);
+    ASSERT_TRUE(Entry()->rewards);
+    int closed = 0;
+    sky::LeagueRewardsDialog::Schedule(offered[0], [&closed] { ++closed; });
+    sky::LeagueRewardsDialog::Schedule(offered[0], [&closed] { ++closed; });
     ASSERT_EQ(events.back().name, "event_league_rewards");
     EXPECT_EQ(events.back().params,
               (sky::AnalyticsParams{
@@ -157,9 +167,15 @@ TEST_F(LeagueSeasonEndTest, RewardIsPaidAtTheSeasonEndAndShownOnce) {
     ok->GetComponent<eng::Button>()->Click();
     ok->GetComponent<eng::Button>()->Click();
     Seconds(1.0f);
+    EXPECT_EQ(sky::DialogHelper::DialogCanvas().FindDescendant("OkButton"), nullptr) << "one dialog";
+    EXPECT_EQ(closed, 1);
     EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + 5000);
     EXPECT_EQ(sky::ProfileManager::Instance().GetCrystals(), crystals + 100);
     EXPECT_EQ(fields.size(), 2u);
+    // Seen: it is handed out no more, and paid nothing more.
+    EXPECT_FALSE(Entry()->rewards);
+    EXPECT_TRUE(Offered().empty());
+    EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + 5000);
 }
 
 TEST_F(LeagueSeasonEndTest, NothingToHandOutBelowTheNinthPlace) {
@@ -279,7 +295,7 @@ TEST_F(LeagueSeasonEndTest, TwoChecksAtOnceSettleOnce) {
     Settle();
     EXPECT_EQ(Entry()->leagueId, "league10") << "moved up once, not twice";
     EXPECT_EQ(JoinEvents(), 1);
-    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(offered, 2) << "both asks see the one reward, still to be seen";
     EXPECT_EQ(sky::ProfileManager::Instance().GetCoins(), coins + 15000) << "paid once";
     EXPECT_TRUE(tableAnswered);
     EXPECT_EQ(Entry()->wins, 1) << "the match counts for the new season";

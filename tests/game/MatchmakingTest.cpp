@@ -27,6 +27,7 @@
 #include "game/progression/CharacterSkillManager.h"
 #include "game/progression/CharacterSkinManager.h"
 #include "platform/input/Input.h"
+#include "platform/scene/Drawables.h"
 #include "platform/scene/SceneObject.h"
 
 namespace {
@@ -308,17 +309,68 @@ TEST_F(PreMatchTest, TheLeagueTableShowsWhatTheLeagueGivesWhenConnected) {
         EXPECT_FALSE(screen.leagueView->ActiveSelf());
         EXPECT_TRUE(screen.noLeagueView->ActiveSelf());
     }
-    sky::PreMatchScreenUIController::SetLeagueSource([] {
-        return sky::PreMatchLeagueTable{"2d 4h", {{1, "Ann", 12, false}, {2, "Me", 9, true}}};
-    });
+    // The league answers a few frames after it is asked, as its season check does; the countdown
+    // is asked afresh every frame.
+    std::function<void(const sky::PreMatchLeagueTable&)> pending;
+    int left = 5;
+    sky::PreMatchScreenUIController::SetLeagueSource(
+        {[&pending](auto answer) { pending = std::move(answer); },
+         [&left] { return "Season ends in " + std::to_string(left) + "m"; }});
     auto& screen = Open();
     Seconds(1.0f);
+    EXPECT_TRUE(screen.noLeagueView->ActiveSelf());
+    ASSERT_TRUE(pending);
+    pending({"Bronze League 3", "UI/League/ic_bronze_3", {{1, "Ann", 12, false}, {2, "Me", 9, true}}});
+    Frames(1);
     ASSERT_TRUE(screen.leagueView->ActiveSelf());
     EXPECT_FALSE(screen.noLeagueView->ActiveSelf());
-    EXPECT_EQ(screen.seasonCountdown->text, "2d 4h");
-    EXPECT_EQ(screen.leagueRows[0]->text, "1. Ann   12");
-    EXPECT_NE(screen.leagueRows[1]->text.find("2. Me   9"), std::string::npos);
+    EXPECT_EQ(screen.leagueTitle->text, "Bronze League 3");
+    EXPECT_TRUE(screen.leagueIcon->gameObject().ActiveSelf());
+    EXPECT_EQ(screen.seasonCountdown->text, "Season ends in 5m");
+    left = 4;
+    Frames(1);
+    EXPECT_EQ(screen.seasonCountdown->text, "Season ends in 4m");
+    EXPECT_EQ(screen.leagueRows[0]->text, "1. Ann");
+    EXPECT_EQ(screen.leaguePoints[0]->text, "12");
+    EXPECT_EQ(eng::StripRichText(screen.leagueRows[1]->text), "2. Me");
+    EXPECT_NE(screen.leagueRows[1]->text, "2. Me");  // in gold
+    EXPECT_EQ(eng::StripRichText(screen.leaguePoints[1]->text), "9");
     EXPECT_EQ(screen.leagueRows[2]->text, "");
+    EXPECT_EQ(screen.leaguePoints[2]->text, "");
+
+    // A player without a table: nothing to show. An answer after the screen has gone is dropped.
+    auto& again = Open();
+    Seconds(1.0f);
+    pending({"Bronze League 3", "", {}});
+    Frames(1);
+    EXPECT_TRUE(again.noLeagueView->ActiveSelf());
+    Open();
+    Seconds(1.0f);
+    Engine().Scenes().LoadSceneNow(sky::MATCHMAKING_SCENE);
+    pending({"Bronze League 3", "", {{1, "Ann", 12, false}}});
+    Frames(1);
+}
+
+TEST(PreMatchLeagueRows, FiveAroundThePlayerAtTheTopAndTheBottomOfTheTable) {
+    const auto table = [](int count, int player) {
+        std::vector<sky::PreMatchLeagueRow> rows;
+        for (int place = 1; place <= count; ++place)
+            rows.push_back({place, "P" + std::to_string(place), 100 - place, place == player});
+        return rows;
+    };
+    struct Case {
+        int count;
+        int player;  // 0: none
+        int first;   // the place of the first row shown
+        int shown;
+    };
+    for (const Case c : {Case{50, 1, 1, 5}, Case{50, 3, 1, 5}, Case{50, 4, 2, 5}, Case{50, 20, 18, 5},
+                         Case{50, 48, 46, 5}, Case{50, 50, 46, 5}, Case{50, 0, 1, 5}, Case{3, 2, 1, 3}}) {
+        SCOPED_TRACE(std::to_string(c.count) + " rows, player " + std::to_string(c.player));
+        const auto rows = sky::PreMatchScreenUIController::RowsAround(table(c.count, c.player), 5);
+        ASSERT_EQ(static_cast<int>(rows.size()), c.shown);
+        for (int i = 0; i < c.shown; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)].place, c.first + i);
+    }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "DailyFixture.h"
 #include "game/app/Game.h"
+#include "game/ball/Ball.h"
 #include "game/control/CharacterControlType.h"
 #include "game/core/PlayerPrefExtension.h"
+#include "game/court/CourtLayout.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "game/tutorial/CoachDialog.h"
 #include "game/tutorial/Hand.h"
@@ -17,8 +19,9 @@
 #include "game/tutorial/Tutorial.h"
 #include "game/tutorial/TutorialScene.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Screen.h"
+#include "platform/scene/Drawables.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -197,6 +200,79 @@ TEST_F(TutorialTest, TheLandingJudgesTheStrikeTheStageTeaches) {
         EXPECT_EQ(t.CurrentStage()->Status, c.result);
         EXPECT_EQ(Coach(t), c.coach);
     }
+}
+
+// The fixed-power buttons strike at 10 whatever the ball: from the kick stage's spot that sent
+// the stopped ball beyond the coach's end, and a stronger character's header went out too. Each
+// stopped-ball stage is won by its own key pressed when the ball stops, for the character as
+// shipped and for one whose kick power is at the top.
+TEST_F(TutorialTest, WithFixedPowersTheStoppedBallStagesAreWonByTheirKey) {
+    struct Case {
+        Stage stage;
+        eng::Key key;
+        int kickPower;  // the worn character's level; 0: as shipped
+    };
+    const Case cases[] = {
+        {Stage::STAGE_KICK, eng::Key::J, 0},
+        {Stage::STAGE_KICK, eng::Key::J, 100},
+        {Stage::STAGE_JUMP_KICK, eng::Key::K, 0},
+        {Stage::STAGE_JUMP_KICK, eng::Key::K, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(static_cast<int>(c.stage)) + ", kick power " +
+                     std::to_string(c.kickPower));
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        if (c.kickPower > 0) {
+            sky::Profile p = Profile();
+            for (auto& character : p.opened_characters.list) character.kick_power = c.kickPower;
+            sky::ProfileManager::Instance().SaveProfile(p);
+        }
+        Tutorial& t = Open(sky::CharacterControlType::CONTROL_TYPE_BUTTON);
+        sky::PlayerPrefExtension::SetBool(Tutorial::KEY_IS_TUTORIAL_COMPLETED, true);
+        RunTo(t, Stage::STAGE_SERVE);
+        while (t.CurrentStage()->Id != c.stage) t.OnSkipStageClick();
+        int waited = 0;
+        for (; waited < 600 && t.ball->state != sky::Ball::State::PAUSE; ++waited) Frames(1);
+        ASSERT_EQ(t.ball->state, sky::Ball::State::PAUSE);
+        Engine().InputState().FeedKey(c.key, true);
+        Frames(2);
+        Engine().InputState().FeedKey(c.key, false);
+        for (int i = 0; i < 480 && t.CurrentStage()->Status == Status::IN_PROGRESS; ++i) Frames(1);
+        EXPECT_EQ(t.CurrentStage()->Status, Status::SUCCESS);
+    }
+}
+
+// The jump kick's ball stops the highest of all the stops, up where the coach speaks: on a
+// screen of the reference shape (960 x 540 as 1920 x 1080) it hangs below the coach's bubble, not
+// behind its edge.
+TEST_F(TutorialTest, TheBallStoppedForTheJumpKickHangsClearOfTheCoachsBubble) {
+    Tutorial& t = Open(sky::CharacterControlType::CONTROL_TYPE_POWER_BUTTON);
+    sky::PlayerPrefExtension::SetBool(Tutorial::KEY_IS_TUTORIAL_COMPLETED, true);
+    RunTo(t, Stage::STAGE_SERVE);
+    while (t.CurrentStage()->Id != Stage::STAGE_JUMP_KICK) t.OnSkipStageClick();
+    for (int i = 0; i < 600 && t.ball->state != sky::Ball::State::PAUSE; ++i) Frames(1);
+    ASSERT_EQ(t.ball->state, sky::Ball::State::PAUSE);
+
+    const eng::SceneObject* bubbleObject = ActiveScene().Find("Bubble");
+    ASSERT_NE(bubbleObject, nullptr);
+    const auto* bubble = bubbleObject->GetComponent<eng::Sprite>();
+    ASSERT_NE(bubble, nullptr);
+    const eng::Vec2 bubbleLow =
+        bubbleObject->TransformPoint({-0.5f * bubble->size.x, -0.5f * bubble->size.y});
+    const eng::Vec2 bubbleHigh = bubbleObject->TransformPoint({0.5f * bubble->size.x, 0.5f * bubble->size.y});
+    const eng::SceneObject* court = t.ball->gameObject().Parent();
+    ASSERT_NE(court, nullptr);
+    const eng::Vec2 ballTop =
+        court->TransformPoint(t.ball->LocalPosition() + eng::Vec2{0.0f, sky::court::BALL_RADIUS});
+    // Beneath the bubble's width, so only its height can keep them apart: by ten court units at
+    // least (in world units), as the stop moves a little with where the coach served from.
+    constexpr float CLEARANCE = 10.0f / 100.0f;
+    EXPECT_GT(ballTop.x, bubbleLow.x);
+    EXPECT_LT(ballTop.x, bubbleHigh.x);
+    EXPECT_LT(ballTop.y + CLEARANCE, bubbleLow.y);
 }
 
 TEST_F(TutorialTest, TheCongratulationStoresTheTutorialAsDoneAndGoesToTheMainScreen) {

@@ -554,7 +554,7 @@ TEST_F(UiTest, GroupAlphaMultipliesEveryDrawableAndKeepsTheirOwnAlpha) {
 
 // --- Dialog --------------------------------------------------------------------------------------
 
-TEST_F(UiTest, HidingRaisesTheHideTriggerAndRunsOnHiddenBeforeTheAction) {
+TEST_F(UiTest, HidingRaisesTheHideTriggerRunsOnHideAtOnceAndOnHiddenBeforeTheAction) {
     auto& root = ActiveScene().CreateObject("Dialog", &Canvas());
     auto controller = std::make_shared<eng::AnimatorController>();
     controller->name = "Dialog";
@@ -567,6 +567,7 @@ TEST_F(UiTest, HidingRaisesTheHideTriggerAndRunsOnHiddenBeforeTheAction) {
     panel.AddComponent<eng::UiRect>(Vec2{600, 400}).raycastTarget = true;
     dialog.hideOnOutsideClick = false;
     std::vector<std::string> order;
+    dialog.onHide = [&] { order.push_back("hide"); };
     dialog.onHidden = [&] { order.push_back("hidden"); };
     dialog.outsideClickAction = [&] { order.push_back("outside"); };
     Frames(30);
@@ -580,9 +581,10 @@ TEST_F(UiTest, HidingRaisesTheHideTriggerAndRunsOnHiddenBeforeTheAction) {
 
     EXPECT_TRUE(dialog.Hide([&] { order.push_back("action"); }));
     EXPECT_TRUE(animator.GetTrigger(eng::Dialog::HIDE_TRIGGER));
+    EXPECT_EQ(order, (std::vector<std::string>{"hide"})) << "before the animation";
     EXPECT_FALSE(dialog.Hide([&] { order.push_back("second"); }));
     Frames(30);
-    EXPECT_EQ(order, (std::vector<std::string>{"hidden", "action"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"hide", "hidden", "action"}));
     EXPECT_EQ(ActiveScene().Find("Dialog"), nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
 #include "game/core/DialogHelper.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/SharedTypes.h"
 #include "game/core/SortingLayers.h"
 #include "game/daily/DailyScenes.h"
@@ -21,6 +22,7 @@
 #include "game/league/LeaderboardManager.h"
 #include "game/league/LeaderboardSample.h"
 #include "game/league/LeaderboardUIController.h"
+#include "game/league/LeagueLeftTime.h"
 #include "game/league/LeagueManager.h"
 #include "game/league/LeagueRewardsDialog.h"
 #include "game/league/LeagueScreenUIController.h"
@@ -28,6 +30,7 @@
 #include "game/match/GameplayScene.h"
 #include "game/match/MatchResultHandOff.h"
 #include "game/matchmaking/MatchmakingScenes.h"
+#include "game/matchmaking/PreMatchScreenUIController.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "game/progression/SkillsScene.h"
@@ -134,8 +137,10 @@ void ConnectShell(const GameOptions& options) {
         handOff.updateBonusPoints = [](int p) { LeagueManager::Instance().UpdateBonusPoints(p); };
         league.InitLeague();
     });
-    // The main screen found a connection: a reward waiting from the last season is shown.
-    Connect(hooks.checkLeagueReward, [] { LeagueRewardsDialog::OfferLeagueRewards(nullptr); });
+    // The main screen found a connection: a reward of the last season not seen yet is shown.
+    Connect(hooks.checkLeagueReward, [](std::function<void()> closed) {
+        LeagueRewardsDialog::OfferLeagueRewards(nullptr, {}, std::move(closed));
+    });
     Connect(hooks.leagueSeasonEndMillis,
             []() -> std::optional<std::int64_t> { return LeagueManager::Instance().GetEndSeasonDate(); });
     Connect(hooks.setOnlineLastOnline,
@@ -146,6 +151,36 @@ void ConnectShell(const GameOptions& options) {
             [](const std::string& name) { DBManagerDocuments::Instance().SetUserName(name); });
     Connect(hooks.setLeagueUserName,
             [](const std::string& name) { LeagueManager::Instance().SetUserName(name); });
+}
+
+/// The pre-match screen's compact table: the league's table for display (after its season
+/// check), every row with the player's marked, and the season's countdown.
+void ConnectPreMatchLeague() {
+    PreMatchLeagueSource source;
+    source.table = [](std::function<void(const PreMatchLeagueTable&)> answer) {
+        LeagueManager::Instance().GetTableLeague(
+            [answer = std::move(answer)](const std::vector<ProfileLeague>& players) {
+                PreMatchLeagueTable table;
+                const auto profile = ProfileManager::Instance().GetProfile();
+                if (!profile || !profile->league) {
+                    answer(table);
+                    return;
+                }
+                const LeagueManager& league = LeagueManager::Instance();
+                const League current = league.GetCurrentLeague();
+                table.leagueName = league.GetLeagueName(current.id);
+                table.leagueIcon = current.image;
+                int place = 0;
+                for (const ProfileLeague& row : players)
+                    table.rows.push_back(
+                        {++place, row.name, row.GetTotalPoints(), row.id == profile->league->id});
+                answer(table);
+            });
+    };
+    source.seasonCountdown = [] {
+        return LeagueLeftTime::Compose(LocalizationManager::GetLocalizeString("string_league_season_ends"));
+    };
+    PreMatchScreenUIController::SetLeagueSource(std::move(source));
 }
 
 }  // namespace
@@ -168,6 +203,7 @@ bool StartGame(const GameOptions& options) {
     if (ScreenTransferData::Instance().opponentNickName.empty())
         ScreenTransferData::Instance().opponentNickName = DEFAULT_OPPONENT_NAME;
     ConnectShell(options);
+    ConnectPreMatchLeague();
 
     // A normal start: the splash screen does the rest over its frames.
     if (options.firstScene == SPLASH_SCENE) {

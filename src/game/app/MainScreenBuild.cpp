@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/RewardedVideoManager.h"
 #include "game/app/MainScreenUIController.h"
 #include "game/app/MenuCharacter.h"
 #include "game/core/DialogHelper.h"
@@ -64,8 +65,8 @@ eng::Text& Pill(eng::Scene& scene, eng::SceneObject* parent, const std::string& 
                 const std::string& icon, eng::Button** plus) {
     eng::SceneObject& pill = Child(scene, parent, name, position);
     Picture(scene, &pill, "Back", {}, "UI/Common/Panel", PILL_SIZE, PILL);
-    Picture(scene, &pill, "Icon", {-PILL_SIZE.x / 2 + 40.0f, 0.0f}, icon, {62.0f, 62.0f});
-    eng::Text& amount = Label(scene, &pill, "Amount", {-PILL_SIZE.x / 2 + 80.0f, 0.0f}, 36.0f, "0");
+    Picture(scene, &pill, "Icon", {-PILL_SIZE.x / 2 + 34.0f, 0.0f}, icon, {54.0f, 54.0f});
+    eng::Text& amount = Label(scene, &pill, "Amount", {-PILL_SIZE.x / 2 + 68.0f, 0.0f}, 36.0f, "0");
     amount.align = eng::Text::Align::Left;
     if (plus) {
         *plus = &MakeButton(scene, &pill, "BtnPlus" + name, {PILL_SIZE.x / 2 - 36.0f, 0.0f}, {58.0f, 58.0f},
@@ -118,6 +119,7 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
     auto& screen = canvas.AddComponent<MainScreenUIController>();
     screen.transition = &canvas.AddComponent<MainSceneTransitionHandler>();
     canvas.AddComponent<InternetConnectionChecker>();
+    screen.rewardedVideoManager = &canvas.AddComponent<RewardedVideoManager>();
     screen.character = &character;
 
     eng::SceneObject& ui = Child(scene, &canvas, "Interface");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/ads/RewardedVideoManager.h"
 #include "game/app/MenuCharacter.h"
 #include "game/app/MenuMusic.h"
 #include "game/app/ShellHooks.h"
@@ -22,7 +23,6 @@
 #include "game/daily/DailyUi.h"
 #include "game/daily/GlobalEnergyDialogUIController.h"
 #include "game/daily/GlobalEnergyManager.h"
-#include "game/daily/RewardedVideoHook.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/LevelExperienceView.h"
 #include "game/profile/ProfileManager.h"
@@ -36,6 +36,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/services/OnlineServices.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Text.h"
@@ -51,6 +52,10 @@ using eng::Vec2;
 
 constexpr float GROUND_Y = -295.0f;
 constexpr float COIN_COUNT_SECONDS = 0.8f;
+constexpr float AMOUNT_FONT = 36.0f;
+/// Canvas units between a pill's icon and its plus button, and a digit's width per unit of size.
+constexpr float AMOUNT_ROOM = 92.0f;
+constexpr float DIGIT_WIDTH = 0.72f;
 
 bool HasScene(const char* scene) {
     return eng::Engine::Instance().Scenes().Has(scene);
@@ -81,15 +86,26 @@ void MainScreenUIController::Start() {
         if (hooks.setOnlineAppVersion) hooks.setOnlineAppVersion();
     }
 
+    // A season reward is shown only with a connection, which is not known yet.
+    leagueRewardMayShow_ = static_cast<bool>(hooks.checkLeagueReward);
     RefreshBalances();
     const RemoteConfigManger& settings = RemoteConfigManger::Instance();
     if (energyDrinksPill) energyDrinksPill->SetActive(settings.IsGlobalEnergyEnabled());
-    if (freeCoinsButton) freeCoinsButton->gameObject().SetActive(settings.IsAdRewardedEnabled());
+    if (freeCoinsButton) freeCoinsButton->gameObject().SetActive(RewardedVideoManager::IsRewardedEnabled());
 
     const bool rewardWaits = DailyRewardsDialogUIController::IsDailyRewardsNewDay();
     if (dailyRewardsBadge) dailyRewardsBadge->SetActive(rewardWaits);
     if (dailyTasksBadge) dailyTasksBadge->SetActive(DailyTasksManager::Instance().IsNeedToShowBadge());
-    if (rewardWaits) {
+    if (const int coins = GetFreeCoinsNotShown(); coins > 0) {
+        // Free coins paid last time whose dialog was never closed: it comes again first, and the
+        // daily rewards after it.
+        isDialogShowing_ = true;
+        eng::Sched().AfterReal(this, FREE_COINS_AGAIN_DELAY, [this, coins, rewardWaits] {
+            ShowFreeCoinsDialog(coins, [this, rewardWaits] {
+                if (rewardWaits) OpenDailyRewards();
+            });
+        });
+    } else if (rewardWaits) {
         isDialogShowing_ = true;
         eng::Sched().AfterReal(this, DAILY_REWARDS_DELAY, [this] { OpenDailyRewards(); });
     }
@@ -105,31 +121,93 @@ void MainScreenUIController::Start() {
     }
     transfer.lastOpenedScreen = SCENE;
 
-    if (auto* checker = gameObject().GetComponent<InternetConnectionChecker>())
-        checker->CheckInternetConnection([](bool connected) {
-            if (connected && ShellHooks::Instance().checkLeagueReward)
-                ShellHooks::Instance().checkLeagueReward();
-        });
+    auto* checker = gameObject().GetComponent<InternetConnectionChecker>();
+    if (!checker) {
+        leagueRewardMayShow_ = false;
+        RefreshBalances();
+        return;
+    }
+    const std::weak_ptr<bool> alive = alive_;
+    checker->CheckInternetConnection([this, alive](bool connected) {
+        if (!alive.lock()) return;
+        const auto& offer = ShellHooks::Instance().checkLeagueReward;
+        if (connected && offer) {
+            offer([this, alive] {
+                if (!alive.lock()) return;
+                leagueRewardMayShow_ = false;
+                CountBalancesUp();
+            });
+            return;
+        }
+        // No season reward this visit: the balances show all there is.
+        leagueRewardMayShow_ = false;
+        RefreshBalances();
+    });
 }
+
+MainScreenUIController::~MainScreenUIController() = default;
 
 void MainScreenUIController::Update() {
     BaseUIController::Update();
-    if (shownCoins_ < 0.0 || !coinsText) return;
-    shownCoins_ =
-        std::min(coinsTarget_, shownCoins_ + coinsStep_ * eng::Engine::Instance().Time().UnscaledDeltaTime());
-    coinsText->text = CurrencyManager::GetFormattedCurrency(static_cast<std::int64_t>(shownCoins_), true);
-    if (shownCoins_ >= coinsTarget_) shownCoins_ = -1.0;
+    const double seconds = eng::Engine::Instance().Time().UnscaledDeltaTime();
+    for (auto [up, text] : {std::pair{&coinsUp_, coinsText}, std::pair{&crystalsUp_, crystalsText}}) {
+        if (!up->Running()) continue;
+        const bool more = up->Advance(seconds);
+        ShowAmount(text, static_cast<long long>(up->shown));
+        if (more) continue;
+        up->showing = static_cast<long long>(up->target);
+        up->shown = -1.0;
+    }
+}
+
+void MainScreenUIController::ShowAmount(eng::Text* text, long long amount) {
+    if (!text) return;
+    text->text = CurrencyManager::GetFormattedCurrency(amount, true);
+    // A pill has room for three of the font's digits at full size: a longer amount ("2 500",
+    // "99 999") gets a smaller size, so that it clears the plus button.
+    const float length = static_cast<float>(std::max<std::size_t>(1, text->text.size()));
+    text->fontSize = std::min(AMOUNT_FONT, AMOUNT_ROOM / (DIGIT_WIDTH * length));
+}
+
+void MainScreenUIController::CountUp::Start(long long from, long long to) {
+    shown = static_cast<double>(from);
+    target = static_cast<double>(to);
+    step = (target - shown) / COIN_COUNT_SECONDS;
+}
+
+bool MainScreenUIController::CountUp::Advance(double seconds) {
+    shown = std::min(target, shown + step * seconds);
+    return shown < target;
+}
+
+long long MainScreenUIController::CoinsNotShown() const {
+    long long held = GetFreeCoinsNotShown();
+    if (leagueRewardMayShow_)
+        if (const auto profile = ProfileManager::Instance().GetProfile();
+            profile && profile->league && profile->league->rewards)
+            held += std::max(0, profile->league->rewards->coins);
+    return held;
+}
+
+long long MainScreenUIController::CrystalsNotShown() const {
+    if (!leagueRewardMayShow_) return 0;
+    const auto profile = ProfileManager::Instance().GetProfile();
+    if (!profile || !profile->league || !profile->league->rewards) return 0;
+    return std::max(0, profile->league->rewards->crystals);
 }
 
 void MainScreenUIController::RefreshBalances() {
     const ProfileManager& profiles = ProfileManager::Instance();
-    if (coinsText && shownCoins_ < 0.0)
-        coinsText->text = CurrencyManager::GetFormattedCurrency(profiles.GetCoins(), true);
-    if (crystalsText)
-        crystalsText->text = CurrencyManager::GetFormattedCurrency(profiles.GetCrystals(), true);
-    if (energyDrinksText)
-        energyDrinksText->text = CurrencyManager::GetFormattedCurrency(profiles.GetEnergyDrinks(), true);
-    if (fansText) fansText->text = CurrencyManager::GetFormattedCurrency(profiles.GetFans(), true);
+    // What a dialog still to be closed will count in is left out until then.
+    const auto show = [](eng::Text* text, CountUp& up, long long stored, long long held) {
+        if (!text || up.Running()) return;
+        up.showing = std::max(0LL, stored - held);
+        ShowAmount(text, up.showing);
+    };
+    show(coinsText, coinsUp_, profiles.GetCoins(), CoinsNotShown());
+    show(crystalsText, crystalsUp_, profiles.GetCrystals(), CrystalsNotShown());
+    ShowAmount(energyDrinksText, profiles.GetEnergyDrinks());
+    ShowAmount(fansText, profiles.GetFans());
     if (nameText) nameText->text = profiles.GetUserName();
     if (levelView) levelView->ShowProfile();
     if (freeCoinsText)
@@ -141,14 +219,34 @@ int MainScreenUIController::FreeCoinsReward() {
            RemoteConfigManger::Instance().GetMainScreenCoinsByLevelMultiplier();
 }
 
-void MainScreenUIController::CountCoinsUp(int from, int to) {
-    if (!coinsText || to <= from) {
-        RefreshBalances();
-        return;
-    }
-    shownCoins_ = from;
-    coinsTarget_ = to;
-    coinsStep_ = (to - from) / COIN_COUNT_SECONDS;
+int MainScreenUIController::GetFreeCoinsNotShown() {
+    return std::max(0, PlayerPrefExtension::GetInt(keys::KEY_MAIN_SCREEN_AD_COINS_NOT_SHOWN, 0));
+}
+
+void MainScreenUIController::CreditFreeCoins(int coins) {
+    // The coins and the mark that their dialog is still to be closed go together: a game closed
+    // after this write shows the dialog again and pays nothing more; one closed before it has
+    // paid nothing.
+    eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
+    DailyTasksManager::Instance().TryToAddProgressToDailyTask(DailyTaskType::WATCH_VIDEO, 1);
+    ProfileManager::Instance().ChangeCoins(coins);
+    PlayerPrefExtension::SetInt(keys::KEY_MAIN_SCREEN_AD_COINS_NOT_SHOWN,
+                                GetFreeCoinsNotShown() + std::max(0, coins));
+}
+
+void MainScreenUIController::CountBalancesUp() {
+    // From what the labels show now up to what there is to show.
+    const ProfileManager& profiles = ProfileManager::Instance();
+    const long long coins = std::max(0LL, profiles.GetCoins() - CoinsNotShown());
+    const long long crystals = std::max(0LL, profiles.GetCrystals() - CrystalsNotShown());
+    const long long coinsFrom =
+        coinsUp_.Running() ? static_cast<long long>(coinsUp_.shown) : coinsUp_.showing;
+    const long long crystalsFrom =
+        crystalsUp_.Running() ? static_cast<long long>(crystalsUp_.shown) : crystalsUp_.showing;
+    coinsUp_.shown = crystalsUp_.shown = -1.0;
+    if (coinsText && coinsFrom < coins) coinsUp_.Start(coinsFrom, coins);
+    if (crystalsText && crystalsFrom < crystals) crystalsUp_.Start(crystalsFrom, crystals);
+    RefreshBalances();
 }
 
 // --- dialogs on entry --------------------------------------------------------------------------
@@ -350,29 +448,16 @@ void MainScreenUIController::OnTutorialClicked() {
 }
 
 void MainScreenUIController::OnFreeCoinsClicked() {
-    if (Ignore()) return;
+    if (Ignore() || !rewardedVideoManager) return;
     Analytics::Instance().Event("rewarded_click", {{"from", FROM}});
-    RewardedVideoHook::ShowRewardedVideo(
-        FROM,
+    // The manager drops its callbacks with the screen, so both may use it.
+    rewardedVideoManager->ShowRewardedVideo(
         [this] {
-            DailyTasksManager::Instance().TryToAddProgressToDailyTask(DailyTaskType::WATCH_VIDEO, 1);
             const int reward = FreeCoinsReward();
+            CreditFreeCoins(reward);
+            if (ShellHooks::Instance().saveOnlineCoins) ShellHooks::Instance().saveOnlineCoins();
             Analytics::Instance().Event("rewarded_completed", {{"from", FROM}});
-            // The coins are the player's once the video has run: closing the dialog beside its
-            // button pays them too.
-            auto pay = [this, reward] {
-                ProfileManager& profiles = ProfileManager::Instance();
-                const int before = profiles.GetCoins();
-                profiles.ChangeCoins(reward);
-                if (ShellHooks::Instance().saveOnlineCoins) ShellHooks::Instance().saveOnlineCoins();
-                CountCoinsUp(before, profiles.GetCoins());
-                RefreshBalances();
-            };
-            DialogHelper::ShowDialog(Localize("string_dialog_ad_reward_title"),
-                                     Localize("string_dialog_ad_reward_message") + " " +
-                                         std::to_string(reward) + " " + Localize("string_reward_coins"),
-                                     "UI/Shop/coins/1", {}, {}, {}, {}, {}, Localize("string_cool_button"),
-                                     pay, false, {}, pay);
+            ShowFreeCoinsDialog(reward);
         },
         [](const std::string& errorCode) {
             DialogHelper::ShowSmthWentWrongDialog(DialogHelper::GetMessageRewardedFailed(errorCode));
@@ -380,6 +465,34 @@ void MainScreenUIController::OnFreeCoinsClicked() {
             if (!errorCode.empty()) params.emplace_back("error_code", errorCode);
             Analytics::Instance().Event("rewarded_failed", params);
         });
+}
+
+void MainScreenUIController::ShowFreeCoinsDialog(int coins, std::function<void()> then) {
+    isDialogShowing_ = true;
+    const std::weak_ptr<bool> alive = alive_;
+    // Seen as soon as the player closes it, before a scene change can cut the hide short: the
+    // coins, paid already, now count into the balance.
+    auto seen = [this, alive] {
+        PlayerPrefExtension::DeleteKey(keys::KEY_MAIN_SCREEN_AD_COINS_NOT_SHOWN);
+        if (alive.lock()) CountBalancesUp();
+    };
+    auto hidden = [this, alive, then = std::move(then)] {
+        if (!alive.lock()) return;
+        isDialogShowing_ = false;
+        if (then) then();
+    };
+    eng::Dialog* dialog =
+        DialogHelper::ShowDialog(Localize("string_dialog_ad_reward_title"),
+                                 Localize("string_dialog_ad_reward_message") + " " + std::to_string(coins) +
+                                     " " + Localize("string_reward_coins"),
+                                 "UI/Shop/coins/1", {}, {}, {}, {}, {}, Localize("string_cool_button"));
+    if (dialog) {
+        dialog->onHide = std::move(seen);
+        dialog->onHidden = std::move(hidden);
+    } else {
+        seen();
+        hidden();
+    }
 }
 
 // --- transitions -------------------------------------------------------------------------------

@@ -9,6 +9,12 @@
 // and the rating request at the starts the settings name. Only one of these dialogs is up at a
 // time (the dialog-showing mark); the exit dialog of the back key has a flag of its own.
 //
+// Rewards that reach the player on this screen are credited the moment they are earned (the free
+// coins when the video has run, the league's when the season is settled) and the dialog only
+// tells of them: until the player closes it the shown balances leave them out, and closing it
+// counts them in. A dialog the player never closed (the game was closed first) comes again at the
+// next entry, paying nothing more.
+//
 // A screen the game does not have yet (no scene of that name) is not offered: its button is
 // hidden and the tiles close up. Play opens "PreMatch"; while there is none it applies the
 // pre-match rule itself (the energy dialog below the match cost) and opens the match.
@@ -16,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,7 @@ namespace sky {
 class LevelExperienceView;
 class MainSceneTransitionHandler;
 class MenuCharacter;
+class RewardedVideoManager;
 
 class MainScreenUIController : public BaseUIController {
 public:
@@ -50,6 +58,8 @@ public:
     static constexpr const char* FROM = "main";
 
     static constexpr float DAILY_REWARDS_DELAY = 0.9f;
+    /// A free-coins dialog left unclosed last time comes again this long after entry.
+    static constexpr float FREE_COINS_AGAIN_DELAY = 0.5f;
     static constexpr float CONTROL_DIALOG_DELAY = 0.7f;
     static constexpr float REVIEW_DIALOG_DELAY = 1.1f;
     static constexpr float REVIEW_STEP_DELAY = 0.5f;
@@ -65,6 +75,7 @@ public:
     static constexpr const char* SUPPORT_EMAIL = "support@skyrally.example.org";
 
     explicit MainScreenUIController(eng::SceneObject& owner);
+    ~MainScreenUIController() override;
 
     void Start() override;
     void Update() override;
@@ -96,6 +107,11 @@ public:
     static bool IsReviewStart(int count, int first, int step);
     /// Coins a rewarded video pays here: level x "main_screen_coins_by_level_multipliyer".
     static int FreeCoinsReward();
+    /// The video has run: the coins, the daily-task progress and the mark that their dialog is
+    /// still to be closed ("KEY_MAIN_SCREEN_AD_COINS_NOT_SHOWN"), in one store write.
+    static void CreditFreeCoins(int coins);
+    /// Free coins credited whose dialog the player has not closed yet.
+    static int GetFreeCoinsNotShown();
 
     bool IsDialogShowing() const { return isDialogShowing_; }
     bool IsExitDialogShowing() const { return exitDialog_ != nullptr; }
@@ -113,6 +129,7 @@ public:
     eng::Text* fansText = nullptr;
     eng::SceneObject* energyDrinksPill = nullptr;
     eng::Button* freeCoinsButton = nullptr;
+    RewardedVideoManager* rewardedVideoManager = nullptr;
     eng::Text* freeCoinsText = nullptr;
     eng::SceneObject* dailyRewardsBadge = nullptr;
     eng::SceneObject* dailyTasksBadge = nullptr;
@@ -127,17 +144,43 @@ private:
     void ShowReviewQuestion();
     void ShowReviewStoreDialog();
     void ShowFeedbackDialog();
-    void CountCoinsUp(int from, int to);
+    /// The free coins' dialog (the amount credited already); closing it, any way, marks them
+    /// shown, counts them into the balance and then runs `then`.
+    void ShowFreeCoinsDialog(int coins, std::function<void()> then = {});
+    /// Coins and crystals paid already that a dialog still to be closed will count in: left out
+    /// of the shown balances until then.
+    long long CoinsNotShown() const;
+    long long CrystalsNotShown() const;
+    /// Counts the shown coins and crystals up from what they show to what is stored less what
+    /// is still held back.
+    void CountBalancesUp();
+    /// A balance on its pill, smaller when it is long.
+    static void ShowAmount(eng::Text* text, long long amount);
     /// A tap while the screen is leaving, or a screen the game lacks, does nothing.
     bool Ignore() const { return leaving_; }
+
+    /// One balance as its label shows it, and its count-up (shown < 0: none running).
+    struct CountUp {
+        long long showing = 0;
+        double shown = -1.0;
+        double target = 0.0;
+        double step = 0.0;
+        bool Running() const { return shown >= 0.0; }
+        void Start(long long from, long long to);
+        /// One frame of `seconds`; false once it has reached its target.
+        bool Advance(double seconds);
+    };
 
     bool isDialogShowing_ = false;
     eng::Dialog* exitDialog_ = nullptr;
     bool leaving_ = false;
-    /// Coins shown while a reward counts up (negative: the stored balance).
-    double shownCoins_ = -1.0;
-    double coinsTarget_ = 0.0;
-    double coinsStep_ = 0.0;
+    CountUp coinsUp_;
+    CountUp crystalsUp_;
+    /// The league may still show its season reward on this visit, so the shown balances hold it
+    /// back; false once there is no connection to show it with, or once it was closed.
+    bool leagueRewardMayShow_ = false;
+    /// Answers that come after the screen has gone (the connection, the league) find it expired.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 /// The main screen's hand-overs at the end of its animations.

@@ -45,8 +45,10 @@ struct ShellHooks {
     std::function<void()> setOnlineAppVersion;
     /// The player's online document: "coins" = the stored balance.
     std::function<void()> saveOnlineCoins;
-    /// Looks for a league reward to hand out (run when the main screen finds a connection).
-    std::function<void()> checkLeagueReward;
+    /// Looks for a league reward to show (run when the main screen finds a connection); the
+    /// reward was paid when its season was settled. `closed` runs once the player has closed its
+    /// dialog (never when there is none to show).
+    std::function<void(std::function<void()> closed)> checkLeagueReward;
 
     // --- settings screen -----------------------------------------------------------------------
     /// The player's online document: "username".

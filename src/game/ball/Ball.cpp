@@ -305,6 +305,43 @@ float Ball::GetPower(float targetX, float angle, float maxVelocity) const {
     return physics.GetPower(s, angle, maxVelocity);
 }
 
+std::optional<float> Ball::PredictFallX(eng::Vec2 position, eng::Vec2 velocity, Side kicker) const {
+    if (!prediction_) return std::nullopt;
+    // Mirrored so that the far end lies at +COURT_END_X whoever kicks.
+    const float toFar = kicker == Side::RIGHT ? -1.0f : 1.0f;
+    // The wall's face stands only a few units beyond the end for the ball's centre, so the steps
+    // seldom show the ball beyond it: the wall shows in the bounce, the only thing on the far
+    // half that turns a ball back toward the net.
+    const float ground = GroundY() + court::BALL_RADIUS;
+    const float atWall = court::SIDE_WALL_X - court::BALL_RADIUS;
+    // A ball that turns upward this low (court units above its resting height) bounced off the
+    // ground.
+    constexpr float LOW_BOUNCE = 60.0f;
+    std::optional<float> fall;
+    std::optional<TrajectoryPoint> previous;
+    auto decided = [&](const TrajectoryPoint& p) {
+        const float x = toFar * p.positon.x;
+        const float vx = toFar * p.velocity.x;
+        if (x > court::COURT_END_X) {
+            fall = x;
+        } else if (previous && x > 0.0f && toFar * previous->velocity.x > 0.0f && vx <= 0.0f) {
+            fall = atWall;
+        } else if (p.positon.y <= ground + GROUND_TOUCH_TOLERANCE) {
+            fall = x;
+        } else if (previous && previous->velocity.y < 0.0f && p.velocity.y > 0.0f &&
+                   p.positon.y < ground + LOW_BOUNCE) {
+            // Bounced off the ground within the step before it was seen there.
+            fall = x;
+        }
+        previous = p;
+        return fall.has_value();
+    };
+    const std::vector<TrajectoryPoint> flight = prediction_->GetTrajectoryPoints(
+        physics.GetGravityScale(), position, velocity, BallPredictionManager::ITERATION_COUNT, decided);
+    if (flight.empty()) return std::nullopt;
+    return toFar * fall.value_or(toFar * flight.back().positon.x);
+}
+
 std::optional<TrajectoryPoint> Ball::GetTargetPoint(float targetY) const {
     if (!prediction_ || !moveState) return std::nullopt;
     return prediction_->GetPositionByY(moveState->LastTouch, physics.GetGravityScale(), LocalPosition(),

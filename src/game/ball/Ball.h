@@ -94,6 +94,11 @@ public:
     std::optional<TrajectoryPoint> GetTargetPoint(float targetY) const;
     /// The predicted points of the current flight kept by the trajectory display.
     const std::vector<TrajectoryPoint>& GetTrajectoryPoints() const;
+    /// Where the point of a flight struck by `kicker` from `position` with `velocity` (world
+    /// units per second) is decided: the x of its first touch of the ground, or, for a ball that
+    /// passes the far end or turns back off the far wall before it comes down, a point beyond
+    /// that end. None when the prediction cannot be had.
+    std::optional<float> PredictFallX(eng::Vec2 position, eng::Vec2 velocity, Side kicker) const;
     /// The side that wins the point for a landing at the ball's current screen position.
     Side GetSideScore() const;
     /// Hides the ground mark, the trajectory display and the ball.

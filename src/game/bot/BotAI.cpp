@@ -26,8 +26,6 @@ constexpr int DEEP_POWER_STEPS = 20;
 constexpr int STRIKE_CONTACT_STEPS = 60;
 /// A deep ball comes down at least this far (a ball's width) inside the player's end.
 constexpr float DEEP_BALL_MARGIN = 2.0f * court::BALL_RADIUS;
-/// A ball that turns upward this low (court units above its resting height) bounced off the ground.
-constexpr float LOW_BOUNCE = 60.0f;
 
 int Draw100() {
     return eng::Rng().RangeInclusive(0, 99);
@@ -285,40 +283,10 @@ std::optional<TrajectoryPoint> BotAI::GetSimpleKickFailPoint() const {
 std::optional<float> BotAI::GetBallFallPosition(float power, eng::Vec2 position, float angle,
                                                 CharacterAction action) {
     if (!bot || !ball) return std::nullopt;
-    BallPredictionManager* prediction = ball->Prediction();
-    if (!prediction) return std::nullopt;
     // The same speed the kick itself will give the ball met at `position`, the bonus of a low
     // ground kick and the screen factor included.
     const float speed = bot->GetVelocityByPower(power, action, position.y) * ScreenVelocityFactor();
-    const eng::Vec2 velocity = ball->GetVectorVelocity(speed, angle, Side::RIGHT);
-    // Where the point is decided: the first touch of the ground, or the player's end for a flight
-    // that meets the end wall before it comes down, whatever the wall's bounce would make of it.
-    // The wall's face stands only a few units beyond the end for the ball's centre, so the steps
-    // seldom show the ball beyond it: the wall shows in the bounce, the only thing on the
-    // player's half that turns a ball back toward the net.
-    const float ground = ball->GroundY() + court::BALL_RADIUS;
-    const float atWall = court::BALL_RADIUS - court::SIDE_WALL_X;
-    std::optional<float> fall;
-    std::optional<TrajectoryPoint> previous;
-    auto decided = [&](const TrajectoryPoint& p) {
-        if (p.positon.x < -court::COURT_END_X) {
-            fall = p.positon.x;
-        } else if (previous && p.positon.x < 0.0f && previous->velocity.x < 0.0f && p.velocity.x >= 0.0f) {
-            fall = atWall;
-        } else if (p.positon.y <= ground + Ball::GROUND_TOUCH_TOLERANCE) {
-            fall = p.positon.x;
-        } else if (previous && previous->velocity.y < 0.0f && p.velocity.y > 0.0f &&
-                   p.positon.y < ground + LOW_BOUNCE) {
-            // Bounced off the ground within the step before it was seen there.
-            fall = p.positon.x;
-        }
-        previous = p;
-        return fall.has_value();
-    };
-    const std::vector<TrajectoryPoint> flight = prediction->GetTrajectoryPoints(
-        GravityScale(), position, velocity, BallPredictionManager::ITERATION_COUNT, decided);
-    if (flight.empty()) return std::nullopt;
-    return fall.value_or(flight.back().positon.x);
+    return ball->PredictFallX(position, ball->GetVectorVelocity(speed, angle, Side::RIGHT), Side::RIGHT);
 }
 
 float BotAI::GetDeepPower(CharacterAction action, eng::Vec2 position, float angle) {

@@ -73,6 +73,10 @@ inline constexpr const char* KEY_LEAGUE_BOTS_POINTS_UPDATE = "KEY_LEAGUE_BOTS_PO
 inline constexpr const char* KEY_LEAGUE_CURRENT_SEASON_DURATION = "KEY_LEAGUE_CURRENT_SEASON_DURATION";
 inline constexpr const char* KEY_LEAGUE_NEW_LOGIC = "KEY_LEAGUE_NEW_LOGIC";
 
+// Rewards paid at once whose dialog the player has not closed yet: coins (int) it still tells of.
+inline constexpr const char* KEY_MAIN_SCREEN_AD_COINS_NOT_SHOWN = "KEY_MAIN_SCREEN_AD_COINS_NOT_SHOWN";
+inline constexpr const char* KEY_DAILY_TASKS_LEVEL_BONUS_NOT_SHOWN = "KEY_DAILY_TASKS_LEVEL_BONUS_NOT_SHOWN";
+
 // Analytics and skins.
 inline constexpr const char* KEY_REWARDED_COMPLETED = "KEY_REWARDED_COMPLETED";
 inline constexpr const char* IS_FIRST_SETUP_SKINS_APPLIED = "IS_FIRST_SETUP_SKINS_APPLIED";

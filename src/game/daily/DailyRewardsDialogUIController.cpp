@@ -21,6 +21,7 @@
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Text.h"
@@ -301,6 +302,9 @@ int DailyRewardsDialogUIController::CollectDay(int multiplier) {
     const DailyReward reward = GetDayReward(index);
     const int amount = Times(reward.amount, multiplier);
     ProfileManager& profiles = ProfileManager::Instance();
+    // The day's reward and the calendar's step go together: a game closed in between neither
+    // pays the day twice nor moves on without paying it.
+    eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
     switch (reward.type) {
         case RewardType::CRYSTALS:
             profiles.ChangeCrystals(amount);

@@ -13,6 +13,8 @@
 #include "game/profile/ProfileManager.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "game/time/TimeUtils.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace sky {
 
@@ -203,12 +205,23 @@ DailyTaskReward DailyTasksManager::CollectDailyTaskReward(int taskId) {
     if (it == list.end() || it->isCollected || !it->IsCompleted()) return reward;
 
     const DailyTask task = *it;
+    // The collected mark, the reward and a new level's coins together: a game closed in between
+    // neither loses the reward nor pays it twice.
+    eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
     SetDailyTaskCompleted(taskId);
     if (!task.IsMainTask()) TryToAddProgressToDailyTask(DailyTaskType::COMPLETE_ALL_TASKS, 1);
     reward.collected = true;
     reward.rewardType = task.rewardType;
     reward.rewardAmount = task.rewardAmount;
     reward.levelBonus = PayDailyTaskReward(task.rewardType, task.rewardAmount);
+    if (reward.levelBonus > 0) {
+        // Owed with the levels, not offered by their dialog: closing it any way, or never
+        // seeing it, loses nothing.
+        ProfileManager::Instance().ChangeCoins(reward.levelBonus);
+        Mirror("coins");
+        PlayerPrefExtension::SetInt(keys::KEY_DAILY_TASKS_LEVEL_BONUS_NOT_SHOWN,
+                                    GetLevelBonusNotShown() + reward.levelBonus);
+    }
     return reward;
 }
 
@@ -240,10 +253,12 @@ int DailyTasksManager::PayDailyTaskReward(int rewardType, int amount) {
     return 0;
 }
 
-void DailyTasksManager::PayLevelBonus(int coins) {
-    if (coins <= 0) return;
-    ProfileManager::Instance().ChangeCoins(coins);
-    Mirror("coins");
+int DailyTasksManager::GetLevelBonusNotShown() {
+    return std::max(0, PlayerPrefExtension::GetInt(keys::KEY_DAILY_TASKS_LEVEL_BONUS_NOT_SHOWN, 0));
+}
+
+void DailyTasksManager::MarkLevelBonusShown() {
+    PlayerPrefExtension::DeleteKey(keys::KEY_DAILY_TASKS_LEVEL_BONUS_NOT_SHOWN);
 }
 
 }  // namespace sky

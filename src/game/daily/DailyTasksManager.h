@@ -6,7 +6,9 @@
 // - "KEY_DAILY_TASKS"            the set, {"list":[DailyTask, ...]} (DailyTask.h);
 // - "KEY_DAILY_TASKS_START_TIME" protected seconds since 1970 at which the current period began;
 // - "KEY_DAILY_TASKS_SHOW_BADGE" set when a task reaches its target, cleared by the screen;
-// - "KEY_DAILY_TASKS_WINS_ROW"   wins in a row, counted for WIN_MATCH_ROW.
+// - "KEY_DAILY_TASKS_WINS_ROW"   wins in a row, counted for WIN_MATCH_ROW;
+// - "KEY_DAILY_TASKS_LEVEL_BONUS_NOT_SHOWN" new-level coins paid whose dialog is still to be
+//   closed (the screen shows it again when the game was closed first).
 //
 // Periods ("dt_update_period_hours", 4 by default) are aligned to local midnight on the protected
 // clock: with 4 hours they start at 00:00, 04:00, 08:00, ... A clock moved back before the start
@@ -39,8 +41,8 @@ struct DailyTaskReward {
     bool collected = false;
     int rewardType = 0;
     int rewardAmount = 0;
-    /// Coins the experience award owes for the levels it reached; the caller shows the new-level
-    /// dialog and pays them when it is confirmed (PayLevelBonus).
+    /// Coins the experience award gave for the levels it reached, paid with the reward; the
+    /// caller shows the new-level dialog, whose closing marks them shown (MarkLevelBonusShown).
     int levelBonus = 0;
 };
 
@@ -109,15 +111,19 @@ public:
     // --- collecting ---------------------------------------------------------------------------
 
     /// The reward of a finished task: marks it collected (SetDailyTaskCompleted), reports
-    /// COMPLETE_ALL_TASKS 1 for tiers 1 to 4, and pays it (PayDailyTaskReward). Nothing happens to
-    /// a task that is not finished or already collected.
+    /// COMPLETE_ALL_TASKS 1 for tiers 1 to 4, and pays it (PayDailyTaskReward), with the coins of
+    /// any new level, all in one store write; the new levels' coins are also kept as still to be
+    /// shown ("KEY_DAILY_TASKS_LEVEL_BONUS_NOT_SHOWN"). Nothing happens to a task that is not
+    /// finished or already collected.
     DailyTaskReward CollectDailyTaskReward(int taskId);
     /// Pays a reward: coins, crystals, fans and energy drinks to the profile (each mirrored to
     /// the online record); experience through the experience award, whose level bonus is
     /// returned. Any other type logs "Unexpected Reward Type" and pays nothing.
     static int PayDailyTaskReward(int rewardType, int amount);
-    /// The new-level bonus once its dialog is confirmed: coins, mirrored online.
-    static void PayLevelBonus(int coins);
+    /// New-level coins paid whose dialog the player has not closed yet.
+    static int GetLevelBonusNotShown();
+    /// The new-level dialog was closed: its coins no longer wait to be shown.
+    static void MarkLevelBonusShown();
 
 private:
     DailyTasksManager() = default;

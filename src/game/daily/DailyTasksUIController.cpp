@@ -21,6 +21,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Tween.h"
@@ -62,6 +63,7 @@ void DailyTasksUIController::Start() {
     tasks.RemoveBadge();
     ShowTasks();
     StartCountdown();
+    if (const int bonus = DailyTasksManager::GetLevelBonusNotShown(); bonus > 0) ShowLevelBonusDialog(bonus);
 }
 
 void DailyTasksUIController::StartCountdown() {
@@ -134,18 +136,35 @@ void DailyTasksUIController::Collect(DailyTaskItemUiController& item) {
             balances->Refresh();
         }
     }
-    if (reward.levelBonus <= 0) return;
-    const int bonus = reward.levelBonus;
-    auto pay = [this, bonus] {
-        DailyTasksManager::PayLevelBonus(bonus);
-        if (balances) balances->Refresh();
+    if (reward.levelBonus > 0) ShowLevelBonusDialog(reward.levelBonus);
+}
+
+void DailyTasksUIController::ShowLevelBonusDialog(int bonus) {
+    dailyui::BalancesView* view = balances;
+    if (view) view->SetShown(RewardType::COINS, std::max(0LL, view->Shown(RewardType::COINS) - bonus));
+    eng::Dialog* dialog =
+        DialogHelper::ShowDialog(Localize("string_congratulations_title"),
+                                 Localize("string_dialog_new_level_message") + " " + std::to_string(bonus) +
+                                     " " + Localize("string_reward_coins"),
+                                 {}, {}, {}, {}, {}, {}, Localize("string_dialog_new_level_ok_button"));
+    // Seen as soon as the player closes it, before a scene change can cut the hide short.
+    auto closed = [this, view, bonus] {
+        DailyTasksManager::MarkLevelBonusShown();
+        if (!view) return;
+        const long long start = view->Shown(RewardType::COINS);
+        RewardAnimationManager::Animate(
+            gameObject(), RewardTypeInfo::rewardTypeSpritePath.at(RewardType::COINS),
+            gameObject().WorldPosition(), view->TargetWorld(RewardType::COINS), [view, start, bonus](int i) {
+                if (i == RewardAnimationManager::ICONS_COUNT - 1)
+                    view->Refresh();
+                else
+                    view->SetShown(RewardType::COINS, start + static_cast<long long>(bonus) / 5 * (i + 1));
+            });
     };
-    // Closing the dialog by a tap beside it pays too: the bonus is owed, not offered.
-    DialogHelper::ShowDialog(Localize("string_congratulations_title"),
-                             Localize("string_dialog_new_level_message") + " " + std::to_string(bonus) + " " +
-                                 Localize("string_reward_coins"),
-                             {}, {}, {}, {}, {}, {}, Localize("string_dialog_new_level_ok_button"), pay,
-                             false, {}, pay);
+    if (dialog)
+        dialog->onHide = std::move(closed);
+    else
+        closed();
 }
 
 void DailyTasksUIController::ZoomList() {

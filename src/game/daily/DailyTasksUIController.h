@@ -3,7 +3,10 @@
 // time to the next set, and the player's balances that collected rewards fly to.
 //
 // Opening it draws a new set when the period has passed (DailyTasksManager), clears the badge and
-// sends "screen_daily_tasks". The countdown runs by frame time; when it reaches 0 on an open
+// sends "screen_daily_tasks". A reward whose experience reaches a new level pays the level's coins
+// with it; the new-level dialog only tells of them, and they count into the shown coins when it
+// is closed. One the player never closed (the game was closed first) comes again at the next
+// opening, paying nothing more. The countdown runs by frame time; when it reaches 0 on an open
 // screen the screen checks the period again, as if it had just been opened.
 
 #include <string>
@@ -39,7 +42,8 @@ public:
     /// Reads the stored set and shows it: the main task on its card, the others by tier, the
     /// collected ones last.
     void ShowTasks();
-    /// Collects the item's reward, redraws, and shows the new-level dialog when it levelled up.
+    /// Collects the item's reward, redraws, and shows the new-level dialog when it levelled up
+    /// (the coins paid with the reward).
     void Collect(DailyTaskItemUiController& item);
     /// Back (button or device key): the main screen.
     void OnHardwareBackClick() override;
@@ -61,6 +65,9 @@ private:
     void StartCountdown();
     void ZoomList();
     void FlyReward(int rewardType, int amount, eng::SceneObject& from);
+    /// The new-level dialog for `bonus` coins paid already, which the shown coins leave out
+    /// until it is closed; closing it marks them shown and flies them in.
+    void ShowLevelBonusDialog(int bonus);
 
     /// Seconds; a double, so hours of frame steps add up to the clock.
     double timeToUpdate_ = 0.0;

@@ -22,6 +22,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Text.h"
@@ -184,8 +185,12 @@ void GlobalEnergyDialogUIController::onClickRestoreByCrystals() {
     if (profiles.GetCrystals() >= crystalsPrice_) {
         const int before =
             GlobalEnergyManager::Instance().GetCharacterGlobalEnergy(characterId_).currentEnergy;
-        GlobalEnergyManager::Instance().RestoreGlobalEnergyToMax(characterId_);
-        profiles.ChangeCrystals(-crystalsPrice_);
+        {
+            // The energy and its price together: a game closed in between gives neither away.
+            eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
+            GlobalEnergyManager::Instance().RestoreGlobalEnergyToMax(characterId_);
+            profiles.ChangeCrystals(-crystalsPrice_);
+        }
         Mirror("crystals");
         SetupDialogUI();
         Analytics::Instance().Event("restore_global_energy",
@@ -230,8 +235,11 @@ void GlobalEnergyDialogUIController::OnClickEnergyDrinks() {
     if (profiles.GetEnergyDrinks() > 0) {
         const int before =
             GlobalEnergyManager::Instance().GetCharacterGlobalEnergy(characterId_).currentEnergy;
-        GlobalEnergyManager::Instance().RestoreGlobalEnergyToMax(characterId_);
-        profiles.ChangeEnergyDrinks(-1);
+        {
+            eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
+            GlobalEnergyManager::Instance().RestoreGlobalEnergyToMax(characterId_);
+            profiles.ChangeEnergyDrinks(-1);
+        }
         Mirror("energy_drinks");
         SetupDialogUI();
         Analytics::Instance().Event("restore_global_energy",

@@ -21,7 +21,9 @@ public:
 
     void Update() override;
     /// What the label shows now.
-    std::string Compose() const;
+    std::string Compose() const { return Compose(prefix); }
+    /// The time left in the season running now, after `before` and a space when there is one.
+    static std::string Compose(const std::string& before);
 
 private:
     eng::Text* label_;

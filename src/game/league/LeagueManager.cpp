@@ -316,15 +316,29 @@ void LeagueManager::GetTableLeague(std::function<void(const Rows& players)> doNe
 
 void LeagueManager::CheckLeagueRewards(std::function<void(const LeagueRewards& rewards)> action) {
     CheckSeasonLeague([this, action](bool) {
-        auto entry = CurrentEntry();
-        if (!entry || !entry->rewards) return;
-        const LeagueRewards rewards = *entry->rewards;
-        if (rewards.coins <= 0 && rewards.crystals <= 0) return;
-        // Gone before it is handed out: whatever the action does, it cannot be offered twice.
-        entry->rewards.reset();
-        SaveProfileLeague(*entry);
-        if (action) action(rewards);
+        // Paid already: handing it out again shows it again and pays nothing, so it stays until
+        // the player has seen it.
+        const std::optional<LeagueRewards> rewards = GetLeagueRewardsNotSeen();
+        if (rewards && action) action(*rewards);
     });
+}
+
+std::optional<LeagueRewards> LeagueManager::GetLeagueRewardsNotSeen() const {
+    const auto entry = CurrentEntry();
+    if (!entry || !entry->rewards) return std::nullopt;
+    if (entry->rewards->coins <= 0 && entry->rewards->crystals <= 0) return std::nullopt;
+    return entry->rewards;
+}
+
+void LeagueManager::MarkLeagueRewardsSeen(const LeagueRewards& rewards) {
+    auto entry = CurrentEntry();
+    if (!entry || !entry->rewards) return;
+    const LeagueRewards& held = *entry->rewards;
+    if (held.seasonId != rewards.seasonId || held.leagueId != rewards.leagueId ||
+        held.position != rewards.position)
+        return;
+    entry->rewards.reset();
+    SaveProfileLeague(*entry);
 }
 
 Rows LeagueManager::SavedPlayers(const ProfileLeague& entry) const {

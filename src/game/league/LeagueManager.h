@@ -29,8 +29,9 @@
 // new league are worked out; the player joins a table of the new season; and only once the store
 // holds the player is the settled entry saved (which marks the season settled), its reward paid
 // and the finished season's bots dropped, in one store transaction. Then the new table is read
-// before anyone is shown it. The reward is paid when it is earned; the entry keeps it only so
-// that CheckLeagueRewards can show it once.
+// before anyone is shown it. The reward is paid when it is earned; the entry keeps it only as
+// the dialog still to be seen: CheckLeagueRewards hands it out until MarkLeagueRewardsSeen (the
+// player closed its dialog), so a dialog the player never saw comes again.
 //
 // Local store keys: "KEY_LEAGUE_NEW_LOGIC", "KEY_LEAGUE_CURRENT_SEASON_DURATION",
 // "KEY_LEAGUE_BOTS", "KEY_LEAGUE_BOTS_POINTS_UPDATE", "KEY_LEAGUE_PLAYERS" (StorageKeys.h).
@@ -120,9 +121,13 @@ public:
     /// Empty when the player has no entry.
     void GetTableLeague(std::function<void(const std::vector<ProfileLeague>& players)> doNext);
     /// The season check, then a reward with coins or crystals above 0 (already paid at the
-    /// season's end) is shown once: it is cleared from the entry (and saved) before
-    /// `action(rewards)` runs.
+    /// season's end) whose dialog has not been seen goes to `action(rewards)` to be shown.
     void CheckLeagueRewards(std::function<void(const LeagueRewards& rewards)> action);
+    /// The player has seen the dialog of `rewards`: the entry lets go of it (and is saved). A
+    /// reward of a later season that has taken its place stays.
+    void MarkLeagueRewardsSeen(const LeagueRewards& rewards);
+    /// The reward in the entry whose dialog is still to be seen, with coins or crystals above 0.
+    std::optional<LeagueRewards> GetLeagueRewardsNotSeen() const;
     /// Whether a season check (or the start-up join) is waiting for the store.
     bool IsCheckRunning() const;
 

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include <spdlog/spdlog.h>
-#include <nlohmann/json.hpp>
 
-#include "game/core/PlayerPrefExtension.h"
-#include "game/core/StorageKeys.h"
+#include "game/league/LeaderboardManager.h"
 #include "game/profile/ProfileManager.h"
 #include "game/progression/CharacterSkinManager.h"
 #include "platform/core/Engine.h"
@@ -29,23 +27,6 @@ int Draw(int lo, int hi) {
 /// The factor times `a` in single precision, truncated toward zero.
 int Scaled(float factor, int a) {
     return static_cast<int>(factor * static_cast<float>(a));
-}
-
-/// The names the leaderboard left in the store, in leaderboard order; empty when there are none
-/// or the record does not read as {"list": [names]}.
-std::vector<std::string> StoredLeaderboardNames() {
-    const std::string text = PlayerPrefExtension::GetString(keys::KEY_LEADERBOARD_NAMES);
-    if (text.empty()) return {};
-    const auto record = nlohmann::json::parse(text, nullptr, false);
-    std::vector<std::string> names;
-    if (record.is_discarded() || !record.is_object() || !record.contains("list") ||
-        !record["list"].is_array()) {
-        spdlog::warn("MatchmakingManager: the stored leaderboard names do not read as a list");
-        return names;
-    }
-    for (const auto& name : record["list"])
-        if (name.is_string()) names.push_back(name.get<std::string>());
-    return names;
 }
 
 }  // namespace
@@ -135,11 +116,8 @@ int MatchmakingManager::GetBotSkill(int total, int skillsCount, SkillType skillT
 }
 
 std::string MatchmakingManager::GetRandomLeaderboardName() {
-    const std::vector<std::string> names = StoredLeaderboardNames();
-    if (names.size() <= static_cast<std::size_t>(PROTECTED_TOP_NAMES))
-        return ProfileManager::GetRandomUserName();
-    return names[static_cast<std::size_t>(
-        eng::Rng().Range(PROTECTED_TOP_NAMES, static_cast<int>(names.size())))];
+    // The leaderboard keeps the names and knows how they are stored.
+    return LeaderboardManager::Instance().GetRandomLeaderboardName();
 }
 
 void MatchmakingManager::OnClickCancel() {

@@ -24,8 +24,6 @@ public:
     static constexpr const char* BOT_ID = "bot";
     static constexpr int MIN_TOTAL_BOT_SKILLS = 5;
     static constexpr int MAX_TOTAL_SKILLS = 500;
-    /// The top of the leaderboard is never borrowed: those players are known by name.
-    static constexpr int PROTECTED_TOP_NAMES = 20;
     static constexpr const char* GAMEPLAY_SCENE = "Gameplay";
     static constexpr const char* PRE_MATCH_SCENE = "PreMatch";
 
@@ -58,7 +56,8 @@ public:
     /// One skill drawn around total / skillsCount with the factors of its type; throws
     /// std::out_of_range naming "skillType" for a type outside the five.
     static int GetBotSkill(int total, int skillsCount, SkillType skillType);
-    /// A name from the stored leaderboard names beyond the top 20, else a random player name.
+    /// A name from the stored leaderboard names beyond the top 20, else a random player name
+    /// (LeaderboardManager::GetRandomLeaderboardName).
     static std::string GetRandomLeaderboardName();
 
     /// Back to the pre-match screen; nothing once the match is starting.

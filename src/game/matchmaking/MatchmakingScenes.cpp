@@ -134,14 +134,21 @@ PreMatchScreenUIController& BuildPreMatchScene(eng::Scene& scene) {
     // The league table.
     const Vec2 table{420.0f, 90.0f};
     Picture(scene, &canvas, "LeagueCard", table, "UI/Common/Panel", {760.0f, 540.0f}, CARD_BACK);
-    Label(scene, &canvas, "LeagueTitle", {table.x, table.y + 220.0f}, 44.0f, Localize("string_league"), GOLD);
+    screen.leagueTitle = &Label(scene, &canvas, "LeagueTitle", {table.x, table.y + 220.0f}, 44.0f,
+                                Localize("string_league"), GOLD);
+    screen.leagueIcon =
+        &Picture(scene, &canvas, "LeagueIcon", {table.x - 310.0f, table.y + 220.0f}, {}, {84.0f, 84.0f});
+    screen.leagueIcon->gameObject().SetActive(false);
     eng::SceneObject& league = Child(scene, &canvas, "LeagueTable", table);
     screen.seasonCountdown = &Label(scene, &league, "SeasonCountdown", {0.0f, 160.0f}, 28.0f, {}, TEXT_DIM);
     for (int i = 0; i < LEAGUE_ROWS; ++i) {
-        eng::Text& row =
-            Label(scene, &league, "Row", {-320.0f, 90.0f - 70.0f * static_cast<float>(i)}, 34.0f);
+        const float y = 90.0f - 70.0f * static_cast<float>(i);
+        eng::Text& row = Label(scene, &league, "Row", {-320.0f, y}, 34.0f);
         row.align = eng::Text::Align::Left;
         screen.leagueRows.push_back(&row);
+        eng::Text& points = Label(scene, &league, "Points", {320.0f, y}, 34.0f);
+        points.align = eng::Text::Align::Right;
+        screen.leaguePoints.push_back(&points);
     }
     screen.leagueView = &league;
     eng::SceneObject& noLeague = Child(scene, &canvas, "NoLeague", table);

@@ -15,6 +15,8 @@
 #include "game/time/InternetConnectionChecker.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Drawables.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Text.h"
@@ -23,8 +25,8 @@ namespace sky {
 
 namespace {
 
-PreMatchScreenUIController::LeagueSource& LeagueSourceSlot() {
-    static PreMatchScreenUIController::LeagueSource source;
+PreMatchLeagueSource& LeagueSourceSlot() {
+    static PreMatchLeagueSource source;
     return source;
 }
 
@@ -70,8 +72,22 @@ void PreMatchSceneTransitionHandler::OpenMatchMaking() {
 
 // --- the screen ------------------------------------------------------------------------------------
 
-void PreMatchScreenUIController::SetLeagueSource(LeagueSource source) {
+void PreMatchScreenUIController::SetLeagueSource(PreMatchLeagueSource source) {
     LeagueSourceSlot() = std::move(source);
+}
+
+std::vector<PreMatchLeagueRow> PreMatchScreenUIController::RowsAround(
+    const std::vector<PreMatchLeagueRow>& rows, std::size_t count) {
+    if (rows.size() <= count) return rows;
+    const auto player =
+        std::find_if(rows.begin(), rows.end(), [](const PreMatchLeagueRow& row) { return row.isPlayer; });
+    std::size_t first = 0;
+    if (player != rows.end()) {
+        const auto at = static_cast<std::size_t>(player - rows.begin());
+        first = std::min(at > count / 2 ? at - count / 2 : 0, rows.size() - count);
+    }
+    const auto begin = rows.begin() + static_cast<std::ptrdiff_t>(first);
+    return {begin, begin + static_cast<std::ptrdiff_t>(count)};
 }
 
 PreMatchScreenUIController::PreMatchScreenUIController(eng::SceneObject& owner) : eng::Component(owner) {}
@@ -94,12 +110,21 @@ void PreMatchScreenUIController::Start() {
 
     ScreenTransferData::Instance().lastOpenedScreen = LAST_OPENED_SCREEN;
 
-    ShowLeague(false);
-    if (connectionChecker)
-        connectionChecker->CheckInternetConnection([this](bool connected) { ShowLeague(connected); });
+    ShowLeague(nullptr);
+    if (!connectionChecker) return;
+    const std::weak_ptr<bool> alive = alive_;
+    connectionChecker->CheckInternetConnection([this, alive](bool connected) {
+        const auto& source = LeagueSourceSlot().table;
+        if (!alive.lock() || !connected || !source) return;
+        source([this, alive](const PreMatchLeagueTable& table) {
+            if (alive.lock()) ShowLeague(&table);
+        });
+    });
 }
 
 void PreMatchScreenUIController::Update() {
+    const auto& countdown = LeagueSourceSlot().seasonCountdown;
+    if (leagueShown_ && seasonCountdown && countdown) seasonCountdown->text = countdown();
     if (eng::Engine::Instance().InputState().BackPressed()) OnHardwareBackClick();
 }
 
@@ -110,24 +135,36 @@ void PreMatchScreenUIController::RefreshEnergy() {
         std::to_string(data.currentEnergy) + " / " + std::to_string(GlobalEnergyManager::MAX_GLOBAL_ENERGY);
 }
 
-void PreMatchScreenUIController::ShowLeague(bool connected) {
-    PreMatchLeagueTable table;
-    if (connected && LeagueSourceSlot()) table = LeagueSourceSlot()();
-    const bool show = connected && !table.rows.empty();
-    if (leagueView) leagueView->SetActive(show);
-    if (noLeagueView) noLeagueView->SetActive(!show);
-    if (seasonCountdown) seasonCountdown->text = show ? table.seasonCountdown : std::string();
-    for (std::size_t i = 0; i < leagueRows.size(); ++i) {
-        eng::Text* line = leagueRows[i];
-        if (!line) continue;
-        if (!show || i >= table.rows.size()) {
-            line->text.clear();
-            continue;
+void PreMatchScreenUIController::ShowLeague(const PreMatchLeagueTable* table) {
+    leagueShown_ = table && !table->rows.empty();
+    if (leagueView) leagueView->SetActive(leagueShown_);
+    if (noLeagueView) noLeagueView->SetActive(!leagueShown_);
+    if (leagueTitle)
+        leagueTitle->text = leagueShown_ && !table->leagueName.empty()
+                                ? table->leagueName
+                                : LocalizationManager::GetLocalizeString("string_league");
+    if (leagueIcon) {
+        const bool icon = leagueShown_ && !table->leagueIcon.empty();
+        if (icon) {
+            eng::Engine::Instance().Res().RegisterPicture(table->leagueIcon);
+            leagueIcon->picture = table->leagueIcon;
         }
-        const PreMatchLeagueRow& row = table.rows[i];
-        const std::string text =
-            std::to_string(row.place) + ". " + row.name + "   " + std::to_string(row.points);
-        line->text = row.isPlayer ? "<color=#FFCA00>" + text + "</color>" : text;
+        leagueIcon->gameObject().SetActive(icon);
+    }
+    const auto& countdown = LeagueSourceSlot().seasonCountdown;
+    if (seasonCountdown) seasonCountdown->text = leagueShown_ && countdown ? countdown() : std::string();
+    const std::vector<PreMatchLeagueRow> rows =
+        leagueShown_ ? RowsAround(table->rows, leagueRows.size()) : std::vector<PreMatchLeagueRow>{};
+    // The player's own line stands out in gold.
+    const auto show = [](eng::Text* label, const PreMatchLeagueRow* row, const std::string& text) {
+        if (!label) return;
+        label->text = !row ? std::string() : row->isPlayer ? "<color=#FFCA00>" + text + "</color>" : text;
+    };
+    for (std::size_t i = 0; i < leagueRows.size(); ++i) {
+        const PreMatchLeagueRow* row = i < rows.size() ? &rows[i] : nullptr;
+        show(leagueRows[i], row, row ? std::to_string(row->place) + ". " + row->name : std::string());
+        if (i < leaguePoints.size())
+            show(leaguePoints[i], row, row ? std::to_string(row->points) : std::string());
     }
 }
 

@@ -4,8 +4,9 @@
 // the matchmaking screen opens. Tapping the character opens the player screen, which returns
 // here.
 //
-// The league table comes from a source the league sets (SetLeagueSource); until one is set, or
-// while there is no connection, the screen says there is no league table to show.
+// The league table comes from a source the game's assembly sets from the league
+// (SetLeagueSource); until one is set, while there is no connection, or for a player without a
+// table, the screen says there is no league table to show.
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 
 namespace eng {
 class SceneObject;
+class Sprite;
 class Text;
 }  // namespace eng
 
@@ -33,11 +35,22 @@ struct PreMatchLeagueRow {
     bool isPlayer = false;
 };
 
-/// What the league shows on the pre-match screen: the time left in the season ("2d 4h") and the
-/// lines of the player's table around the player. No lines: nothing to show.
+/// The player's league table as the league hands it over: the league's name and badge picture
+/// and every row, best first (the screen shows the few around the player). No rows: nothing to
+/// show.
 struct PreMatchLeagueTable {
-    std::string seasonCountdown;
+    std::string leagueName;
+    std::string leagueIcon;
     std::vector<PreMatchLeagueRow> rows;
+};
+
+/// What the pre-match screen asks of the league.
+struct PreMatchLeagueSource {
+    /// Asks for the table; `answer` runs once it is known, at once or frames later.
+    std::function<void(std::function<void(const PreMatchLeagueTable&)> answer)> table;
+    /// The season's time left as it reads now ("Season ends in 2d 4h 1m"), asked every frame
+    /// while the table shows.
+    std::function<std::string()> seasonCountdown;
 };
 
 /// Closes the gates over the screen and then opens the matchmaking screen.
@@ -72,9 +85,12 @@ public:
     /// The screen counts as the main screen for the screen that comes back to it.
     static constexpr const char* LAST_OPENED_SCREEN = "Main";
 
-    using LeagueSource = std::function<PreMatchLeagueTable()>;
     /// Where the league table comes from; an empty source shows none.
-    static void SetLeagueSource(LeagueSource source);
+    static void SetLeagueSource(PreMatchLeagueSource source);
+    /// The `count` rows around the player's (at the top while the player is among the first,
+    /// at the bottom while among the last); the first `count` when the player has no row.
+    static std::vector<PreMatchLeagueRow> RowsAround(const std::vector<PreMatchLeagueRow>& rows,
+                                                     std::size_t count);
 
     explicit PreMatchScreenUIController(eng::SceneObject& owner);
     ~PreMatchScreenUIController() override;
@@ -86,8 +102,13 @@ public:
     eng::Text* energyText = nullptr;
     eng::Text* playerName = nullptr;
     eng::SceneObject* leagueView = nullptr;
+    /// The card's title: the league's name while its table shows.
+    eng::Text* leagueTitle = nullptr;
+    eng::Sprite* leagueIcon = nullptr;
     eng::Text* seasonCountdown = nullptr;
+    /// Per line: the place and name, and beside them the points.
     std::vector<eng::Text*> leagueRows;
+    std::vector<eng::Text*> leaguePoints;
     eng::SceneObject* noLeagueView = nullptr;
     InternetConnectionChecker* connectionChecker = nullptr;
     PreMatchSceneTransitionHandler* transition = nullptr;
@@ -103,9 +124,13 @@ public:
     void RefreshEnergy();
 
 private:
-    void ShowLeague(bool connected);
+    /// The no-league view, or the table when it has rows.
+    void ShowLeague(const PreMatchLeagueTable* table);
 
     std::unique_ptr<CharacterSkinManager> skins_;
+    bool leagueShown_ = false;
+    /// Answers of the league that come after the screen has gone find it expired.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace sky

@@ -10,6 +10,8 @@
 
 #include "game/core/Analytics.h"
 #include "game/profile/ProfileManager.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace sky {
 
@@ -171,6 +173,9 @@ bool CurrencyManager::CanAfford(const ShopItem& item) {
 }
 
 void CurrencyManager::GrantShopItem(const ShopItem& item) {
+    // The goods and their price together: a game closed in between neither gives them away nor
+    // takes the price for nothing.
+    eng::KeyValueStore::Transaction transaction(eng::Engine::Instance().Store());
     ProfileManager& profiles = ProfileManager::Instance();
     if (item.type == ShopItem::TYPE_COINS)
         profiles.ChangeCoins(item.amount);

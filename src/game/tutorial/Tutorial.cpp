@@ -3,16 +3,20 @@
 #include <spdlog/spdlog.h>
 
 #include "game/ball/Ball.h"
+#include "game/ball/BallPrediction.h"
 #include "game/bot/AICharacterControl.h"
 #include "game/character/Character.h"
 #include "game/character/UserIndicator.h"
 #include "game/control/BaseUserCharacterControl.h"
+#include "game/control/ButtonsCharacterControl.h"
 #include "game/control/CharacterControlType.h"
+#include "game/control/ControlUtils.h"
 #include "game/control/ControlsHint.h"
 #include "game/core/Analytics.h"
 #include "game/core/DialogHelper.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/PlayerPrefExtension.h"
+#include "game/court/CourtLayout.h"
 #include "game/profile/ProfileManager.h"
 #include "game/progression/CharacterSkinManager.h"
 #include "game/tutorial/CoachDialog.h"
@@ -356,6 +360,39 @@ void Tutorial::AimCoachServe(Stage id, float standX) {
         AICharacterControl::ServeTarget{standX + (centre.x - userCharacter->X()), StrikeHeight(id)};
 }
 
+// A scheme with fixed powers kicks at 10 whatever the ball: at the stopped ball of the kick stage
+// that is a 45 degree kick from the back of the court, which comes down beyond the coach's end
+// (further still for a stronger character), and the player may not walk to change the angle. The
+// stage teaches when and with what to strike, so the coach's ball is struck as softly as it needs
+// to stay in; a scheme that charges its power leaves the power to the player.
+std::optional<float> Tutorial::FixedPowerForStoppedBall(CharacterAction action) const {
+    if (!userControl || userControl->isPowerEnable || !userCharacter || !ball || !ball->Prediction())
+        return {};
+    if (action != CharacterAction::BASE_KICK && action != CharacterAction::BASE_JUMP_KICK) return {};
+    const std::vector<TrajectoryPoint> flight = ball->Prediction()->GetTrajectoryPoints(
+        ball->physics.GetGravityScale(), ball->LocalPosition(), ball->pausedVelocity);
+    const std::optional<TrajectoryPoint> contact = userCharacter->PredictKickContact(action, flight);
+    if (!contact) return {};
+    const float angle = ControlUtils::GetAngle(*userCharacter, action);
+    const float scale = ball->physics.ScaleFactorForVelocity();
+    const auto fallAt = [&](float power) {
+        const float speed = userCharacter->GetVelocityByPower(power, action, contact->positon.y) * scale;
+        return ball->PredictFallX(contact->positon, ball->GetVectorVelocity(speed, angle, Side::LEFT),
+                                  Side::LEFT);
+    };
+    const float own = ButtonsCharacterControl::BASE_KICK_MAX_POWER;
+    const auto inside = [](float x, float margin) { return x > 0.0f && x <= court::COURT_END_X - margin; };
+    if (const auto fall = fallAt(own); !fall || inside(*fall, 0.0f)) return {};
+    std::optional<float> justInside;
+    for (float power = own - FIXED_POWER_STEP; power > 0.0f; power -= FIXED_POWER_STEP) {
+        const std::optional<float> fall = fallAt(power);
+        if (!fall) return {};
+        if (inside(*fall, 2.0f * court::BALL_RADIUS)) return power;
+        if (!justInside && inside(*fall, 0.0f)) justInside = power;
+    }
+    return justInside;
+}
+
 void Tutorial::OnBallScoring(Side side) {
     TutorialStage* stage = CurrentStage();
     if (stage && stage->Status == StageStatus::IN_PROGRESS && scoringSide == Side::UNKNOWN)
@@ -373,6 +410,19 @@ void Tutorial::OnPlayerAction(CharacterAction action) {
         StopHint();
         TutorialStage* stage = CurrentStage();
         if (stage && stage->Help && IsStrike(action) && IsFrozenStage(stage->Id)) {
+            // Asked before the ball flies on: the fit starts from where it stopped.
+            if (const std::optional<float> power = FixedPowerForStoppedBall(action)) {
+                // The order reaches the character right after this notification; its kick takes
+                // the softer power from the next frame on, long before its window opens.
+                eng::Sched().After(this, 0.0f, [this, action, fitted = *power] {
+                    if (!userCharacter || !userCharacter->kickData ||
+                        userCharacter->kickData->Action != action)
+                        return;
+                    KickData refined = *userCharacter->kickData;
+                    refined.Power = fitted;
+                    userCharacter->UpdateKickData(refined);
+                });
+            }
             ball->UpdateState(Ball::State::RESUME);
             if (stage->Id == Stage::STAGE_BLOCK && coach) coach->UpdateState(Character::State::RESUME);
         }

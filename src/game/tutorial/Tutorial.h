@@ -57,6 +57,8 @@ public:
     static constexpr float KICK_STRIKE_LEAD = 0.1f;
     static constexpr float JUMP_KICK_STRIKE_HEIGHT_ABOVE_JUMP = 400.0f;
     static constexpr float JUMP_KICK_STRIKE_LEAD = 0.15f;
+    /// Steps in which a fixed-power strike at the stopped ball is softened.
+    static constexpr float FIXED_POWER_STEP = 0.25f;
     static constexpr const char* KEY_IS_TUTORIAL_COMPLETED = "KEY_IS_TUTORIAL_COMPLETED";
     static constexpr const char* MAIN_SCENE = "Main";
     static constexpr const char* SWIPE_CONTROL_TAG = "SwipeCharacterControl";
@@ -118,6 +120,11 @@ private:
     float StrikeLead(TutorialStage::Stage id) const;
     /// Aims the coach's prepared serve of the kick or jump-kick stage at a player standing at `standX`.
     void AimCoachServe(TutorialStage::Stage id, float standX);
+    /// The power a strike of `action` ordered now at the stopped ball gets from a scheme with fixed
+    /// powers: the strongest up to the scheme's own that brings the ball down inside the coach's
+    /// half (a ball's width inside its end when it can). None when the scheme charges its own
+    /// power, the fixed one lands inside already, or the flight cannot be predicted.
+    std::optional<float> FixedPowerForStoppedBall(CharacterAction action) const;
     void ResetStage();
     void SendStageEvent(const TutorialStage& stage, bool isSkip);
     void ShowCoachText(const std::string& key);

@@ -44,16 +44,18 @@ eng::SceneObject& Canvas(eng::Scene& scene, const char* name, const char* layer)
 }
 
 CoachDialog& BuildCoachDialog(eng::Scene& scene, eng::SceneObject& canvas) {
-    eng::SceneObject& root = Child(scene, &canvas, "CoachDialog", {60.0f, 380.0f});
+    // High and flat enough that the coach's ball, stopped for the jump kick (the highest stop),
+    // stays clear below it.
+    eng::SceneObject& root = Child(scene, &canvas, "CoachDialog", {60.0f, 425.0f});
     auto& dialog = root.AddComponent<CoachDialog>();
-    Picture(scene, &root, "Bubble", {60.0f, 0.0f}, "UI/Common/Panel", {1180.0f, 230.0f},
+    Picture(scene, &root, "Bubble", {60.0f, 0.0f}, "UI/Common/Panel", {1180.0f, 180.0f},
             Color::Hex(0xFFFFFF, 0.94f));
     dialog.image =
-        &Picture(scene, &root, "Coach", {-600.0f, -10.0f}, CoachDialog::IC_COACH_1, {230.0f, 230.0f});
-    dialog.title = &Label(scene, &root, "Step", {-470.0f, 72.0f}, 34.0f, {}, Color::Hex(0x3D8BFF));
+        &Picture(scene, &root, "Coach", {-600.0f, -10.0f}, CoachDialog::IC_COACH_1, {200.0f, 200.0f});
+    dialog.title = &Label(scene, &root, "Step", {-470.0f, 55.0f}, 34.0f, {}, Color::Hex(0x3D8BFF));
     dialog.title->align = eng::Text::Align::Left;
     dialog.title->shadow = false;
-    dialog.message = &Label(scene, &root, "Message", {-470.0f, -10.0f}, 40.0f, {}, Color::Hex(0x1B2436));
+    dialog.message = &Label(scene, &root, "Message", {-470.0f, -20.0f}, 40.0f, {}, Color::Hex(0x1B2436));
     dialog.message->align = eng::Text::Align::Left;
     dialog.message->shadow = false;
     dialog.message->bold = false;

@@ -50,6 +50,7 @@ bool Dialog::Hide(std::function<void()> then) {
     if (state_ == State::Hiding || state_ == State::Hidden) return false;
     state_ = State::Hiding;
     then_ = std::move(then);
+    if (onHide) onHide();
     if (auto* animator = gameObject().GetComponent<Animator>();
         animator && animator->HasParameter(HIDE_TRIGGER))
         animator->SetTrigger(HIDE_TRIGGER);

@@ -8,7 +8,8 @@
 //
 // Show() fades the dialog in and pops the panel up. Hide(action) raises the trigger "Hide" on
 // the dialog's Animator when it has one (for any state machine that dresses the dialog), fades
-// out and shrinks the panel, then destroys the dialog object and runs `onHidden` and the action.
+// out and shrinks the panel, then destroys the dialog object and runs `onHidden` and the action
+// (`onHide` runs as the hide begins).
 // Buttons wired with BindButton, and the outside click, all hide first and then run their
 // action; while the dialog hides further taps do nothing, so every action runs at most once.
 // The animations run in real time: dialogs work while the game time is frozen.
@@ -40,6 +41,9 @@ public:
     bool hideOnOutsideClick = true;
     /// Runs after an outside click has hidden the dialog.
     std::function<void()> outsideClickAction;
+    /// Runs once, the moment the dialog starts to hide, however it was asked to (a button, an
+    /// outside tap, Hide): for what must be kept even if the scene goes before the hide ends.
+    std::function<void()> onHide;
     /// Runs whenever the dialog has hidden, before the action that hid it.
     std::function<void()> onHidden;
 
