@@ -187,10 +187,10 @@ tap BtnPlay
 wait 0.6
 screenshot energy_empty.png
 tap BtnRestoreByAd
-wait 0.5
-screenshot energy_no_video.png
-tap OkButton
-wait 0.5
+wait 6
+tap BtnCloseAd
+wait 1
+screenshot energy_after_video.png
 tap BtnEnergyDrinks
 wait 0.5
 screenshot energy_full.png

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "game/ads/RewardedVideoManager.h"
 #include "game/app/ScreenPictures.h"
 #include "game/app/ShellHooks.h"
 #include "game/app/ShellScenes.h"
@@ -18,6 +19,7 @@
 #include "game/core/SortingLayers.h"
 #include "game/daily/DailyScenes.h"
 #include "game/daily/DailyTasksManager.h"
+#include "game/daily/RewardedVideoHook.h"
 #include "game/league/DBManagerDocuments.h"
 #include "game/league/LeaderboardManager.h"
 #include "game/league/LeaderboardSample.h"
@@ -108,6 +110,22 @@ void Connect(Hook& hook, Fn&& fn) {
 /// league (see ShellHooks), and the systems that hear of a finished match.
 void ConnectShell(const GameOptions& options) {
     ShellHooks& hooks = ShellHooks::Instance();
+    // The daily rewards' 2X and the energy dialog's video: the screen under the dialog shows it
+    // with its own rewarded-video manager, or with one put on the screen for it.
+    if (!RewardedVideoHook::IsSet()) {
+        RewardedVideoHook::Set([](const std::string& from, RewardedVideoHook::Completed completed,
+                                  RewardedVideoHook::Failed failed) {
+            if (!RewardedVideoManager::IsRewardedEnabled()) {
+                failed("");
+                return;
+            }
+            eng::Scene& scene = eng::Engine::Instance().Scenes().Active();
+            auto* videos = scene.Root().GetComponentInChildren<RewardedVideoManager>();
+            if (!videos) videos = &scene.CreateObject("RewardedVideos").AddComponent<RewardedVideoManager>();
+            spdlog::info("Rewarded video for {}", from);
+            videos->ShowRewardedVideo(std::move(completed), std::move(failed));
+        });
+    }
     // The online-services object starts the services, signs in and then the remote settings.
     Connect(hooks.startOnlineServices, [] { OnlineServicesManager::Instance(); });
     Connect(hooks.isServicesReady, [] { return OnlineServicesManager::Instance().IsServicesReady(); });
