@@ -83,6 +83,8 @@ struct Options {
     int sampleLeaderboard = 0;
     /// --from-notification: the id of the reminder the game was opened from (0: none).
     int fromNotification = 0;
+    bool showFps = false;
+    std::string frameReport;
     /// --start-time, read: milliseconds since 1970-01-01 UTC.
     std::optional<std::int64_t> startMillis;
 };
@@ -208,6 +210,14 @@ std::int64_t StartMillis(const Options& o) {
 }
 
 #if SKYRALLY_WITH_SDL
+/// The window options every window run shares.
+sky::sdl::WindowOptions WindowOptionsFor(const Options& o) {
+    sky::sdl::WindowOptions w;
+    w.showFps = o.showFps;
+    w.frameReport = o.frameReport;
+    return w;
+}
+
 int ReportWindow(const sky::sdl::WindowResult& result) {
     if (result.noDisplay) {
         std::fprintf(stderr,
@@ -260,7 +270,7 @@ int ReplayInWindow(const Options& o) {
     sky::RegisterGame();
     if (!sky::StartGame(sky::headless::PrepareReplay(*setup, GameOptionsFrom(o)))) return 2;
     sky::headless::MatchDriver driver(*data);
-    sky::sdl::WindowOptions w;
+    sky::sdl::WindowOptions w = WindowOptionsFor(o);
     w.title = "Skyrally - replay " + o.replay;
     w.exact16by9 = true;
     w.beforeFrame = [&] { driver.BeforeFrame(); };
@@ -287,7 +297,7 @@ int RunInWindow(const Options& o) {
     UseDesktopServices(g);
     if (!sky::StartGame(g)) return 2;
 
-    sky::sdl::WindowOptions w;
+    sky::sdl::WindowOptions w = WindowOptionsFor(o);
     // The line on standard error is easy to miss behind a window.
     const bool unsaved = !sky::StoreSaveWarning().empty();
     // The main screen's exit dialog asks the engine to close the game; a screen without a way
@@ -408,6 +418,9 @@ int main(int argc, char** argv) {
         "Where the device clock starts, ISO 8601 UTC (default for headless runs: 2026-06-10T12:00:00Z)");
     app.add_flag("--offline", o.offline,
                  "Start with the online services and the world-time service unreachable");
+    app.add_flag("--show-fps", o.showFps, "Window: show the frame rate and the work per frame");
+    app.add_option("--frame-report", o.frameReport,
+                   "Window: write the frame times (count, median, p99, worst) as JSON to this file on exit");
     app.add_option("--language", o.language,
                    "Language of the texts (en, de, ...); default: the desktop's (LC_ALL, LC_MESSAGES, LANG)");
     app.set_version_flag("--version", std::string("skyrally ") + sky::Version());

@@ -4,12 +4,16 @@
 #include <SDL_image.h>
 #include <spdlog/spdlog.h>
 
+#include <fmt/format.h>
+
 #include <memory>
 
 #include "frontend/sdl/FrameClock.h"
+#include "frontend/sdl/FrameStats.h"
 #include "frontend/sdl/SceneRenderer.h"
 #include "frontend/sdl/SdlAudio.h"
 #include "frontend/sdl/SdlDevices.h"
+#include "frontend/sdl/WindowOverlay.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Haptics.h"
@@ -83,10 +87,29 @@ WindowResult RunWindow(const WindowOptions& options) {
         SDL_StartTextInput();
 
         const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const auto seconds = [frequency](Uint64 ticks) {
+            return static_cast<double>(ticks) / static_cast<double>(frequency);
+        };
         Uint64 last = SDL_GetPerformanceCounter();
         FrameClock clock;
+        FrameStats stats;
+        WindowOverlay overlay;
+        Uint64 frameStart = 0, counterShown = 0;
+        double lastWork = 0.0;
+        bool lastDrew = false;
         bool running = true;
         while (running) {
+            const Uint64 start = SDL_GetPerformanceCounter();
+            if (frameStart != 0) stats.Add(seconds(start - frameStart), lastWork, lastDrew);
+            frameStart = start;
+            if (options.showFps && seconds(start - counterShown) >= 0.5) {
+                counterShown = start;
+                const FrameSummary recent = stats.Recent(60);
+                overlay.SetCounter(recent.frames == 0 ? "..."
+                                                      : fmt::format("{:.0f} fps   work {:.1f} ms", recent.fps,
+                                                                    recent.work.median));
+            }
+
             int ww = 1, wh = 1, dw = 1, dh = 1;
             SDL_GetWindowSize(session.window, &ww, &wh);
             SDL_GetRendererOutputSize(session.renderer, &dw, &dh);
@@ -108,7 +131,7 @@ WindowResult RunWindow(const WindowOptions& options) {
             }
 
             const Uint64 now = SDL_GetPerformanceCounter();
-            const int steps = clock.Advance(static_cast<double>(now - last) / static_cast<double>(frequency));
+            const int steps = clock.Advance(seconds(now - last));
             last = now;
             for (int i = 0; i < steps && running; ++i) {
                 if (options.beforeFrame) options.beforeFrame();
@@ -117,9 +140,17 @@ WindowResult RunWindow(const WindowOptions& options) {
             }
 
             renderer.Draw(eng::Engine::Instance(), viewport, shake->Offset(SDL_GetTicks64()));
+            overlay.Draw(renderer, eng::Engine::Instance(), viewport);
             SDL_RenderPresent(session.renderer);
+            lastDrew = true;
+            lastWork = seconds(SDL_GetPerformanceCounter() - start);
             if (options.quit && options.quit()) running = false;
             if (!vsynced && steps == 0) SDL_Delay(1);
+        }
+        if (!options.frameReport.empty()) {
+            const FrameSummary summary = stats.Summary();
+            if (FrameStats::WriteReport(options.frameReport, summary, info.name, vsynced ? "vsync" : "none"))
+                spdlog::info("window: frame report written to {}", options.frameReport);
         }
         SDL_StopTextInput();
     }
