@@ -33,7 +33,7 @@ float Hash01(std::uint32_t i, std::uint32_t salt = 0) {
 
 // --- sky ---------------------------------------------------------------------------------------
 
-void DrawFloodlight(Painter& p, Vec2 base, float height, float side, double time) {
+void DrawFloodlight(Painter& p, Vec2 base, float height, float side) {
     // A lattice mast behind the stands with a bank of lamps leaning towards the court.
     const Color steel = Color::Hex(0x1B2138);
     const Vec2 top = base + Vec2{0, height};
@@ -50,11 +50,10 @@ void DrawFloodlight(Painter& p, Vec2 base, float height, float side, double time
     p.Rotate(side * -12.0f);
     const Rect bank{-0.7f, -0.32f, 1.4f, 0.64f};
     p.FillRoundRect(bank, 0.06f, Color::Hex(0x262D48));
-    const float flicker = 0.97f + 0.03f * static_cast<float>(std::sin(time * 13.0 + side));
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c) {
             const Vec2 lamp{-0.52f + 0.346f * static_cast<float>(c), -0.14f + 0.28f * static_cast<float>(r)};
-            p.FillSoftCircle(lamp, 0.34f, Color::Hex(0xFFF4D0, 0.32f * flicker), Color::Hex(0xFFF4D0, 0));
+            p.FillSoftCircle(lamp, 0.34f, Color::Hex(0xFFF4D0, 0.32f), Color::Hex(0xFFF4D0, 0));
             p.FillCircle(lamp, 0.1f, Color::Hex(0xFFFBEA));
         }
     p.Restore();
@@ -65,9 +64,9 @@ void DrawSky(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     // The sky fills the whole view whatever the sprite size; the gradient is laid out in world
     // units around the object, so a taller screen shows more of the night above.
-    const Rect& vp = ctx.viewportPixels;
+    const Rect& vp = ctx.ViewportPixels();
     const Vec2 origin = ctx.object ? ctx.object->WorldPosition() : Vec2{};
-    const eng::Affine space = ctx.world * eng::Affine::Translation(origin);
+    const eng::Affine space = ctx.World() * eng::Affine::Translation(origin);
     const eng::Affine inv = space.Inverse();
     const Vec2 w0 = inv.Apply({vp.x, vp.y + vp.h}), w1 = inv.Apply({vp.x + vp.w, vp.y});
     p.SetTransform(space);
@@ -102,8 +101,8 @@ void DrawSky(const ArtContext& ctx) {
     for (std::uint32_t i = 0; i < 60; ++i) {
         const Vec2 s{-10.0f + 20.0f * Hash01(i, 1), 4.6f + 3.0f * Hash01(i, 2)};
         if (s.y > top || s.x < left || s.x > right) continue;
-        const float twinkle =
-            0.5f + 0.5f * static_cast<float>(std::sin(ctx.realTime * (1.0 + Hash01(i, 3) * 2.0) + i));
+        // Each star keeps its own brightness: a sky that never changes is drawn once.
+        const float twinkle = 0.5f + 0.5f * static_cast<float>(std::sin(6.2831 * Hash01(i, 3) + i));
         const float size = 0.012f + 0.018f * Hash01(i, 4);
         p.FillSoftCircle(s, size * 3, Color::Hex(0xFFFFFF, 0.15f + 0.5f * twinkle * Hash01(i, 5)),
                          Color::Hex(0xFFFFFF, 0));
@@ -119,8 +118,8 @@ void DrawSky(const ArtContext& ctx) {
                 p.FillRect({x + 0.04f + 0.05f * static_cast<float>(w), 1.35f + h * 0.6f, 0.025f, 0.035f},
                            Color::Hex(0xFFD98A, 0.8f));
     }
-    DrawFloodlight(p, {-8.3f, 3.9f}, 2.2f, -1, ctx.realTime);
-    DrawFloodlight(p, {8.3f, 3.9f}, 2.2f, 1, ctx.realTime);
+    DrawFloodlight(p, {-8.3f, 3.9f}, 2.2f, -1);
+    DrawFloodlight(p, {8.3f, 3.9f}, 2.2f, 1);
 }
 
 // --- stands ------------------------------------------------------------------------------------
@@ -187,7 +186,8 @@ const CrowdBlock& Seats(const Rect& block, float spacing, float dim, std::uint32
 }
 
 /// Rows of spectators filling a block of seats; `dim` sinks the far tiers into the evening.
-void DrawCrowd(Painter& p, Rect block, float spacing, float dim, double time, std::uint32_t salt) {
+/// `loop` is the ambient loop's angle (0..2 pi): every fan bobs once per loop, each in its own phase.
+void DrawCrowd(Painter& p, Rect block, float spacing, float dim, float loop, std::uint32_t salt) {
     const float rowH = spacing * 1.45f;
     const CrowdBlock& seats = Seats(block, spacing, dim, salt);
     const Color haze = Color::Hex(0x1C1F45);
@@ -205,11 +205,11 @@ void DrawCrowd(Painter& p, Rect block, float spacing, float dim, double time, st
             p.FillRect({block.x, rowY + rowH * 0.28f, block.w, rowH * 0.05f}, edge);
         }
         const float bob =
-            spacing * 0.09f * std::max(0.0f, static_cast<float>(std::sin(time * f.speed + f.phase)));
+            spacing * 0.09f * (0.6f + 0.1f * f.speed) * std::max(0.0f, std::sin(loop + f.phase));
         const float base = rowY + rowH * 0.05f + bob;
         const float w = f.bodyW, hh = rowH * 0.55f;
         if (f.armsUp) {
-            const float wave = static_cast<float>(std::sin(time * 5.0 + f.phase)) * 0.25f;
+            const float wave = std::sin(2.0f * loop + f.phase) * 0.25f;
             const float arm = spacing * 0.05f;
             const Vec2 l0{f.x - w * 0.7f, base + rowH * 0.45f},
                 l1{f.x - w * (1.0f + wave), base + rowH * 0.95f};
@@ -265,9 +265,12 @@ void DrawStands(const ArtContext& ctx) {
     // Laid out in world units: at the reference layout the sprite rectangle's bottom edge (just
     // above the ground) sits at kStandsBottom, so the stands follow it when the court adapts to
     // the screen's shape, and a taller screen shows more of the top stand.
-    const Vec2 bottomCentre = ctx.world.Inverse().Apply(ctx.picture.Apply({0.5f, 0.0f}));
-    p.SetTransform(ctx.world * eng::Affine::Translation({bottomCentre.x, bottomCentre.y - kStandsBottom}));
-    const double t = ctx.time;
+    const eng::Affine& world = ctx.World();
+    const Vec2 bottomCentre = world.Inverse().Apply(ctx.picture.Apply({0.5f, 0.0f}));
+    p.SetTransform(world * eng::Affine::Translation({bottomCentre.x, bottomCentre.y - kStandsBottom}));
+    // The crowd moves with the arena's ambient loop: a few finished pictures of the stands cover
+    // every frame, instead of thousands of shapes drawn anew each time.
+    const float t = ctx.AmbientPhase() * 6.2831853f;
 
     // Roof and back wall of the upper stands.
     for (float side : {-1.0f, 1.0f}) {
@@ -311,9 +314,8 @@ void DrawStands(const ArtContext& ctx) {
     // The barrier between crowd and court with its glowing advertising boards.
     p.FillRectGradient({-10.5f, -3.3f, 21.0f, 1.82f}, Color::Hex(0x12142A), Color::Hex(0x2C3160));
     p.FillRect({-10.5f, -1.5f, 21.0f, 0.06f}, Color::Hex(0xA0AAE8, 0.5f));
-    const float scroll = static_cast<float>(std::fmod(ctx.realTime * 0.6, 2.4));
     for (int i = -6; i < 6; ++i) {
-        const float x = static_cast<float>(i) * 2.4f - scroll + 1.2f;
+        const float x = static_cast<float>(i) * 2.4f + 1.2f;
         const Rect board{x, -2.35f, 2.3f, 0.6f};
         // The boards glow, but a notch below the players so the court reads first.
         const Color bg = Shade(bannerBg[static_cast<std::size_t>((i + 12) % 6)], -0.22f);
@@ -385,16 +387,15 @@ void DrawNet(const ArtContext& ctx) {
     const float w = ctx.size.x, h = ctx.size.y;
     // Bulge away from the side that hit it, easing out and wobbling once.
     float bulge = 0;
-    if (ctx.object)
-        if (const auto* anim = ctx.object->GetComponent<eng::Animator>()) {
-            const std::string& s = anim->CurrentState();
-            const float dir = s == "LeftHit" ? 1.0f : s == "RightHit" ? -1.0f : 0.0f;
-            if (dir != 0) {
-                const float t = eng::Clamp(anim->NormalizedTime(), 0.0f, 1.0f);
-                const float ease = (1 - t) * (1 - t);
-                bulge = dir * ease * std::cos(t * 7.0f) * std::max(18.0f, w * 0.9f);
-            }
+    if (const auto* anim = ctx.Anim()) {
+        const std::string& s = anim->CurrentState();
+        const float dir = s == "LeftHit" ? 1.0f : s == "RightHit" ? -1.0f : 0.0f;
+        if (dir != 0) {
+            const float t = eng::Clamp(ctx.AnimTime(), 0.0f, 1.0f);
+            const float ease = (1 - t) * (1 - t);
+            bulge = dir * ease * std::cos(t * 7.0f) * std::max(18.0f, w * 0.9f);
         }
+    }
     const float cx = 0.5f * w;
     const float postR = std::max(3.5f, w * 0.14f);
     const float meshW = std::max(8.0f, w * 0.5f);

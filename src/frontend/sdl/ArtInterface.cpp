@@ -107,7 +107,7 @@ void DrawEnergyBarFill(const ArtContext& ctx) {
     else if (f < 0.5f)
         c = Mix(Color::Hex(0xFF9500), Color::Hex(0x4CD964), (f - 0.25f) / 0.25f);
     float pulse = 1.0f;
-    if (f < 0.25f) pulse = 0.8f + 0.2f * static_cast<float>(std::sin(ctx.realTime * 10.0));
+    if (f < 0.25f) pulse = 0.8f + 0.2f * std::sin(ctx.Loop(0.64, 12) * 6.2831853f);
     DrawBar(p, ctx.size.x, ctx.size.y, f, Shade(c, -0.2f).Scaled(pulse), Shade(c, 0.25f));
 }
 
@@ -132,11 +132,13 @@ void DrawRibbon(const ArtContext& ctx, Color dark, Color light, Color edge, bool
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y;
     const float tail = std::min(w * 0.1f, h * 0.6f);
+    // The rays turn and the confetti falls in a loop whose frames come round again.
+    const float loop = glory ? ctx.Loop(1.8, 36) : 0.0f;
     if (glory) {
         // Light rays turning slowly behind the banner.
         p.Save();
         p.Translate({0.5f * w, 0.5f * h});
-        const float spin = static_cast<float>(std::fmod(ctx.realTime * 12.0, 360.0));
+        const float spin = loop * 30.0f;  // the rays repeat every 30 degrees
         for (int i = 0; i < 12; ++i) {
             const float a = (spin + 30.0f * static_cast<float>(i)) * eng::kDegToRad;
             const float len = 0.55f * w;
@@ -195,11 +197,11 @@ void DrawRibbon(const ArtContext& ctx, Color dark, Color light, Color edge, bool
         for (int i = 0; i < 18; ++i) {
             const float fx = std::fmod(0.137f * static_cast<float>(i * 7 + 3), 1.0f);
             const float fall =
-                static_cast<float>(std::fmod(ctx.realTime * (0.25 + 0.05 * (i % 4)) + 0.11 * i, 1.0));
+                std::fmod(loop * static_cast<float>(1 + i % 2) + 0.11f * static_cast<float>(i), 1.0f);
             const Vec2 c{w * fx, h * (1.25f - 1.4f * fall)};
             p.Save();
             p.Translate(c);
-            p.Rotate(static_cast<float>(ctx.realTime * 200.0) + 40.0f * static_cast<float>(i));
+            p.Rotate(loop * 360.0f + 40.0f * static_cast<float>(i));
             p.FillRect({-h * 0.04f, -h * 0.02f, h * 0.08f, h * 0.04f}, confetti[i % 5]);
             p.Restore();
         }
@@ -239,11 +241,12 @@ void DrawMatchIsOver(const ArtContext& ctx) {
 void DrawCountdown(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace());
-    const float pulse = 1.0f + 0.03f * static_cast<float>(std::sin(ctx.realTime * 8.0));
+    const float loop = ctx.Loop(1.2, 24);
+    const float pulse = 1.0f + 0.03f * std::sin(loop * 2.0f * 6.2831853f);
     p.Scale({pulse, pulse});
     p.FillSoftCircle({0, 0}, 50, Color::Hex(0xFFB020, 0.55f), Color::Hex(0xFFB020, 0));
     // A slow sunburst behind the badge.
-    const float spin = static_cast<float>(std::fmod(ctx.realTime * 30.0, 360.0));
+    const float spin = loop * 36.0f;  // ten rays: the burst repeats every 36 degrees
     for (int i = 0; i < 10; ++i) {
         const float a = (spin + 36.0f * static_cast<float>(i)) * eng::kDegToRad;
         const Vec2 ray[] = {{std::cos(a - 0.12f) * 40, std::sin(a - 0.12f) * 40},
@@ -385,7 +388,7 @@ void DrawBlockButton(const ArtContext& ctx) {
 void DrawSwipeCursor(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace());
-    const float pulse = 0.9f + 0.1f * static_cast<float>(std::sin(ctx.realTime * 9.0));
+    const float pulse = 0.9f + 0.1f * std::sin(ctx.Loop(0.7, 12) * 6.2831853f);
     p.FillSoftCircle({0, 0}, 50 * pulse, Color::Hex(0x7FD4FF, 0.5f), Color::Hex(0x7FD4FF, 0));
     p.FillCircle({0, 0}, 18, Color::Hex(0xFFFFFF, 0.95f));
     p.StrokeCircle({0, 0}, 26, 3, Color::Hex(0xBFE8FF, 0.7f));

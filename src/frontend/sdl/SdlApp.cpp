@@ -6,9 +6,13 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "frontend/sdl/FrameClock.h"
+#include "frontend/sdl/FramePacer.h"
 #include "frontend/sdl/FrameStats.h"
 #include "frontend/sdl/SceneRenderer.h"
 #include "frontend/sdl/SdlAudio.h"
@@ -32,6 +36,31 @@ bool SyncScreen(const Viewport& vp) {
     if (screen.Width() == vp.w && screen.Height() == vp.h) return false;
     screen.SetSize(vp.w, vp.h);
     return true;
+}
+
+/// The name of the OpenGL rasteriser when `renderer` draws through OpenGL done in software
+/// (llvmpipe, softpipe, swrast), else empty.
+std::string SoftwareGlName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)
+        return {};
+    if (!SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return {};
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (text.find(soft) != std::string::npos) return text;
+    return {};
+}
+
+/// A software renderer presents through the window's own framebuffer (shared memory on X11);
+/// left to itself SDL would hand every frame to OpenGL, which without a GPU is slower still.
+void UseNativeFramebuffer() {
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 /// Everything the window owns, released in reverse order on every way out.
@@ -60,19 +89,41 @@ WindowResult RunWindow(const WindowOptions& options) {
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                          options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!session.window) return {false, true, std::string("cannot open a window: ") + SDL_GetError()};
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced && std::string(forced) == "software") UseNativeFramebuffer();
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     session.renderer = SDL_CreateRenderer(session.window, -1, flags);
+    if (session.renderer && !forced) {
+        if (const std::string soft = SoftwareGlName(session.renderer); !soft.empty()) {
+            // OpenGL without a GPU rasterises on every core and still draws our pictures slower
+            // than SDL's own software renderer on one.
+            spdlog::info("window: OpenGL runs in software ({}); drawing with SDL's software renderer", soft);
+            SDL_DestroyRenderer(session.renderer);
+            UseNativeFramebuffer();
+            session.renderer = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
     if (!session.renderer) {
         spdlog::warn("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
+        UseNativeFramebuffer();
         session.renderer = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!session.renderer) return {false, false, std::string("cannot create a renderer: ") + SDL_GetError()};
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(session.renderer, &info);
+    if (std::string(info.name) == "software" && (info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+        // SDL fakes vsync for its software renderer with whole-millisecond sleeps (62.5 frames a
+        // second for a 60 Hz display, so every 25th frame repeats): the pacer does it properly.
+        SDL_RenderSetVSync(session.renderer, 0);
+        SDL_GetRendererInfo(session.renderer, &info);
+    }
     const bool vsynced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    spdlog::info("window: {}x{} with the '{}' renderer{}", options.width, options.height, info.name,
-                 vsynced ? " (vsync)" : "");
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(session.window);
+    const double refreshHz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0
+                                 ? static_cast<double>(mode.refresh_rate)
+                                 : 0.0;
 
     eng::Engine& engine = eng::Engine::Instance();
     auto shake = std::make_shared<ViewShake>();
@@ -86,23 +137,36 @@ WindowResult RunWindow(const WindowOptions& options) {
         InputBridge input(engine.InputState(), pads);
         SDL_StartTextInput();
 
-        const Uint64 frequency = SDL_GetPerformanceFrequency();
-        const auto seconds = [frequency](Uint64 ticks) {
-            return static_cast<double>(ticks) / static_cast<double>(frequency);
+        using Steady = std::chrono::steady_clock;
+        const auto nowSeconds = [] {
+            return std::chrono::duration<double>(Steady::now().time_since_epoch()).count();
         };
-        Uint64 last = SDL_GetPerformanceCounter();
+        FramePacer pacer(
+            {nowSeconds,
+             [](double until) {
+                 std::this_thread::sleep_until(Steady::time_point(
+                     std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(until))));
+             }},
+            refreshHz, vsynced);
+        spdlog::info("window: {}x{} with the '{}' renderer, {} Hz display, {}", options.width, options.height,
+                     info.name, refreshHz, pacer.Describe());
+
+        double last = nowSeconds();
         FrameClock clock;
         FrameStats stats;
         WindowOverlay overlay;
-        Uint64 frameStart = 0, counterShown = 0;
+        double frameStart = 0.0, counterShown = 0.0;
         double lastWork = 0.0;
         bool lastDrew = false;
+        bool redraw = true;  // the window's content was lost or resized: draw whatever happens
+        std::string overlayShown;
         bool running = true;
         while (running) {
-            const Uint64 start = SDL_GetPerformanceCounter();
-            if (frameStart != 0) stats.Add(seconds(start - frameStart), lastWork, lastDrew);
+            pacer.BeginFrame();
+            const double start = nowSeconds();
+            if (frameStart != 0.0) stats.Add(start - frameStart, lastWork, lastDrew);
             frameStart = start;
-            if (options.showFps && seconds(start - counterShown) >= 0.5) {
+            if (options.showFps && start - counterShown >= 0.5) {
                 counterShown = start;
                 const FrameSummary recent = stats.Recent(60);
                 overlay.SetCounter(recent.frames == 0 ? "..."
@@ -127,29 +191,43 @@ WindowResult RunWindow(const WindowOptions& options) {
                     engine.Scenes().SendApplicationPause(!focused);
                     engine.Scenes().SendApplicationFocus(focused);
                 }
+                if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) redraw = true;
+                if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw = true;
                 input.Handle(e);
             }
 
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const int steps = clock.Advance(seconds(now - last));
-            last = now;
+            // Paced at the game's own rate, a frame is one game frame even when the sleep woke
+            // a little late; otherwise only a hair's difference counts as none.
+            const double snap = pacer.Limiting() && pacer.Period() >= eng::GameTime::kFrameSeconds * 0.999
+                                    ? 0.25 * eng::GameTime::kFrameSeconds
+                                    : 0.0003;
+            const int steps = clock.Advance(start - last, snap);
+            last = start;
             for (int i = 0; i < steps && running; ++i) {
                 if (options.beforeFrame) options.beforeFrame();
                 eng::FrameLoop::RunFrame();
                 if (options.afterFrame && !options.afterFrame()) running = false;
             }
 
-            renderer.Draw(eng::Engine::Instance(), viewport, shake->Offset(SDL_GetTicks64()));
-            overlay.Draw(renderer, eng::Engine::Instance(), viewport);
-            SDL_RenderPresent(session.renderer);
-            lastDrew = true;
-            lastWork = seconds(SDL_GetPerformanceCounter() - start);
+            // A screen where nothing has changed is not drawn again: the window still shows it.
+            const bool changed =
+                renderer.Prepare(eng::Engine::Instance(), viewport, shake->Offset(SDL_GetTicks64()));
+            const std::string overlayNow = overlay.Signature();
+            lastDrew = changed || redraw || overlayNow != overlayShown;
+            if (lastDrew) {
+                renderer.DrawPrepared();
+                overlay.Draw(renderer, eng::Engine::Instance(), viewport);
+                SDL_RenderPresent(session.renderer);
+                overlayShown = overlayNow;
+                redraw = false;
+            }
+            lastWork = nowSeconds() - start;
             if (options.quit && options.quit()) running = false;
-            if (!vsynced && steps == 0) SDL_Delay(1);
+            pacer.EndFrame(lastDrew);
         }
         if (!options.frameReport.empty()) {
             const FrameSummary summary = stats.Summary();
-            if (FrameStats::WriteReport(options.frameReport, summary, info.name, vsynced ? "vsync" : "none"))
+            if (FrameStats::WriteReport(options.frameReport, summary, info.name, pacer.Describe()))
                 spdlog::info("window: frame report written to {}", options.frameReport);
         }
         SDL_StopTextInput();
@@ -185,6 +263,7 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::vector
     bool ok = true;
     {
         SceneRenderer renderer(soft);
+        renderer.SetCaching(false);  // one frame: nothing to keep for
         renderer.RecordTexts(texts != nullptr);
         renderer.Draw(engine, viewport);
         SDL_RenderPresent(soft);
