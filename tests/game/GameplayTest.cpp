@@ -36,6 +36,7 @@
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OnlineServices.h"
@@ -773,8 +774,120 @@ TEST_F(GameplayMatch, SayingNoInTheLeaveDialogKeepsPlaying) {
     eng::SceneObject* no = Engine().Scenes().Active().Find("NegativeButton");
     ASSERT_NE(no, nullptr);
     no->GetComponent<eng::Button>()->Click();
+    // The panel is still open, and the match stands still with it until it is closed.
+    StepSeconds(1.0f);
+    EXPECT_EQ(Points(), 0);
+    EXPECT_TRUE(gameplay->gameplayUIController->IsPaused());
+    gameplay->gameplayUIController->OnSettingsClick();
     ASSERT_TRUE(StepUntilPoints(1));
     EXPECT_EQ(CountEvents("g_match_end"), 0);
+}
+
+// --- a paused match -------------------------------------------------------------------------------
+
+/// What a match standing still must keep: its clock, where the ball and both characters are and
+/// their stamina, and game time itself.
+struct StillPicture {
+    int clock;
+    eng::Vec2 ball, player, bot;
+    float playerStamina, botStamina;
+    double gameTime;
+    bool operator==(const StillPicture&) const = default;
+};
+
+enum class PauseBy { PANEL, LEAVE_DIALOG, PAUSE_KEY };
+
+class GameplayPause : public GameplayMatch, public ::testing::WithParamInterface<PauseBy> {
+protected:
+    StillPicture Picture() const {
+        return {gameplay->scoreboard->currentTime,
+                gameplay->ball->gameObject().WorldPosition(),
+                gameplay->playerCharacter->gameObject().WorldPosition(),
+                gameplay->botCharacter->gameObject().WorldPosition(),
+                gameplay->playerCharacter->GetEnergy(),
+                gameplay->botCharacter->GetEnergy(),
+                eng::Engine::Instance().Time().Time()};
+    }
+    void PressPauseKey() {
+        Engine().InputState().FeedKey(eng::Key::Pause, true);
+        Step();
+        Engine().InputState().FeedKey(eng::Key::Pause, false);
+        Step();
+    }
+};
+
+TEST_P(GameplayPause, AStillMatchKeepsItsClockAndPlacesAndPlaysOnWhenClosed) {
+    LoadMatch();
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_IN_PROGRESS, 15.0f));
+    // The serve is in the air and a second has come off the clock; the player is tired, so
+    // standing still would bring stamina back.
+    StepSeconds(1.2f);
+    gameplay->energyLeft->MinusEnergy(400.0f);
+    gameplay->energyRight->MinusEnergy(400.0f);
+    Step();
+    ASSERT_LT(gameplay->playerCharacter->GetEnergy(), 0.7f);
+    sky::GameplayUIController& ui = *gameplay->gameplayUIController;
+    switch (GetParam()) {
+        case PauseBy::PANEL:
+            ui.OnSettingsClick();
+            break;
+        case PauseBy::LEAVE_DIALOG:
+            // Asked whether to leave; the panel behind goes (any move of the player closes it),
+            // the dialog alone still holds the match.
+            ui.OnSettingsClick();
+            ui.gameSettings->exitButton->Click();
+            ui.OnSettingsHide();
+            break;
+        case PauseBy::PAUSE_KEY:
+            PressPauseKey();
+            ASSERT_TRUE(ui.gameSettings->IsShown()) << "the pause key opens the panel";
+            break;
+    }
+    Step();  // a pause takes effect from the next frame
+    ASSERT_TRUE(ui.IsPaused());
+    EXPECT_TRUE(ui.pausedLabel->ActiveSelf());
+    const StillPicture before = Picture();
+    StepSeconds(5.0f);
+    EXPECT_EQ(Picture(), before) << "five seconds of frames with the match paused";
+    EXPECT_EQ(gameplay->status, GameplayStatus::ROUND_IN_PROGRESS);
+
+    switch (GetParam()) {
+        case PauseBy::PANEL:
+            ui.OnSettingsClick();
+            break;
+        case PauseBy::LEAVE_DIALOG:
+            Engine().Scenes().Active().Find("NegativeButton")->GetComponent<eng::Button>()->Click();
+            StepSeconds(0.5f);  // the dialog hides in real time
+            break;
+        case PauseBy::PAUSE_KEY:
+            PressPauseKey();
+            break;
+    }
+    StepSeconds(0.3f);
+    EXPECT_FALSE(ui.IsPaused());
+    EXPECT_FALSE(ui.pausedLabel->ActiveSelf());
+    EXPECT_GT(eng::Engine::Instance().Time().Time(), before.gameTime);
+    EXPECT_NE(gameplay->ball->gameObject().WorldPosition(), before.ball) << "the rally goes on";
+    ASSERT_TRUE(StepUntilPoints(1));
+    EXPECT_EQ(CountEvents("g_match_end"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameplayPause,
+                         ::testing::Values(PauseBy::PANEL, PauseBy::LEAVE_DIALOG, PauseBy::PAUSE_KEY));
+
+TEST_F(GameplayMatch, NothingPausesAMatchThatHasBeenClosed) {
+    LoadMatch();
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::PRE_ROUND, 5.0f));
+    RunClockOut();
+    gameplay->FinishMatch();
+    ASSERT_TRUE(StepUntilResult());
+    ASSERT_TRUE(gameplay->IsMatchClosed());
+    Engine().InputState().FeedKey(eng::Key::Pause, true);
+    Step();
+    Engine().InputState().FeedKey(eng::Key::Pause, false);
+    Step();
+    EXPECT_FALSE(eng::Engine::Instance().Time().IsPaused()) << "the result screen runs";
+    EXPECT_FALSE(gameplay->gameplayUIController->gameSettings->IsShown());
 }
 
 // --- results, sounds and the way on ----------------------------------------------------------------
@@ -858,6 +971,7 @@ TEST_F(GameplayMatch, SoundsFollowSettingsAndMusicReturnsWithResult) {
     EXPECT_TRUE(crowd->enabled);
     EXPECT_TRUE(gameplay->whistleSound->enabled);
     EXPECT_TRUE(gameplay->cheerSound->enabled);
+    gameplay->gameplayUIController->OnSettingsClick();  // closed, the match goes on
 
     ASSERT_TRUE(StepUntilStatus(GameplayStatus::PRE_ROUND, 5.0f));
     RunClockOut();

@@ -129,7 +129,12 @@ WindowResult RunWindow(const WindowOptions& options) {
     auto shake = std::make_shared<ViewShake>();
     auto pads = std::make_shared<Gamepads>();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) pads->Open(i);
-    if (options.audio) engine.SetAudioBackend(std::make_unique<SdlAudio>());
+    SdlAudio* audio = nullptr;
+    if (options.audio) {
+        auto backend = std::make_unique<SdlAudio>();
+        audio = backend.get();
+        engine.SetAudioBackend(std::move(backend));
+    }
     engine.SetHaptics(std::make_unique<SdlHaptics>(shake, pads));
 
     {
@@ -159,6 +164,9 @@ WindowResult RunWindow(const WindowOptions& options) {
         double lastWork = 0.0;
         bool lastDrew = false;
         bool redraw = true;  // the window's content was lost or resized: draw whatever happens
+        // Out of focus the game stands still: no frames run at all, so nothing of it changes and
+        // a recording or a replay never sees the pause.
+        bool focused = true;
         std::string overlayShown;
         bool running = true;
         while (running) {
@@ -192,6 +200,12 @@ WindowResult RunWindow(const WindowOptions& options) {
                     engine.Scenes().SendApplicationFocus(focused);
                 }
                 if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) redraw = true;
+                if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                                  e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+                    focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    overlay.SetPaused(!focused);
+                    if (audio) audio->Hold(!focused);
+                }
                 if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw = true;
                 input.Handle(e);
             }
@@ -201,7 +215,7 @@ WindowResult RunWindow(const WindowOptions& options) {
             const double snap = pacer.Limiting() && pacer.Period() >= eng::GameTime::kFrameSeconds * 0.999
                                     ? 0.25 * eng::GameTime::kFrameSeconds
                                     : 0.0003;
-            const int steps = clock.Advance(start - last, snap);
+            const int steps = focused ? clock.Advance(start - last, snap) : 0;
             last = start;
             for (int i = 0; i < steps && running; ++i) {
                 if (options.beforeFrame) options.beforeFrame();

@@ -49,6 +49,9 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
             return Key::Tab;
         case SDLK_F1:
             return Key::F1;
+        case SDLK_p:
+        case SDLK_PAUSE:
+            return Key::Pause;
         default:
             return std::nullopt;
     }
@@ -64,6 +67,8 @@ std::optional<Key> KeyFromGamepadButton(SDL_GameControllerButton button) {
         case SDL_CONTROLLER_BUTTON_Y:
             return Key::L;
         case SDL_CONTROLLER_BUTTON_START:
+            return Key::Pause;
+        case SDL_CONTROLLER_BUTTON_BACK:
             return Key::Escape;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             return Key::Left;

@@ -183,10 +183,13 @@ void BuildGameplayScene(eng::Scene& scene) {
     GameplaySceneTransitionHandler& gates = GameplaySceneTransitionHandler::Create(scene, &screenUi);
     eng::Text& botLevel = matchui::Label(scene, &screenUi, "BotLevel", {820.0f, 500.0f}, 22.0f);
     gameplay.botLevel = &botLevel;
+    eng::Text& paused = matchui::Label(scene, &screenUi, "PausedLabel", {0.0f, 250.0f}, 72.0f, "PAUSED");
+    paused.gameObject().SetActive(false);
 
     eng::SceneObject& controllerObject = scene.CreateObject("GameplayUIController");
     GameplayUIController& uiController = controllerObject.AddComponent<GameplayUIController>();
     uiController.gameSettings = &settings;
+    uiController.pausedLabel = &paused.gameObject();
     uiController.transition = &gates;
     gates.gameplayUIController = &uiController;
     result.gameplayUIController = &uiController;
@@ -202,6 +205,9 @@ void BuildGameplayScene(eng::Scene& scene) {
     const BotDrivers drivers = BuildBotDrivers(scene);
     gameplay.botControl = drivers.botControl;
     gameplay.aICharacterControl = drivers.aICharacterControl;
+    for (BotControlInterface* driver : {drivers.botControl, drivers.aICharacterControl})
+        if (auto* component = dynamic_cast<eng::Component*>(driver))
+            Gameplay::HoldStillWhilePaused(component->gameObject());
 }
 
 void RegisterGameplayScene() {

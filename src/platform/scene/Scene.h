@@ -51,8 +51,9 @@ public:
 
     /// Every live component of the scene in creation order (for the loop).
     void ForEachComponent(const std::function<void(Component&)>& fn);
-    void RunStartAndUpdate();
-    void RunLateUpdate();
+    /// `paused`: the game time is paused this frame (pausable components skip their hooks).
+    void RunStartAndUpdate(bool paused = false);
+    void RunLateUpdate(bool paused = false);
     /// Advances every active Animator of the scene by `dt`, in creation order.
     void RunAnimators(float dt);
     void AddAnimator(Animator& a);
