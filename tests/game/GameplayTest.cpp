@@ -18,6 +18,8 @@
 #include "game/character/Character.h"
 #include "game/character/ServeCountdown.h"
 #include "game/control/BaseUserCharacterControl.h"
+#include "game/control/ControlsHint.h"
+#include "game/control/PowerBar.h"
 #include "game/core/Analytics.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/core/SharedTypes.h"
@@ -781,6 +783,54 @@ TEST_F(GameplayMatch, SayingNoInTheLeaveDialogKeepsPlaying) {
     gameplay->gameplayUIController->OnSettingsClick();
     ASSERT_TRUE(StepUntilPoints(1));
     EXPECT_EQ(CountEvents("g_match_end"), 0);
+}
+
+// --- a first match ---------------------------------------------------------------------------------
+
+TEST_F(GameplayMatch, TheFirstMatchServesNothingByItselfWhileTheControlsCardIsUp) {
+    autoServe = false;
+    LoadMatch();
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_START, 10.0f));
+    sky::ControlsHint* card = gameplay->userCharacterControl->controlsHint;
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->IsShown()) << "a first match shows how to play";
+    sky::ServeCountdown& countdown = *gameplay->playerCharacter->serveCountdown;
+    // The card stays while it is read; the player's serve waits, without a countdown.
+    while (card->IsShown()) {
+        Step();
+        ASSERT_FALSE(countdown.IsShown()) << "no serve countdown over the card";
+        ASSERT_NE(gameplay->status, GameplayStatus::ROUND_IN_PROGRESS) << "no serve under the card";
+    }
+    // Then the usual wait, a labelled countdown of whole seconds, and the serve by itself.
+    ASSERT_TRUE(StepUntil([&] { return countdown.IsShown(); }, sky::ServeCountdown::START_DELAY + 0.2f));
+    Step();
+    EXPECT_TRUE(countdown.label->gameObject().ActiveSelf());
+    EXPECT_EQ(countdown.label->text, "SERVE");
+    EXPECT_EQ(countdown.seconds->text, "3");
+    StepSeconds(1.2f);
+    EXPECT_EQ(countdown.seconds->text, "2");
+    EXPECT_TRUE(StepUntilStatus(GameplayStatus::ROUND_IN_PROGRESS, sky::ServeCountdown::DISPLAY_LENGTH));
+}
+
+TEST_F(GameplayMatch, TheChargeShowsOverThePlayersCharacterAndStaysOnScreen) {
+    autoServe = false;
+    LoadMatch();
+    ASSERT_TRUE(StepUntil([&] { return gameplay->playerCharacter && gameplay->playerCharacter->IsServing(); },
+                          10.0f));
+    sky::PowerBar& bar = *gameplay->userCharacterControl->powerBar;
+    const auto barAt = [&] { return bar.gameObject().WorldPosition(); };
+    Engine().InputState().FeedKey(eng::Key::J, true);  // the kick key, held: it charges
+    Step();
+    Step();
+    ASSERT_TRUE(bar.IsVisible());
+    const eng::Vec2 player = gameplay->playerCharacter->gameObject().WorldPosition();
+    EXPECT_NEAR(barAt().x, player.x, 0.01f);
+    EXPECT_NEAR(barAt().y, player.y + bar.followOffset.y / 100.0f, 0.01f) << "just over the head";
+    // At the very edge of the court the bar keeps all of itself on the screen.
+    gameplay->playerCharacter->gameObject().SetLocalPosition({-950.0f, 0.0f});
+    Step();
+    EXPECT_GT(barAt().x, -9.6f + 1.1f);
+    Engine().InputState().FeedKey(eng::Key::J, false);
 }
 
 // --- a paused match -------------------------------------------------------------------------------

@@ -111,15 +111,28 @@ void DrawEnergyBarFill(const ArtContext& ctx) {
     DrawBar(p, ctx.size.x, ctx.size.y, f, Shade(c, -0.2f).Scaled(pulse), Shade(c, 0.25f));
 }
 
+void DrawPowerBarBack(const ArtContext& ctx) {
+    Painter& p = ctx.painter;
+    p.SetTransform(ctx.LocalSpace());
+    const float w = ctx.size.x, h = ctx.size.y;
+    // A gold frame and quarter marks: nothing like the green stamina bars.
+    p.FillRoundRect({-4, -4, w + 8, h + 8}, 0.3f * h + 4, Color::Hex(0x2A1A00, 0.85f));
+    p.FillRoundRect({-2, -2, w + 4, h + 4}, 0.3f * h + 2, Color::Hex(0xFFC93C));
+    p.FillRoundRectGradient({0, 0, w, h}, 0.3f * h, Color::Hex(0x2A2238), Color::Hex(0x15111F));
+    for (int i = 1; i < 4; ++i)
+        p.FillRect({w * static_cast<float>(i) / 4.0f - 1.0f, h * 0.15f, 2.0f, h * 0.7f},
+                   Color::Hex(0xFFC93C, 0.45f));
+}
+
 void DrawPowerBarFill(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y, f = Fill01(ctx);
     if (f <= 0) return;
-    // Green at the weak end to red at the strong end, cut at the fill.
+    // Yellow at the soft end to red at the hard end, cut at the fill.
     const float fw = std::max(h * 0.5f, w * f);
-    const auto pts = Painter::RoundRectPoints({0, 0, fw, h}, 0.5f * std::min(h, fw), 6);
-    p.FillPolygonGradient(pts, {0, 0}, Color::Hex(0x4CD964), {w, 0}, Color::Hex(0xFF3B30));
+    const auto pts = Painter::RoundRectPoints({0, 0, fw, h}, 0.3f * std::min(h, fw), 6);
+    p.FillPolygonGradient(pts, {0, 0}, Color::Hex(0xFFE45C), {w, 0}, Color::Hex(0xFF3B1F));
     p.FillRoundRect({h * 0.3f, h * 0.58f, std::max(0.0f, fw - h * 0.6f), h * 0.22f}, h * 0.1f,
                     Color::Hex(0xFFFFFF, 0.35f));
 }
@@ -441,7 +454,7 @@ void RegisterInterfaceArt(ArtRegistry& r) {
     r.Add("UI/Gameplay/ServeCountdown", DrawServeCountdown);
     r.Add("UI/Gameplay/EnergyBarBack", DrawEnergyBarBack);
     r.Add("UI/Gameplay/EnergyBarFill", DrawEnergyBarFill, true);
-    r.Add("UI/Gameplay/PowerBarBack", DrawBarBack);
+    r.Add("UI/Gameplay/PowerBarBack", DrawPowerBarBack);
     r.Add("UI/Gameplay/PowerBarFill", DrawPowerBarFill, true);
     r.Add("UI/Gameplay/GateLeft", [](const ArtContext& ctx) { DrawGate(ctx, true); });
     r.Add("UI/Gameplay/GateRight", [](const ArtContext& ctx) { DrawGate(ctx, false); });

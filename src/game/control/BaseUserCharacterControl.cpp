@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/character/Character.h"
+#include "game/character/ServeCountdown.h"
 #include "game/control/ButtonsCharacterControl.h"
 #include "game/control/ControlUtils.h"
 #include "game/control/ControlsHint.h"
@@ -17,6 +18,13 @@ namespace sky {
 BaseUserCharacterControl::BaseUserCharacterControl(eng::SceneObject& owner) : eng::Component(owner) {}
 
 BaseUserCharacterControl::~BaseUserCharacterControl() = default;
+
+void BaseUserCharacterControl::SetCharacter(Character* c) {
+    character = c;
+    if (powerBar) powerBar->follow = c ? &c->gameObject() : nullptr;
+    if (c && c->serveCountdown)
+        c->serveCountdown->holdWhile = [this] { return controlsHint && controlsHint->IsShown(); };
+}
 
 // --- switches ----------------------------------------------------------------------------------
 

@@ -15,7 +15,7 @@ namespace sky {
 
 class ControlsHint : public eng::Component {
 public:
-    static constexpr float SHOW_SECONDS = 7.0f;  ///< game time on screen
+    static constexpr float SHOW_SECONDS = 12.0f;  ///< game time on screen: four lines take a while to read
     /// An action this soon after showing does not dismiss it: a key already held as the match
     /// starts would otherwise flash it away unread.
     static constexpr float MIN_SHOW_SECONDS = 1.0f;

@@ -30,13 +30,16 @@ constexpr float BUTTON_SIZE = 170.0f;
 constexpr float BUTTON_BOTTOM_MARGIN = 110.0f;  // centre of the bottom row above the screen's bottom
 constexpr float MOVE_LEFT_X = -820.0f;
 constexpr float MOVE_RIGHT_X = -620.0f;
+// The action buttons sit in one row with the move buttons, below the ground line, so none of them
+// covers the court where the characters stand.
 constexpr float KICK_X = 820.0f;
 constexpr float JUMP_KICK_X = 630.0f;
-constexpr float BLOCK_X = 725.0f;
-constexpr float BLOCK_ABOVE_ROW = 180.0f;
-constexpr eng::Vec2 POWER_BAR_POSITION{-480.0f, 280.0f};
-constexpr eng::Vec2 POWER_BAR_SIZE{420.0f, 34.0f};
-constexpr eng::Vec2 HINT_POSITION{0.0f, 195.0f};  // under the stamina bars, above the heads
+constexpr float BLOCK_X = 440.0f;
+constexpr eng::Vec2 POWER_BAR_POSITION{-680.0f, 150.0f};  // until it follows the character
+constexpr eng::Vec2 POWER_BAR_SIZE{220.0f, 30.0f};
+// Between the stamina bars and the heads, clear of both characters at their serve places.
+constexpr eng::Vec2 HINT_POSITION{0.0f, 150.0f};
+constexpr eng::Vec2 HINT_SIZE{1180.0f, 340.0f};
 constexpr int HUD_ORDER_BUTTONS = 20;
 constexpr int HUD_ORDER_CURSOR = 25;
 constexpr int HUD_ORDER_HINT = 30;
@@ -95,39 +98,53 @@ void AddKeyCap(eng::Scene& scene, eng::SceneObject& parent, const std::string& k
     AddLabel(scene, cap, key, {0.0f, 0.0f}, 28.0f, eng::Text::Align::Center, eng::Color::Hex(0x222831));
 }
 
-/// The first-play panel: moving, the scheme's own kick input, and the desktop kick keys.
+/// The first-play card: moving, the scheme's own kicks and the desktop keys, and the two things a
+/// newcomer cannot guess: when to kick (as the ball comes) and how hard (hold to charge, shown by
+/// the POWER bar). It also says that nothing is rushed: the serve waits while the card is up.
 ControlsHint& BuildControlsHint(eng::Scene& scene, eng::SceneObject& parent, bool swipe) {
     eng::SceneObject& root = scene.CreateObject("ControlsHint", &parent);
     root.SetLocalPosition(HINT_POSITION);
     eng::SceneObject& panel = scene.CreateObject("HintPanel", &root);
     panel.sortingLayer = layers::HUD;
     panel.sortingOrder = HUD_ORDER_HINT;
-    panel.AddComponent<eng::Sprite>("UI/Common/Panel", eng::Vec2{1240.0f, 250.0f},
-                                    eng::Color::Hex(0x10141c, 0.82f));
+    panel.AddComponent<eng::Sprite>("UI/Common/Panel", HINT_SIZE, eng::Color::Hex(0x10141c, 0.86f));
 
     const eng::Color dim = eng::Color::Hex(0xb8c4d6);
-    AddLabel(scene, panel, eng::UpperCase(Text("string_controls_title")), {0.0f, 88.0f}, 32.0f,
+    const eng::Color gold = eng::Color::Hex(0xFFE27A);
+    const float left = -0.5f * HINT_SIZE.x + 50.0f;
+    AddLabel(scene, panel, eng::UpperCase(Text("string_controls_title")), {0.0f, 112.0f}, 32.0f,
              eng::Text::Align::Center)
         .GetComponent<eng::Text>()
         ->bold = true;
 
-    // Row 1: moving and the scheme's own kicks.
-    AddKeyCap(scene, panel, "A", {-560.0f, 28.0f});
-    AddKeyCap(scene, panel, "D", {-486.0f, 28.0f});
-    AddLabel(scene, panel, Text("string_controls_move"), {-440.0f, 28.0f}, 28.0f, eng::Text::Align::Left);
-    AddLabel(scene, panel, Text(swipe ? "string_controls_swipe" : "string_controls_buttons"),
-             {-320.0f, 28.0f}, 28.0f, eng::Text::Align::Left);
-
-    // Row 2: the kick keys.
-    AddKeyCap(scene, panel, "J", {-560.0f, -48.0f});
-    AddLabel(scene, panel, Text("string_controls_kick"), {-514.0f, -48.0f}, 28.0f, eng::Text::Align::Left);
-    AddKeyCap(scene, panel, "K", {-330.0f, -48.0f});
-    AddLabel(scene, panel, Text("string_controls_jump_kick"), {-284.0f, -48.0f}, 28.0f,
+    // Row 1: moving.
+    AddKeyCap(scene, panel, "A", {left + 32.0f, 50.0f});
+    AddKeyCap(scene, panel, "D", {left + 106.0f, 50.0f});
+    AddLabel(scene, panel, Text("string_controls_move_buttons"), {left + 152.0f, 50.0f}, 28.0f,
              eng::Text::Align::Left);
-    AddKeyCap(scene, panel, "L", {-40.0f, -48.0f});
-    AddLabel(scene, panel, Text("string_controls_block"), {6.0f, -48.0f}, 28.0f, eng::Text::Align::Left);
-    AddLabel(scene, panel, Text(swipe ? "string_controls_space_swipe" : "string_controls_space"),
-             {150.0f, -48.0f}, 24.0f, eng::Text::Align::Left, dim);
+
+    // Row 2: the kicks of the scheme.
+    if (swipe) {
+        AddLabel(scene, panel, Text("string_controls_swipe_kick"), {left, -14.0f}, 28.0f, eng::Text::Align::Left);
+        AddLabel(scene, panel, Text("string_controls_swipe_more"), {left, -64.0f}, 26.0f, eng::Text::Align::Left,
+                 dim);
+    } else {
+        AddKeyCap(scene, panel, "J", {left + 32.0f, -14.0f});
+        AddLabel(scene, panel, Text("string_controls_kick"), {left + 78.0f, -14.0f}, 28.0f,
+                 eng::Text::Align::Left);
+        AddKeyCap(scene, panel, "K", {left + 262.0f, -14.0f});
+        AddLabel(scene, panel, Text("string_controls_jump_kick"), {left + 308.0f, -14.0f}, 28.0f,
+                 eng::Text::Align::Left);
+        AddKeyCap(scene, panel, "L", {left + 562.0f, -14.0f});
+        AddLabel(scene, panel, Text("string_controls_block"), {left + 608.0f, -14.0f}, 28.0f,
+                 eng::Text::Align::Left);
+        AddLabel(scene, panel, Text("string_controls_buttons_space"), {left + 730.0f, -14.0f}, 24.0f,
+                 eng::Text::Align::Left, dim);
+        AddLabel(scene, panel, Text("string_controls_charge"), {left, -64.0f}, 26.0f, eng::Text::Align::Left, dim);
+    }
+    // Row 3: timing and the charge bar; row 4: no hurry.
+    AddLabel(scene, panel, Text("string_controls_timing"), {left, -114.0f}, 26.0f, eng::Text::Align::Left, gold);
+    AddLabel(scene, panel, Text("string_controls_no_rush"), {left, -158.0f}, 24.0f, eng::Text::Align::Left, dim);
 
     auto& hint = root.AddComponent<ControlsHint>();
     hint.storeKey = swipe ? ControlsHint::KEY_CONTROLS_HINT_WAS_SHOWN_SWIPE
@@ -185,8 +202,7 @@ void BuildButtonsScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float row
     control.jumpKickButton =
         &BuildTouchView(scene, root, "JumpKickButton", "UI/Controls/JumpKick", {JUMP_KICK_X, rowY});
     control.kickButton = &BuildTouchView(scene, root, "KickButton", "UI/Controls/Kick", {KICK_X, rowY});
-    control.blockButton =
-        &BuildTouchView(scene, root, "BlockButton", "UI/Controls/Block", {BLOCK_X, rowY + BLOCK_ABOVE_ROW});
+    control.blockButton = &BuildTouchView(scene, root, "BlockButton", "UI/Controls/Block", {BLOCK_X, rowY});
     control.powerBar = &BuildPowerBar(scene, root, POWER_BAR_POSITION, POWER_BAR_SIZE, 0.0f, 100.0f);
     control.controlsHint = &BuildControlsHint(scene, root, false);
     control.Setup();

@@ -3,6 +3,7 @@
 #include "game/ads/InterstitialManager.h"
 #include "game/ads/RewardedVideoManager.h"
 #include "game/ball/BallCourt.h"
+#include "game/ball/BallMark.h"
 #include "game/bot/BotDrivers.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
@@ -72,6 +73,7 @@ constexpr const char* PICTURES[] = {
     "UI/MatchOver/ic_plus",
     "UI/MatchOver/ic_minus",
     "UI/DailyTasks/ic_task_win",
+    BallLandingTarget::PICTURE,
 };
 constexpr const char* SOUNDS[] = {"Audio/whistle_middle", "Audio/cheer", "Audio/crowd"};
 
@@ -152,6 +154,8 @@ void BuildGameplayScene(eng::Scene& scene) {
     const CourtObjects court = BuildBallCourt(scene);
     gameplay.ground = court.ground;
     gameplay.topWall = court.topWall;
+    if (eng::SceneObject* marks = scene.Find("BallMarkCanvas"))
+        scene.CreateObject("BallLandingTarget", marks).AddComponent<BallLandingTarget>();
 
     eng::SceneObject& crowd = scene.CreateObject("GameplayCrowdSound");
     crowd.tag = Gameplay::CROWD_SOUND_TAG;
@@ -176,6 +180,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     gameplay.countdown = &MatchStartCountdown::Create(scene, &screenUi);
     gameplay.goalImageController = &GoalImageController::Create(scene, &screenUi);
     gameplay.matchIsOverController = &MatchIsOverUIController::Create(scene, &screenUi);
+    gameplay.matchIsOverController->scoreboard = gameplay.scoreboard;
     BuildSettingsButton(scene, screenUi);
     GameSettings& settings = GameSettings::Create(scene, &screenUi);
     MatchIsOver& result = MatchIsOver::Create(scene, &screenUi);
