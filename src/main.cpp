@@ -64,6 +64,7 @@ struct Options {
     bool demo = false;
     int matches = 0;
     std::string control = "swipe";
+    bool controlGiven = false;
     float autopilotSkill = 0.6f;
     std::string botLevel;
     std::string record;
@@ -293,9 +294,13 @@ int RunInWindow(const Options& o) {
     eng::Engine::Reset(EngineConfigFor(o, recording, o.width, o.height));
     sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
     sky::RegisterGame();
+    // The demo's match has nobody at the controls: no touch buttons, no card, a DEMO label.
+    if (o.demo) sky::RegisterGameplayScene({.demo = true});
     sky::GameOptions g = GameOptionsFrom(o);
     UseDesktopServices(g);
     if (!sky::StartGame(g)) return 2;
+    // Until there is a settings screen, the scheme is chosen here, and kept as that screen would.
+    if (o.controlGiven) sky::CharacterControlType::SetCurrentType(sky::headless::ControlTypeFor(o.control));
 
     sky::sdl::WindowOptions w = WindowOptionsFor(o);
     // The line on standard error is easy to miss behind a window.
@@ -390,9 +395,11 @@ int main(int argc, char** argv) {
     app.add_option("--matches", o.matches,
                    "Headless: play this many whole matches and print one JSON line each")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    app.add_option("--control", o.control, "Headless: the autopilot's control scheme")
+    app.add_option("--control", o.control,
+                   "Control scheme: the autopilot's in headless runs; in the window, the one you play with")
         ->check(CLI::IsMember({"swipe", "buttons"}))
-        ->capture_default_str();
+        ->capture_default_str()
+        ->each([&](const std::string&) { o.controlGiven = true; });
     app.add_option("--autopilot-skill", o.autopilotSkill,
                    "Headless: autopilot skill from 0 (clumsy) to 1 (strong)")
         ->check(FiniteRange(0.0, 1.0))

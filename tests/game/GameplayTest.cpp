@@ -20,6 +20,7 @@
 #include "game/control/BaseUserCharacterControl.h"
 #include "game/control/ControlsHint.h"
 #include "game/control/PowerBar.h"
+#include "game/control/TouchView.h"
 #include "game/core/Analytics.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/core/SharedTypes.h"
@@ -831,6 +832,31 @@ TEST_F(GameplayMatch, TheChargeShowsOverThePlayersCharacterAndStaysOnScreen) {
     Step();
     EXPECT_GT(barAt().x, -9.6f + 1.1f);
     Engine().InputState().FeedKey(eng::Key::J, false);
+}
+
+TEST_F(GameplayMatch, ADemoShowsNoControlsToTouchButItsSchemeStillPlays) {
+    sky::RegisterGameplayScene({.demo = true});
+    eng::Scene& scene = Engine().Scenes().LoadSceneNow(sky::GAMEPLAY_SCENE);
+    for (const char* name : {"BotControl", "AICharacterControl"})
+        if (eng::SceneObject* real = scene.Find(name)) real->SetActive(false);
+    gameplay = sky::FindGameplay(scene);
+    gameplay->botControl = &driver;
+    gameplay->aICharacterControl = &driver;
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::PRE_ROUND, 6.0f));
+    sky::BaseUserCharacterControl& control = *gameplay->userCharacterControl;
+    EXPECT_TRUE(control.isActive);
+    EXPECT_FALSE(control.leftButton->gameObject().ActiveInHierarchy()) << "no buttons for nobody's fingers";
+    EXPECT_FALSE(control.controlsHint->IsShown()) << "nor a card for nobody to read";
+    eng::SceneObject* demo = scene.Find("DemoLabel");
+    ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(demo->ActiveInHierarchy());
+    EXPECT_EQ(demo->GetComponent<eng::Text>()->text, "DEMO");
+    // The autopilot plays through the keys: they still walk the player's character.
+    const float x = gameplay->playerCharacter->X();
+    Engine().InputState().FeedKey(eng::Key::Right, true);
+    StepSeconds(0.5f);
+    Engine().InputState().FeedKey(eng::Key::Right, false);
+    EXPECT_GT(gameplay->playerCharacter->X(), x);
 }
 
 // --- a paused match -------------------------------------------------------------------------------

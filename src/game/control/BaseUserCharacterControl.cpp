@@ -32,7 +32,7 @@ void BaseUserCharacterControl::IsActive(bool value) {
     isActive = value;
     isActiveActionButtons(value);
     if (!value && isPowerActionInProgress) ShowPowerBar(false);
-    if (value && controlsHint) controlsHint->ShowOnce();
+    if (value && controlsHint && showControls) controlsHint->ShowOnce();
     if (!value && controlsHint) controlsHint->Dismiss();
 }
 

@@ -162,7 +162,7 @@ void BuildMoveButtons(eng::Scene& scene, eng::SceneObject& root, BaseUserCharact
         &BuildTouchView(scene, root, "RightButton", "UI/Controls/ArrowRight", {MOVE_RIGHT_X, rowY});
 }
 
-void BuildSwipeScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float rowY) {
+void BuildSwipeScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float rowY, bool showControls) {
     eng::SceneObject& root = scene.CreateObject("SwipeCharacterControl", &uiCanvas);
     root.tag = "SwipeCharacterControl";
 
@@ -182,6 +182,7 @@ void BuildSwipeScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float rowY)
     swipe.cursor = &cursor;
 
     auto& control = root.AddComponent<SwipeCharacterControl>();
+    control.showControls = showControls;
     BuildMoveButtons(scene, root, control, rowY);
     control.powerBar = &BuildPowerBar(scene, root, POWER_BAR_POSITION, POWER_BAR_SIZE, 0.0f,
                                       SwipeCursorKick::KICK_POWER_MAX * 10.0f);
@@ -194,10 +195,11 @@ void BuildSwipeScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float rowY)
     control.IsActive(false);
 }
 
-void BuildButtonsScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float rowY) {
+void BuildButtonsScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float rowY, bool showControls) {
     eng::SceneObject& root = scene.CreateObject("ButtonsCharacterControl", &uiCanvas);
     root.tag = "ButtonsCharacterControl";
     auto& control = root.AddComponent<ButtonsCharacterControl>();
+    control.showControls = showControls;
     BuildMoveButtons(scene, root, control, rowY);
     control.jumpKickButton =
         &BuildTouchView(scene, root, "JumpKickButton", "UI/Controls/JumpKick", {JUMP_KICK_X, rowY});
@@ -211,10 +213,10 @@ void BuildButtonsScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float row
 
 }  // namespace
 
-void BuildPlayerControls(eng::Scene& scene, eng::SceneObject& uiCanvas) {
+void BuildPlayerControls(eng::Scene& scene, eng::SceneObject& uiCanvas, bool showControls) {
     const float rowY = -0.5f * CanvasHeight(uiCanvas) + BUTTON_BOTTOM_MARGIN;
-    BuildSwipeScheme(scene, uiCanvas, rowY);
-    BuildButtonsScheme(scene, uiCanvas, rowY);
+    BuildSwipeScheme(scene, uiCanvas, rowY, showControls);
+    BuildButtonsScheme(scene, uiCanvas, rowY, showControls);
 }
 
 void RegisterControlResources() {

@@ -11,7 +11,8 @@ class SceneObject;
 
 namespace sky {
 
-void BuildPlayerControls(eng::Scene& scene, eng::SceneObject& uiCanvas);
+/// With `showControls` off (a demo) the touch buttons and the controls card never show.
+void BuildPlayerControls(eng::Scene& scene, eng::SceneObject& uiCanvas, bool showControls = true);
 
 /// Registers the pictures the controls use.
 void RegisterControlResources();

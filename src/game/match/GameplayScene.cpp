@@ -143,7 +143,7 @@ void RegisterGameplayResources() {
     for (const char* sound : SOUNDS) res.RegisterSound(sound);
 }
 
-void BuildGameplayScene(eng::Scene& scene) {
+void BuildGameplayScene(eng::Scene& scene, const GameplaySceneOptions& options) {
     RegisterGameplayResources();
 
     // The match controller comes first: its per-frame checks run before the input and the bot
@@ -171,7 +171,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     gameplay.scoreboard->gameObject().sortingLayer.clear();
     gameplay.energyLeft = &BuildEnergyBar(scene, matchUi, "EnergyBarLeft", false);
     gameplay.energyRight = &BuildEnergyBar(scene, matchUi, "EnergyBarRight", true);
-    BuildPlayerControls(scene, matchUi);
+    BuildPlayerControls(scene, matchUi, !options.demo);
 
     // Everything that must stay on screen whatever the match does: countdown, banners,
     // settings, dialogs, the result and the gates.
@@ -190,6 +190,9 @@ void BuildGameplayScene(eng::Scene& scene) {
     gameplay.botLevel = &botLevel;
     eng::Text& paused = matchui::Label(scene, &screenUi, "PausedLabel", {0.0f, 250.0f}, 72.0f, "PAUSED");
     paused.gameObject().SetActive(false);
+    if (options.demo)
+        matchui::Label(scene, &screenUi, "DemoLabel", {830.0f, 480.0f}, 40.0f, "DEMO",
+                       eng::Color::Hex(0xFFE27A));
 
     eng::SceneObject& controllerObject = scene.CreateObject("GameplayUIController");
     GameplayUIController& uiController = controllerObject.AddComponent<GameplayUIController>();
@@ -215,9 +218,9 @@ void BuildGameplayScene(eng::Scene& scene) {
             Gameplay::HoldStillWhilePaused(component->gameObject());
 }
 
-void RegisterGameplayScene() {
-    eng::Engine::Instance().Scenes().Register(GAMEPLAY_SCENE,
-                                              [](eng::Scene& scene) { BuildGameplayScene(scene); });
+void RegisterGameplayScene(const GameplaySceneOptions& options) {
+    eng::Engine::Instance().Scenes().Register(
+        GAMEPLAY_SCENE, [options](eng::Scene& scene) { BuildGameplayScene(scene, options); });
 }
 
 Gameplay* FindGameplay(eng::Scene& scene) {
