@@ -509,14 +509,15 @@ int main(int argc, char** argv) {
         s.screenshot = [&o](const std::string& file, std::string&) {
             return sky::sdl::WriteScreenshot(file, o.width, o.height);  // says why in the log
         };
+        s.registerScenes = [] { sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes()); };
         if (o.sizeGiven) {
             // Screens lay themselves out for the screen they run on: a tall screenshot must come
             // from a tall run, not from a wide one drawn into a tall picture.
-            const sky::sdl::Viewport shot = sky::sdl::ComputeViewport(o.width, o.height);
-            s.screenWidth = shot.w;
-            s.screenHeight = shot.h;
+            const sky::sdl::GameScreen screen = sky::sdl::GameScreenFor(o.width, o.height);
+            s.screenWidth = screen.width;
+            s.screenHeight = screen.height;
+            s.screenSideMargin = screen.sideMargin;
         }
-        s.registerScenes = [] { sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes()); };
 #endif
         return sky::headless::RunScriptFile(o.script, s, std::cout, std::cerr);
     }
@@ -539,7 +540,10 @@ int main(int argc, char** argv) {
     // A screenshot: simulated clocks, frames up to the asked time, then the software renderer.
     if (!o.screenshot.empty()) {
 #if SKYRALLY_WITH_SDL
-        eng::Engine::Reset(EngineConfigFor(o, true, o.width, o.height));
+        // The game runs on the screen a window of the picture's size would give it.
+        const sky::sdl::GameScreen screen = sky::sdl::GameScreenFor(o.width, o.height);
+        eng::Engine::Reset(EngineConfigFor(o, true, screen.width, screen.height));
+        eng::Engine::Instance().ScreenInfo().SetSideMargin(screen.sideMargin);
         sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
         sky::RegisterGame();
         sky::GameOptions g = GameOptionsFrom(o);

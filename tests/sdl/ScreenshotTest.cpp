@@ -82,19 +82,19 @@ TEST_F(Screenshot, GalleryIsAValidPngOfTheAskedSizeWithVariedPixels) {
     EXPECT_EQ(Engine().ScreenInfo().Height(), 1080);
 }
 
-TEST_F(Screenshot, WideShotIsPillarBoxedWithBlackBars) {
+TEST_F(Screenshot, AWideShotShowsMoreOfTheSceneBesideTheGameView) {
+    // The game still sees a 16:9 screen; the room beside it shows more of the scene, not bars.
     const auto path = dir_ / "wide.png";
     ASSERT_TRUE(sky::sdl::WriteScreenshot(path.string(), 1000, 360));
     Png png(path);
     ASSERT_TRUE(png.Loaded());
-    for (int y : {5, 180, 355}) {
-        for (int x : {2, 170, 830, 997}) {
+    for (int y : {5, 180, 355})
+        for (int x : {2, 170, 500, 830, 997}) {
             const SDL_Color c = png.At(x, y);
-            EXPECT_EQ(c.r + c.g + c.b, 0) << x << "," << y;
+            EXPECT_GT(c.r + c.g + c.b, 0) << x << "," << y;
         }
-        const SDL_Color inside = png.At(500, y);
-        EXPECT_GT(inside.r + inside.g + inside.b, 0) << y;
-    }
+    EXPECT_EQ(Engine().ScreenInfo().Width(), 1920);
+    EXPECT_EQ(Engine().ScreenInfo().SideMargin(), 0) << "the engine's screen is put back";
 }
 
 TEST_F(Screenshot, UnwritablePathFailsWithoutCrashing) {

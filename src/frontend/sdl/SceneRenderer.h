@@ -60,7 +60,8 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     /// Clears the target and draws the persistent and active scenes of `engine` into `viewport`
-    /// (whose size the engine's Screen must already have). `shake` offsets the view in pixels.
+    /// (whose size the engine's Screen must already have) and the Screen's side margin beside
+    /// it. `shake` offsets the view in pixels.
     void Draw(eng::Engine& engine, const Viewport& viewport, eng::Vec2 shake = {});
     /// Draws given scenes without clearing (tests, overlays).
     void DrawScenes(eng::Engine& engine, const std::vector<eng::Scene*>& scenes, const Viewport& viewport,
@@ -137,7 +138,7 @@ private:
 
     // The frame being prepared.
     std::vector<Item> items_;
-    Viewport viewport_;
+    Viewport viewport_;  // the visible area: the game's view widened by the screen's side margin
     SDL_Rect viewportRect_{};
     eng::Affine worldToPixels_;  // before the shake
     int shakeX_ = 0, shakeY_ = 0;

@@ -30,9 +30,10 @@ namespace sky::sdl {
 
 namespace {
 
-/// Keeps the engine's screen at the viewport size; true when it changed.
-bool SyncScreen(const Viewport& vp) {
+/// Keeps the engine's screen at the viewport size and its side margin; true when it changed.
+bool SyncScreen(const Viewport& vp, int sideMargin) {
     eng::Screen& screen = eng::Engine::Instance().ScreenInfo();
+    screen.SetSideMargin(sideMargin);
     if (screen.Width() == vp.w && screen.Height() == vp.h) return false;
     screen.SetSize(vp.w, vp.h);
     return true;
@@ -186,8 +187,9 @@ WindowResult RunWindow(const WindowOptions& options) {
             SDL_GetWindowSize(session.window, &ww, &wh);
             SDL_GetRendererOutputSize(session.renderer, &dw, &dh);
             const Viewport viewport = ComputeViewport(dw, dh, options.exact16by9);
-            SyncScreen(viewport);
-            input.SetView(ww, wh, dw, dh, viewport);
+            const int sideMargin = SideMargin(viewport, options.exact16by9);
+            SyncScreen(viewport, sideMargin);
+            input.SetView(ww, wh, dw, dh, viewport, sideMargin);
 
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -273,7 +275,9 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::vector
     eng::Screen& screen = engine.ScreenInfo();
     const int oldW = screen.Width(), oldH = screen.Height();
     const Viewport viewport = ComputeViewport(width, height);
+    const int oldMargin = screen.SideMargin();
     screen.SetSize(viewport.w, viewport.h);
+    screen.SetSideMargin(SideMargin(viewport));
     bool ok = true;
     {
         SceneRenderer renderer(soft);
@@ -284,6 +288,7 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::vector
         if (texts) *texts = renderer.DrawnTexts();
     }
     screen.SetSize(oldW, oldH);
+    screen.SetSideMargin(oldMargin);
     if (IMG_SavePNG(surface, path.c_str()) != 0) {
         spdlog::error("screenshot: cannot save '{}': {}", path, IMG_GetError());
         ok = false;

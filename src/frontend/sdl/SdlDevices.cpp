@@ -148,7 +148,9 @@ void SdlHaptics::Vibrate(int milliseconds) {
 
 // --- input -------------------------------------------------------------------------------------
 
-void InputBridge::SetView(int windowW, int windowH, int drawableW, int drawableH, const Viewport& viewport) {
+void InputBridge::SetView(int windowW, int windowH, int drawableW, int drawableH, const Viewport& viewport,
+                          int sideMargin) {
+    sideMargin_ = sideMargin;
     windowW_ = windowW;
     windowH_ = windowH;
     drawableW_ = drawableW;
@@ -158,7 +160,7 @@ void InputBridge::SetView(int windowW, int windowH, int drawableW, int drawableH
 
 eng::Vec2 InputBridge::MouseToScreen(int x, int y) const {
     return WindowToScreen({static_cast<float>(x), static_cast<float>(y)}, windowW_, windowH_, drawableW_,
-                          drawableH_, viewport_);
+                          drawableH_, viewport_, sideMargin_);
 }
 
 void InputBridge::PadKey(Key key, bool down) {

@@ -1,6 +1,7 @@
 #include "game/control/PlayerControls.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "game/control/ButtonsCharacterControl.h"
@@ -11,6 +12,7 @@
 #include "game/control/TouchView.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/SortingLayers.h"
+#include "game/court/ResolutionManager.h"
 #include "platform/core/Engine.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
@@ -40,6 +42,8 @@ constexpr eng::Vec2 POWER_BAR_SIZE{220.0f, 30.0f};
 // Between the stamina bars and the heads, clear of both characters at their serve places.
 constexpr eng::Vec2 HINT_POSITION{0.0f, 150.0f};
 constexpr eng::Vec2 HINT_SIZE{1180.0f, 340.0f};
+/// Over the heads of both characters (their origin is 295 above the ground, the head above it).
+constexpr float CARD_ABOVE_GROUND_WHEN_LARGE = 400.0f;
 constexpr int HUD_ORDER_BUTTONS = 20;
 constexpr int HUD_ORDER_CURSOR = 25;
 constexpr int HUD_ORDER_HINT = 30;
@@ -154,6 +158,23 @@ ControlsHint& BuildControlsHint(eng::Scene& scene, eng::SceneObject& parent, boo
     return hint;
 }
 
+/// The layout object of a scheme, wired to its buttons.
+ControlsLayout& AddLayout(eng::SceneObject& root, const eng::SceneObject& uiCanvas,
+                          BaseUserCharacterControl& control, std::initializer_list<TouchView*> actions,
+                          eng::SceneObject* swipeArea) {
+    auto& layout = root.AddComponent<ControlsLayout>();
+    layout.canvas = uiCanvas.GetComponent<eng::Canvas>();
+    layout.moveBack = control.leftButton;
+    layout.moveForward = control.rightButton;
+    std::size_t i = 0;
+    for (TouchView* view : actions)
+        if (i < 3) layout.actions[i++] = view;
+    layout.swipeArea = swipeArea;
+    if (control.controlsHint) layout.card = &control.controlsHint->gameObject();
+    layout.Apply();
+    return layout;
+}
+
 void BuildMoveButtons(eng::Scene& scene, eng::SceneObject& root, BaseUserCharacterControl& control,
                       float rowY) {
     control.leftButton =
@@ -189,6 +210,7 @@ void BuildSwipeScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float rowY,
     control.controlsHint = &BuildControlsHint(scene, root, true);
     control.swipeKick = &swipe;
     swipe.overlays = {&control.leftButton->gameObject(), &control.rightButton->gameObject()};
+    AddLayout(root, uiCanvas, control, {}, &area);
     // The match's settings button may be built before or after the controls: found by tag.
     swipe.overlayTags = {"BtnSettings"};
     control.Setup();
@@ -207,6 +229,8 @@ void BuildButtonsScheme(eng::Scene& scene, eng::SceneObject& uiCanvas, float row
     control.blockButton = &BuildTouchView(scene, root, "BlockButton", "UI/Controls/Block", {BLOCK_X, rowY});
     control.powerBar = &BuildPowerBar(scene, root, POWER_BAR_POSITION, POWER_BAR_SIZE, 0.0f, 100.0f);
     control.controlsHint = &BuildControlsHint(scene, root, false);
+    AddLayout(root, uiCanvas, control, {control.kickButton, control.jumpKickButton, control.blockButton},
+              nullptr);
     control.Setup();
     control.IsActive(false);
 }
@@ -217,6 +241,61 @@ void BuildPlayerControls(eng::Scene& scene, eng::SceneObject& uiCanvas, bool sho
     const float rowY = -0.5f * CanvasHeight(uiCanvas) + BUTTON_BOTTOM_MARGIN;
     BuildSwipeScheme(scene, uiCanvas, rowY, showControls);
     BuildButtonsScheme(scene, uiCanvas, rowY, showControls);
+}
+
+float ControlsLayout::ButtonScale(float canvasHeight) {
+    // A third of the extra height goes into bigger buttons, up to nearly twice the size.
+    const float extra = std::max(0.0f, canvasHeight / eng::kReferenceHeight - 1.0f);
+    return std::min(1.8f, 1.0f + 0.35f * extra);
+}
+
+void ControlsLayout::LateUpdate() {
+    if (!canvas) return;
+    if (canvas->VisibleHalfWidth() != appliedHalfWidth_ || canvas->CanvasHeight() != appliedHeight_) Apply();
+}
+
+void ControlsLayout::Apply() {
+    const float half = canvas ? canvas->VisibleHalfWidth() : 0.5f * eng::kReferenceWidth;
+    const float height =
+        canvas ? std::max(eng::kReferenceHeight, canvas->CanvasHeight()) : eng::kReferenceHeight;
+    appliedHalfWidth_ = canvas ? canvas->VisibleHalfWidth() : half;
+    appliedHeight_ = canvas ? canvas->CanvasHeight() : height;
+    const float scale = ButtonScale(height);
+    const float size = BUTTON_SIZE * scale, step = size + GAP;
+    const float bottom = -0.5f * height + BOTTOM_MARGIN + 0.5f * size;
+    // Beside the court when the window leaves room for two buttons there, else along the bottom.
+    const bool beside = half - 0.5f * eng::kReferenceWidth >= SIDE_ROOM * scale;
+    const auto place = [&](TouchView* view, eng::Vec2 at) {
+        if (!view) return;
+        view->gameObject().SetLocalPosition(at);
+        view->gameObject().SetLocalScale({scale, scale});
+    };
+    const float outer = half - EDGE_MARGIN - 0.5f * size;
+    place(moveBack, {-outer, bottom});
+    place(moveForward, {-outer + step, bottom});
+    place(actions[0], {outer, bottom});
+    place(actions[1], {outer - step, bottom});
+    // Beside the court the third one goes on top of the other two; below it, in the row.
+    place(actions[2],
+          beside ? eng::Vec2{outer - 0.5f * step, bottom + step} : eng::Vec2{outer - 2.0f * step, bottom});
+    if (card) {
+        // Over the court between the heads and the stamina bars, wherever the court has gone.
+        const float ground = ResolutionManager::GROUND_POSITION_Y - ResolutionManager::ComputeAdaptedValueY();
+        // A larger card reaches over the characters at the sides, so it grows upward from over
+        // their heads; at its own size it fits between them.
+        const float cardScale = std::min(scale, 0.95f * eng::kReferenceWidth / HINT_SIZE.x);
+        const float lowerEdge =
+            cardScale > 1.01f
+                ? ground + CARD_ABOVE_GROUND_WHEN_LARGE
+                : ground + HINT_POSITION.y - ResolutionManager::GROUND_POSITION_Y - 0.5f * HINT_SIZE.y;
+        card->SetLocalPosition({0.0f, lowerEdge + 0.5f * HINT_SIZE.y * cardScale});
+        card->SetLocalScale({cardScale, cardScale});
+    }
+    if (swipeArea) {
+        // The player's half of what the window shows, from its left edge to the net.
+        swipeArea->SetLocalPosition({-0.5f * half, 0.0f});
+        if (auto* rect = swipeArea->GetComponent<eng::UiRect>()) rect->size = {half, height};
+    }
 }
 
 void RegisterControlResources() {

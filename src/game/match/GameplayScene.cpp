@@ -22,6 +22,7 @@
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
 #include "game/match/MatchUi.h"
+#include "game/match/MatchUiLayout.h"
 #include "game/match/Scoreboard.h"
 #include "game/time/InternetConnectionChecker.h"
 #include "platform/anim/Animator.h"
@@ -181,7 +182,7 @@ void BuildGameplayScene(eng::Scene& scene, const GameplaySceneOptions& options) 
     gameplay.goalImageController = &GoalImageController::Create(scene, &screenUi);
     gameplay.matchIsOverController = &MatchIsOverUIController::Create(scene, &screenUi);
     gameplay.matchIsOverController->scoreboard = gameplay.scoreboard;
-    BuildSettingsButton(scene, screenUi);
+    eng::Button& settingsButton = BuildSettingsButton(scene, screenUi);
     GameSettings& settings = GameSettings::Create(scene, &screenUi);
     MatchIsOver& result = MatchIsOver::Create(scene, &screenUi);
     gameplay.matchIsOver = &result;
@@ -190,9 +191,26 @@ void BuildGameplayScene(eng::Scene& scene, const GameplaySceneOptions& options) 
     gameplay.botLevel = &botLevel;
     eng::Text& paused = matchui::Label(scene, &screenUi, "PausedLabel", {0.0f, 250.0f}, 72.0f, "PAUSED");
     paused.gameObject().SetActive(false);
+    eng::SceneObject* demoLabel = nullptr;
     if (options.demo)
-        matchui::Label(scene, &screenUi, "DemoLabel", {830.0f, 480.0f}, 40.0f, "DEMO",
-                       eng::Color::Hex(0xFFE27A));
+        demoLabel = &matchui::Label(scene, &screenUi, "DemoLabel", {830.0f, 480.0f}, 40.0f, "DEMO",
+                                    eng::Color::Hex(0xFFE27A))
+                         .gameObject();
+
+    // The interface keeps to the window's edges, and grows on a tall one.
+    auto& layout = screenUi.AddComponent<MatchUiLayout>();
+    layout.canvas = screenUi.GetComponent<eng::Canvas>();
+    layout.settingsButton = &settingsButton.gameObject();
+    layout.settingsPanel = settings.gameObject().FindChild("Panel");
+    layout.demoLabel = demoLabel;
+    layout.scoreboard = &gameplay.scoreboard->gameObject();
+    layout.energyLeft = &gameplay.energyLeft->gameObject();
+    layout.energyRight = &gameplay.energyRight->gameObject();
+    layout.grown = {&gameplay.countdown->gameObject(), &gameplay.goalImageController->gameObject(),
+                    &gameplay.matchIsOverController->gameObject(), &result.gameObject(),
+                    &paused.gameObject()};
+    layout.dialogCanvas = &screenUi;
+    layout.Apply();
 
     eng::SceneObject& controllerObject = scene.CreateObject("GameplayUIController");
     GameplayUIController& uiController = controllerObject.AddComponent<GameplayUIController>();

@@ -24,6 +24,11 @@ float Canvas::CanvasHeight() const {
     return static_cast<float>(Engine::Instance().ScreenInfo().Height()) / ScaleFactor();
 }
 
+float Canvas::VisibleHalfWidth() const {
+    const Screen& screen = Engine::Instance().ScreenInfo();
+    return 0.5f * reference_.x + static_cast<float>(screen.SideMargin()) / ScaleFactor();
+}
+
 Vec2 Canvas::WorldToCanvas(Vec2 world) const {
     return gameObject().InverseTransformPoint(world);
 }
