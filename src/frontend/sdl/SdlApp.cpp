@@ -194,17 +194,13 @@ WindowResult RunWindow(const WindowOptions& options) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
+                if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) redraw = true;
                 if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                                   e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
                     // A window out of focus is the desktop's paused application.
-                    const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                     engine.Scenes().SendApplicationPause(!focused);
                     engine.Scenes().SendApplicationFocus(focused);
-                }
-                if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED) redraw = true;
-                if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                                  e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
-                    focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                     overlay.SetPaused(!focused);
                     if (audio) audio->Hold(!focused);
                 }
