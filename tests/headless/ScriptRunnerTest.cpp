@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"
+#include "platform/scene/Screen.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
@@ -189,6 +191,34 @@ TEST_F(ScriptRunnerTest, OnlyTextsAPlayerCanReadCount) {
     EXPECT_EQ(Run("expect-text Hidden"),
               "no visible text contains 'Hidden'; on screen: 'Bold move', 'LOUD', 'Shown', 'two lines'");
     EXPECT_NE(Run("expect-text shown"), "") << "texts are compared as written, case and all";
+}
+
+TEST_F(ScriptRunnerTest, AWideWindowsRoomBesideTheScreenIsTappedAndReadAsTheWindowShowsIt) {
+    // A 1920 x 1080 screen in a window 300 pixels wider on each side: canvas units are pixels
+    // here, so the window shows x from -1260 to 1260.
+    MakeButton("BtnBeside", "Beside", {1150, 0});
+    MakeButton("BtnBeyond", "Beyond", {1400, 0});
+    MakeText("Note", "Side note", {-1150, 200});
+    struct Row {
+        int sideMargin;
+        std::string tapBeside;
+        bool noteShown;
+    };
+    const Row rows[] = {
+        {0, "no tappable object 'Beside' ('BtnBeside' is off the screen); on screen: nothing tappable",
+         false},
+        {300, "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sideMargin);
+        Engine().ScreenInfo().SetSideMargin(row.sideMargin);
+        clicks_.clear();
+        EXPECT_EQ(Run("tap Beside"), row.tapBeside);
+        EXPECT_EQ(clicks_.size(), row.tapBeside.empty() ? 1u : 0u);
+        EXPECT_NE(Run("tap Beyond"), "") << "past the window's edge nothing is reached";
+        const auto texts = sky::headless::VisibleTexts();
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "Side note") != texts.end(), row.noteShown);
+    }
 }
 
 TEST_F(ScriptRunnerTest, StoredValuesArePrintedAsOneJsonLineEach) {
