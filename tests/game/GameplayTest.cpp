@@ -813,6 +813,29 @@ TEST_F(GameplayMatch, TheFirstMatchServesNothingByItselfWhileTheControlsCardIsUp
     EXPECT_TRUE(StepUntilStatus(GameplayStatus::ROUND_IN_PROGRESS, sky::ServeCountdown::DISPLAY_LENGTH));
 }
 
+TEST_F(GameplayMatch, APauseTakesTheControlsCardOutOfSightAndGivesItBackWithItsTimeLeft) {
+    autoServe = false;
+    LoadMatch();
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_START, 10.0f));
+    sky::ControlsHint& card = *gameplay->userCharacterControl->controlsHint;
+    ASSERT_TRUE(card.IsShown());
+    StepSeconds(2.0f);
+    sky::GameplayUIController& ui = *gameplay->gameplayUIController;
+    ui.OnSettingsClick();
+    Step();
+    ASSERT_TRUE(ui.IsPaused());
+    const double read = card.VisibleSeconds();
+    StepSeconds(sky::ControlsHint::SHOW_SECONDS);
+    EXPECT_FALSE(card.panel->ActiveInHierarchy()) << "the word PAUSED stands where the card was";
+    EXPECT_TRUE(card.IsShown()) << "still up, only out of sight";
+    EXPECT_EQ(card.VisibleSeconds(), read);
+    ui.OnSettingsClick();
+    StepSeconds(0.2f);
+    EXPECT_TRUE(card.panel->ActiveInHierarchy()) << "back when play goes on";
+    EXPECT_LT(card.VisibleSeconds(), read + 0.3);
+    EXPECT_NE(gameplay->status, GameplayStatus::ROUND_IN_PROGRESS) << "and the serve still waits for it";
+}
+
 TEST_F(GameplayMatch, TheChargeShowsOverThePlayersCharacterAndStaysOnScreen) {
     autoServe = false;
     LoadMatch();

@@ -5,7 +5,8 @@
 // never comes back for that scheme.
 //
 // Its clock runs only while it can be seen: the match hides its interface during the start
-// countdown, and the hint must not use up its time behind it.
+// countdown, and the hint must not use up its time behind it. While the game is paused it is up
+// but out of sight, so the pause's own word and panel stand alone.
 
 #include <string>
 
@@ -45,6 +46,7 @@ private:
     void SetShown(bool shown);
 
     double visibleSeconds_ = 0.0;
+    bool shown_ = false;
 };
 
 }  // namespace sky
