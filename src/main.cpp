@@ -299,8 +299,8 @@ int RunInWindow(const Options& o) {
     sky::GameOptions g = GameOptionsFrom(o);
     UseDesktopServices(g);
     if (!sky::StartGame(g)) return 2;
-    // Until there is a settings screen, the scheme is chosen here, and kept as that screen would.
-    if (o.controlGiven) sky::CharacterControlType::SetCurrentType(sky::headless::ControlTypeFor(o.control));
+    // The scheme chosen on the command line is kept, as the settings screen's switch keeps it.
+    if (o.controlGiven) sky::CharacterControlType::ChooseType(sky::headless::ControlTypeFor(o.control));
 
     sky::sdl::WindowOptions w = WindowOptionsFor(o);
     // The line on standard error is easy to miss behind a window.
