@@ -546,6 +546,8 @@ int main(int argc, char** argv) {
         eng::Engine::Instance().ScreenInfo().SetSideMargin(screen.sideMargin);
         sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
         sky::RegisterGame();
+        // A picture of the demo shows what its window shows.
+        if (o.demo) sky::RegisterGameplayScene({.demo = true});
         sky::GameOptions g = GameOptionsFrom(o);
         if (!sky::StartGame(g)) return 2;
         std::optional<sky::headless::Autopilot> autopilot;
