@@ -95,6 +95,20 @@ TEST_P(MatchLayout, ButtonsKeepOffTheCourtAndTheSettingsSitInTheCorner) {
     EXPECT_GT(gear.y1, top - 100.0f) << "at its top edge";
 }
 
+TEST_P(MatchLayout, PausedStandsBetweenTheStaminaBarsAndTheHeads) {
+    const eng::SceneObject& paused = *ActiveScene().Find("PausedLabel");
+    const eng::SceneObject& bar = *ActiveScene().Find("EnergyBarLeft");
+    const float scale = paused.LocalScale().y;
+    const float y = canvas->WorldToCanvas(paused.WorldPosition()).y;
+    const float halfText = 0.5f * 72.0f * scale;
+    const float ground =
+        sky::ResolutionManager::GROUND_POSITION_Y - sky::ResolutionManager::ComputeAdaptedValueY();
+    EXPECT_LT(y + halfText, canvas->WorldToCanvas(bar.WorldPosition()).y - 30.0f * scale)
+        << "clear under the stamina bars";
+    // The characters' heads reach about 450 above the ground.
+    EXPECT_GT(y - halfText, ground + 450.0f) << "over the heads";
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, MatchLayout,
                          ::testing::Values(Shape{"SixteenByNine", 1920, 1080, 0, false, 1.0f},
                                            Shape{"Wide", 1920, 1080, 600, true, 1.0f},

@@ -206,6 +206,7 @@ void BuildGameplayScene(eng::Scene& scene, const GameplaySceneOptions& options) 
     layout.scoreboard = &gameplay.scoreboard->gameObject();
     layout.energyLeft = &gameplay.energyLeft->gameObject();
     layout.energyRight = &gameplay.energyRight->gameObject();
+    layout.pausedLabel = &paused.gameObject();
     layout.grown = {&gameplay.countdown->gameObject(), &gameplay.goalImageController->gameObject(),
                     &gameplay.matchIsOverController->gameObject(), &result.gameObject(),
                     &paused.gameObject()};

@@ -18,6 +18,8 @@ constexpr float DEMO_HALF_WIDTH = 80.0f;
 /// The stamina bars hang this far under the scoreboard's centre, this far in from the edges.
 constexpr float ENERGY_BELOW_BOARD = 87.0f;
 constexpr float ENERGY_X = 560.0f;
+/// PAUSED stands this far under the scoreboard's centre: clear of the stamina bars, over the heads.
+constexpr float PAUSED_BELOW_BOARD = 215.0f;
 }  // namespace
 
 float MatchUiLayout::Scale(float canvasHeight) {
@@ -70,6 +72,10 @@ void MatchUiLayout::Apply() {
             if (!bar) continue;
             bar->SetLocalPosition({sign * x, y});
             bar->SetLocalScale(size);
+        }
+        if (pausedLabel) {
+            pausedLabel->SetLocalPosition({0.0f, scoreboard->LocalPosition().y - PAUSED_BELOW_BOARD * s});
+            pausedLabel->SetLocalScale(size);
         }
     }
     for (eng::SceneObject* object : grown)

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the match screen's interface at the window's edges whatever its shape: the settings
 // button and its panel in the top-left corner of what the window shows (beside the court in a
-// wide window), the DEMO label in the top-right one, the stamina bars with the scoreboard, and
-// on a tall window everything a little larger, so it is not a tiny strip in the middle.
+// wide window), the DEMO label in the top-right one, the stamina bars and PAUSED with the
+// scoreboard, and on a tall window everything a little larger, so it is not a tiny strip in the
+// middle.
 //
 // The scoreboard itself stays where the match puts it (under the court's top wall); only its size
 // follows the window. Looked at every frame, laid out again only when the shape changes.
@@ -30,6 +31,8 @@ public:
     eng::SceneObject* scoreboard = nullptr;
     eng::SceneObject* energyLeft = nullptr;
     eng::SceneObject* energyRight = nullptr;
+    /// PAUSED: under the stamina bars wherever the scoreboard has gone, growing with the rest.
+    eng::SceneObject* pausedLabel = nullptr;
     /// Screen-wide pieces (banners, the result, the countdown) that only grow with a tall window.
     std::vector<eng::SceneObject*> grown;
     /// Where dialogs appear: each one grows with the window too.
