@@ -2,16 +2,20 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "frontend/sdl/SdlApp.h"
+#include "game/match/GameplayScene.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
+#include "platform/services/OnlineServices.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
 
@@ -95,6 +99,28 @@ TEST_F(Screenshot, AWideShotShowsMoreOfTheSceneBesideTheGameView) {
         }
     EXPECT_EQ(Engine().ScreenInfo().Width(), 1920);
     EXPECT_EQ(Engine().ScreenInfo().SideMargin(), 0) << "the engine's screen is put back";
+}
+
+TEST_F(Screenshot, AWideMatchHasBannersAlongTheStandsToTheWindowsEdges) {
+    Engine().Services().SetRemoteSettings(std::make_unique<test::FixedRemoteSettings>(eng::RemoteValueMap{}));
+    sky::RegisterGameplayScene();
+    Engine().Scenes().LoadSceneNow(sky::GAMEPLAY_SCENE);
+    Frames(3);
+    const auto path = dir_ / "wide_match.png";
+    ASSERT_TRUE(sky::sdl::WriteScreenshot(path.string(), 2520, 1080));
+    Png png(path);
+    ASSERT_TRUE(png.Loaded());
+    // The upper stands' banners, on a screen 1080 pixels high, in the last 56 pixels at each edge:
+    // a whole number of them used to stop short and leave their dark backing bare there.
+    for (int x0 : {4, 2460}) {
+        int bright = 0, all = 0;
+        for (int y = 335; y <= 370; y += 5)
+            for (int x = x0; x < x0 + 56; ++x, ++all) {
+                const SDL_Color c = png.At(x, y);
+                bright += std::max({c.r, c.g, c.b}) > 150;
+            }
+        EXPECT_GT(bright, all / 2) << "banners at x " << x0;
+    }
 }
 
 TEST_F(Screenshot, UnwritablePathFailsWithoutCrashing) {

@@ -278,11 +278,15 @@ void DrawStands(const ArtContext& ctx) {
     // The match's stands (param 1) reach as far as the window shows; elsewhere (a gallery) they
     // keep to the reference layout.
     float E = 10.5f, viewTop = 0.0f;
+    // How far out from the middle the banners along the stands' fronts must reach.
+    float bannerReach = E - 0.5f;
     if (ctx.param >= 1.0f) {
         const Rect& vp = ctx.ViewportPixels();
         const eng::Affine inv = space.Inverse();
         const Vec2 va = inv.Apply({vp.x, vp.y + vp.h}), vb = inv.Apply({vp.x + vp.w, vp.y});
-        E = std::max(E, std::max(std::fabs(va.x), std::fabs(vb.x)) + 0.3f);
+        const float viewEdge = std::max(std::fabs(va.x), std::fabs(vb.x));
+        E = std::max(E, viewEdge + 0.3f);
+        bannerReach = std::max(bannerReach, viewEdge);
         viewTop = std::max(va.y, vb.y);
     }
     // The crowd moves with the arena's ambient loop: a few finished pictures of the stands cover
@@ -335,11 +339,12 @@ void DrawStands(const ArtContext& ctx) {
                               Color::Hex(0xFFFFFF), Color::Hex(0xFFD23F), Color::Hex(0x1A2033)};
     p.FillRect({-E, 1.5f, E - 1.2f, 0.72f}, Color::Hex(0x15182F));
     p.FillRect({1.2f, 1.5f, E - 1.2f, 0.72f}, Color::Hex(0x15182F));
-    // Banners of one width along each stand's front, from the gap outwards.
+    // Banners of one width along each stand's front, from the gap outwards, as many as it takes
+    // to reach the window's edge (a whole number of them did not, in a wide one).
     constexpr float slot = 8.8f / 6.0f;
+    const int banners = static_cast<int>(std::ceil((bannerReach - 1.2f) / slot - 1e-3f));
     int k = 0;
     for (float side : {-1.0f, 1.0f}) {
-        const int banners = static_cast<int>((E - 0.5f - 1.2f) / slot);
         for (int i = 0; i < banners; ++i, ++k) {
             const float x =
                 side < 0 ? -1.2f - slot * static_cast<float>(i + 1) : 1.2f + slot * static_cast<float>(i);
