@@ -195,23 +195,27 @@ TEST_F(ScriptRunnerTest, OnlyTextsAPlayerCanReadCount) {
 
 TEST_F(ScriptRunnerTest, AWideWindowsRoomBesideTheScreenIsTappedAndReadAsTheWindowShowsIt) {
     // A 1920 x 1080 screen in a window 300 pixels wider on each side: canvas units are pixels
-    // here, so the window shows x from -1260 to 1260.
+    // here, so a scene that uses that room shows x from -1260 to 1260; any other is pillar-boxed.
     MakeButton("BtnBeside", "Beside", {1150, 0});
     MakeButton("BtnBeyond", "Beyond", {1400, 0});
     MakeText("Note", "Side note", {-1150, 200});
+    const std::string offScreen =
+        "no tappable object 'Beside' ('BtnBeside' is off the screen); on screen: nothing tappable";
     struct Row {
         int sideMargin;
+        bool usesSideRoom;
         std::string tapBeside;
         bool noteShown;
     };
     const Row rows[] = {
-        {0, "no tappable object 'Beside' ('BtnBeside' is off the screen); on screen: nothing tappable",
-         false},
-        {300, "", true},
+        {0, true, offScreen, false},
+        {300, false, offScreen, false},
+        {300, true, "", true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.sideMargin);
+        SCOPED_TRACE(std::to_string(row.sideMargin) + (row.usesSideRoom ? " used" : " unused"));
         Engine().ScreenInfo().SetSideMargin(row.sideMargin);
+        ActiveScene().usesSideRoom = row.usesSideRoom;
         clicks_.clear();
         EXPECT_EQ(Run("tap Beside"), row.tapBeside);
         EXPECT_EQ(clicks_.size(), row.tapBeside.empty() ? 1u : 0u);

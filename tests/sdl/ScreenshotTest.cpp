@@ -86,19 +86,29 @@ TEST_F(Screenshot, GalleryIsAValidPngOfTheAskedSizeWithVariedPixels) {
     EXPECT_EQ(Engine().ScreenInfo().Height(), 1080);
 }
 
-TEST_F(Screenshot, AWideShotShowsMoreOfTheSceneBesideTheGameView) {
-    // The game still sees a 16:9 screen; the room beside it shows more of the scene, not bars.
-    const auto path = dir_ / "wide.png";
-    ASSERT_TRUE(sky::sdl::WriteScreenshot(path.string(), 1000, 360));
-    Png png(path);
-    ASSERT_TRUE(png.Loaded());
-    for (int y : {5, 180, 355})
-        for (int x : {2, 170, 500, 830, 997}) {
-            const SDL_Color c = png.At(x, y);
-            EXPECT_GT(c.r + c.g + c.b, 0) << x << "," << y;
+TEST_F(Screenshot, AWideShotShowsMoreOfASceneThatUsesTheRoomBesideTheGameView) {
+    // The game still sees a 16:9 screen. A scene that uses the room beside it shows more of
+    // itself there, not bars; any other keeps to the 16:9 view between black bars.
+    for (const bool uses : {true, false}) {
+        SCOPED_TRACE(uses ? "uses the room" : "pillar-boxed");
+        ActiveScene().usesSideRoom = uses;
+        const auto path = dir_ / "wide.png";
+        ASSERT_TRUE(sky::sdl::WriteScreenshot(path.string(), 1000, 360));
+        Png png(path);
+        ASSERT_TRUE(png.Loaded());
+        for (int y : {5, 180, 355}) {
+            for (int x : {2, 170, 500, 830, 997}) {
+                const SDL_Color c = png.At(x, y);
+                // The 16:9 view of a 360-pixel-high shot is 640 wide: from x 180 to 820.
+                if (uses || (x >= 180 && x < 820))
+                    EXPECT_GT(c.r + c.g + c.b, 0) << x << "," << y;
+                else
+                    EXPECT_EQ(c.r + c.g + c.b, 0) << x << "," << y;
+            }
         }
-    EXPECT_EQ(Engine().ScreenInfo().Width(), 1920);
-    EXPECT_EQ(Engine().ScreenInfo().SideMargin(), 0) << "the engine's screen is put back";
+        EXPECT_EQ(Engine().ScreenInfo().Width(), 1920);
+        EXPECT_EQ(Engine().ScreenInfo().SideMargin(), 0) << "the engine's screen is put back";
+    }
 }
 
 TEST_F(Screenshot, AWideMatchHasBannersAlongTheStandsToTheWindowsEdges) {

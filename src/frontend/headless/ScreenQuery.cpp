@@ -79,7 +79,7 @@ struct ScreenBox {
 /// wider than the game's shape, the room beside it on both sides (a finger reaches the gear and
 /// the buttons there as well).
 ScreenBox Shown(const eng::Screen& screen) {
-    const auto margin = static_cast<float>(screen.SideMargin());
+    const auto margin = static_cast<float>(eng::Engine::Instance().Scenes().ShownSideMargin(screen));
     return {-margin, 0.0f, static_cast<float>(screen.Width()) + margin, static_cast<float>(screen.Height())};
 }
 

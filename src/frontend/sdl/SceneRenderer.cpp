@@ -315,7 +315,7 @@ void SceneRenderer::Collect(eng::Engine& engine, const std::vector<eng::Scene*>&
     clipCache_.clear();
     worldToPixels_ = WorldToPixels(engine.ScreenInfo(), viewport);
     // Everything the window shows: the game's view and, in a wide window, the room beside it.
-    viewport_ = VisibleArea(viewport, engine.ScreenInfo().SideMargin());
+    viewport_ = VisibleArea(viewport, engine.Scenes().ShownSideMargin(engine.ScreenInfo()));
     viewportRect_ = {viewport_.x, viewport_.y, viewport_.w, viewport_.h};
     // Whole pixels, so the kept images of a shaking view are the same images moved.
     shakeX_ = static_cast<int>(std::lround(shake.x));

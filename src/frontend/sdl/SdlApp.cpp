@@ -189,7 +189,7 @@ WindowResult RunWindow(const WindowOptions& options) {
             const Viewport viewport = ComputeViewport(dw, dh, options.exact16by9);
             const int sideMargin = SideMargin(viewport, options.exact16by9);
             SyncScreen(viewport, sideMargin);
-            input.SetView(ww, wh, dw, dh, viewport, sideMargin);
+            input.SetView(ww, wh, dw, dh, viewport, engine.Scenes().ShownSideMargin(engine.ScreenInfo()));
 
             SDL_Event e;
             while (SDL_PollEvent(&e)) {

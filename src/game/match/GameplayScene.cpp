@@ -146,6 +146,8 @@ void RegisterGameplayResources() {
 
 void BuildGameplayScene(eng::Scene& scene, const GameplaySceneOptions& options) {
     RegisterGameplayResources();
+    // The arena goes on beside the court in a wide window, and the touch buttons move there.
+    scene.usesSideRoom = true;
 
     // The match controller comes first: its per-frame checks run before the input and the bot
     // of the same frame, so a round has started before anybody can serve into it.

@@ -83,6 +83,8 @@ Hand& BuildHand(eng::Scene& scene, eng::SceneObject& canvas) {
 }  // namespace
 
 Tutorial& BuildTutorialScene(eng::Scene& scene) {
+    // The match's court and controls: a wide window shows the arena and the buttons beside it.
+    scene.usesSideRoom = true;
     layers::Install();
     RegisterBallResources();
     RegisterCharacterTemplate();

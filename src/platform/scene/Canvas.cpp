@@ -1,6 +1,7 @@
 #include "platform/scene/Canvas.h"
 
 #include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
 
@@ -26,7 +27,9 @@ float Canvas::CanvasHeight() const {
 
 float Canvas::VisibleHalfWidth() const {
     const Screen& screen = Engine::Instance().ScreenInfo();
-    return 0.5f * reference_.x + static_cast<float>(screen.SideMargin()) / ScaleFactor();
+    // A scene made for the screen's shape alone is pillar-boxed: nothing shows beside it.
+    const int margin = gameObject().GetScene().usesSideRoom ? screen.SideMargin() : 0;
+    return 0.5f * reference_.x + static_cast<float>(margin) / ScaleFactor();
 }
 
 Vec2 Canvas::WorldToCanvas(Vec2 world) const {

@@ -62,6 +62,10 @@ public:
     PhysicsWorld& Physics() { return *physics_; }
     /// Whether the loop steps this scene's physics once per frame.
     bool autoSimulatePhysics = true;
+    /// Drawn and laid out for the room beside the screen of a wide window (see
+    /// Screen::SideMargin): the match's arena goes on there and its buttons move into it. A scene
+    /// made for the screen's shape alone is pillar-boxed in such a window instead.
+    bool usesSideRoom = false;
 
 private:
     friend class Component;

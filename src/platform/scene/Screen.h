@@ -8,7 +8,8 @@
 //
 // A window wider than the screen's shape may show more of the world on both sides of the
 // screen: the side margin, in pixels. It changes nothing the game computes from the screen (its
-// shape, the camera); it only tells the interface that there is room beside the court.
+// shape, the camera); it only tells the interface that there is room beside the court. Only a
+// scene that uses that room shows it (Scene::usesSideRoom); any other is pillar-boxed.
 
 #include "platform/core/Math.h"
 #include "platform/scene/Units.h"
