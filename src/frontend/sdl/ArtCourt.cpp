@@ -384,9 +384,9 @@ void DrawGround(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y;
-    // The match's ground (param 1) reaches the edges and the bottom of whatever the window shows:
-    // a wide window shows more of it beside the court, a tall one more of it below. Elsewhere (a
-    // gallery) the picture keeps to its rectangle.
+    // A screen's ground (param 1: the match's, the main screen's) reaches the edges and the bottom
+    // of whatever the window shows: a wide window shows more of it beside the court, a tall one
+    // more of it below. Elsewhere (a gallery) the picture keeps to its rectangle.
     float x0 = 0.0f, x1 = w, y0 = 0.0f;
     if (ctx.param >= 1.0f) {
         const eng::Affine toLocal = ctx.LocalSpace().Inverse();
