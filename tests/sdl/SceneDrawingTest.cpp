@@ -1,8 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 

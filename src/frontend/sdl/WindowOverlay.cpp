@@ -1,6 +1,7 @@
 #include "frontend/sdl/WindowOverlay.h"
 
 #include "frontend/sdl/SceneRenderer.h"
+#include "game/core/LocalizationManager.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"
@@ -31,7 +32,9 @@ WindowOverlay::WindowOverlay() : scene_(std::make_unique<eng::Scene>("WindowOver
     paused_ = &scene_->CreateObject("Paused", canvas_);
     paused_->AddComponent<eng::Sprite>("UI/Common/Panel", eng::Vec2{520.0f, 150.0f},
                                        eng::Color::Hex(0x0B0D1A, 0.75f));
-    auto& word = scene_->CreateObject("Word", paused_).AddComponent<eng::Text>("PAUSED", 84.0f);
+    auto& word = scene_->CreateObject("Word", paused_)
+                     .AddComponent<eng::Text>(
+                         eng::UpperCase(sky::LocalizationManager::GetLocalizeString("string_paused")), 84.0f);
     word.bold = true;
     word.shadow = true;
     paused_->SetActive(false);

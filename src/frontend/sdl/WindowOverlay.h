@@ -1,6 +1,6 @@
 #pragma once
 // What the window itself shows over the game: the frame counter (--show-fps) and the word
-// "PAUSED" while the window is out of focus and the game stands still. It lives in a scene of its
+// PAUSED while the window is out of focus and the game stands still. It lives in a scene of its
 // own that no loop runs, so it never touches the game.
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/character/Character.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/SortingLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -136,7 +137,9 @@ ServeCountdown& CreateServeCountdown(eng::SceneObject& parent, Character* charac
         return t;
     };
     countdown.seconds = &text("Seconds", {0.0f, 0.0f}, 46.0f, "3");
-    countdown.label = &text("Label", {0.0f, -78.0f}, 30.0f, ServeCountdown::LABEL_TEXT);
+    countdown.label =
+        &text("Label", {0.0f, -78.0f}, 30.0f,
+              eng::UpperCase(LocalizationManager::GetLocalizeString(ServeCountdown::LABEL_TEXT_KEY)));
     return countdown;
 }
 

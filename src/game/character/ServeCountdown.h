@@ -5,7 +5,7 @@
 //
 // The display is the object's Animator ("Hidden" / "Shown", bool "isShow"); the "Shown" clip
 // length is how long the player still has after the wait. The badge says what it counts down to
-// ("SERVE") and the whole seconds left.
+// (SERVE) and the whole seconds left.
 //
 // Something may hold the wait (`holdWhile`): the controls card of a first match is read first,
 // and no serve is rushed while it is up. The wait starts afresh once the hold lets go.
@@ -34,7 +34,8 @@ public:
     static constexpr float DISPLAY_LENGTH = 3.0f;
     static constexpr const char* IS_SHOW = "isShow";
     static constexpr const char* PICTURE = "UI/Gameplay/ServeCountdown";
-    static constexpr const char* LABEL_TEXT = "SERVE";
+    /// The word under the arc ("Serve"), shown in capitals.
+    static constexpr const char* LABEL_TEXT_KEY = "string_serve_countdown";
 
     /// `character` decides the facing: the badge turns back on a mirrored character so it reads
     /// correctly. Needs an Animator on the same object with SharedController().

@@ -129,9 +129,10 @@ ControlsHint& BuildControlsHint(eng::Scene& scene, eng::SceneObject& parent, boo
 
     // Row 2: the kicks of the scheme.
     if (swipe) {
-        AddLabel(scene, panel, Text("string_controls_swipe_kick"), {left, -14.0f}, 28.0f, eng::Text::Align::Left);
-        AddLabel(scene, panel, Text("string_controls_swipe_more"), {left, -64.0f}, 26.0f, eng::Text::Align::Left,
-                 dim);
+        AddLabel(scene, panel, Text("string_controls_swipe_kick"), {left, -14.0f}, 28.0f,
+                 eng::Text::Align::Left);
+        AddLabel(scene, panel, Text("string_controls_swipe_more"), {left, -64.0f}, 26.0f,
+                 eng::Text::Align::Left, dim);
     } else {
         AddKeyCap(scene, panel, "J", {left + 32.0f, -14.0f});
         AddLabel(scene, panel, Text("string_controls_kick"), {left + 78.0f, -14.0f}, 28.0f,
@@ -144,11 +145,14 @@ ControlsHint& BuildControlsHint(eng::Scene& scene, eng::SceneObject& parent, boo
                  eng::Text::Align::Left);
         AddLabel(scene, panel, Text("string_controls_buttons_space"), {left + 730.0f, -14.0f}, 24.0f,
                  eng::Text::Align::Left, dim);
-        AddLabel(scene, panel, Text("string_controls_charge"), {left, -64.0f}, 26.0f, eng::Text::Align::Left, dim);
+        AddLabel(scene, panel, Text("string_controls_charge"), {left, -64.0f}, 26.0f, eng::Text::Align::Left,
+                 dim);
     }
     // Row 3: timing and the charge bar; row 4: no hurry.
-    AddLabel(scene, panel, Text("string_controls_timing"), {left, -114.0f}, 26.0f, eng::Text::Align::Left, gold);
-    AddLabel(scene, panel, Text("string_controls_no_rush"), {left, -158.0f}, 24.0f, eng::Text::Align::Left, dim);
+    AddLabel(scene, panel, Text("string_controls_timing"), {left, -114.0f}, 26.0f, eng::Text::Align::Left,
+             gold);
+    AddLabel(scene, panel, Text("string_controls_no_rush"), {left, -158.0f}, 24.0f, eng::Text::Align::Left,
+             dim);
 
     auto& hint = root.AddComponent<ControlsHint>();
     hint.storeKey = swipe ? ControlsHint::KEY_CONTROLS_HINT_WAS_SHOWN_SWIPE

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/LocalizationManager.h"
 #include "game/core/SortingLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"
@@ -97,8 +98,9 @@ PowerBar& BuildPowerBar(eng::Scene& scene, eng::SceneObject& parent, eng::Vec2 p
     word.sortingLayer = layers::HUD;
     word.sortingOrder = 12;
     word.SetLocalPosition({-0.5f * size.x - 12.0f, 0.0f});
-    auto& label =
-        word.AddComponent<eng::Text>(PowerBar::POWER_TEXT, size.y * 0.95f, eng::Color::Hex(0xFFE27A));
+    auto& label = word.AddComponent<eng::Text>(
+        eng::UpperCase(LocalizationManager::GetLocalizeString(PowerBar::POWER_TEXT_KEY)), size.y * 0.95f,
+        eng::Color::Hex(0xFFE27A));
     label.bold = true;
     label.shadow = true;
     label.align = eng::Text::Align::Right;

@@ -1,5 +1,5 @@
 #pragma once
-// The charge display of a kick: a short bar labelled "POWER" over the head of the player's
+// The charge display of a kick: a short bar labelled POWER over the head of the player's
 // character, where the eye is while kicking, and drawn unlike the stamina bars (gold frame,
 // yellow to red) so the two are not mistaken for each other.
 //
@@ -23,7 +23,8 @@ namespace sky {
 class PowerBar : public eng::Component {
 public:
     static constexpr float HIDE_DELAY = 1.0f;  ///< seconds of game time
-    static constexpr const char* POWER_TEXT = "POWER";
+    /// The word on the bar ("Power"), shown in capitals.
+    static constexpr const char* POWER_TEXT_KEY = "string_power_bar";
 
     explicit PowerBar(eng::SceneObject& owner);
 
@@ -61,7 +62,7 @@ private:
     eng::RoutineHandle hide_;
 };
 
-/// Builds a power bar object under `parent`: the back and fill pictures and the "POWER" label,
+/// Builds a power bar object under `parent`: the back and fill pictures and the POWER label,
 /// `size` in the parent's units, centred on `position`, hidden.
 PowerBar& BuildPowerBar(eng::Scene& scene, eng::SceneObject& parent, eng::Vec2 position, eng::Vec2 size,
                         float minValue, float maxValue);

@@ -191,11 +191,14 @@ void BuildGameplayScene(eng::Scene& scene, const GameplaySceneOptions& options) 
     GameplaySceneTransitionHandler& gates = GameplaySceneTransitionHandler::Create(scene, &screenUi);
     eng::Text& botLevel = matchui::Label(scene, &screenUi, "BotLevel", {820.0f, 500.0f}, 22.0f);
     gameplay.botLevel = &botLevel;
-    eng::Text& paused = matchui::Label(scene, &screenUi, "PausedLabel", {0.0f, 250.0f}, 72.0f, "PAUSED");
+    eng::Text& paused =
+        matchui::Label(scene, &screenUi, "PausedLabel", {0.0f, 250.0f}, 72.0f,
+                       eng::UpperCase(LocalizationManager::GetLocalizeString("string_paused")));
     paused.gameObject().SetActive(false);
     eng::SceneObject* demoLabel = nullptr;
     if (options.demo)
-        demoLabel = &matchui::Label(scene, &screenUi, "DemoLabel", {830.0f, 480.0f}, 40.0f, "DEMO",
+        demoLabel = &matchui::Label(scene, &screenUi, "DemoLabel", {830.0f, 480.0f}, 40.0f,
+                                    eng::UpperCase(LocalizationManager::GetLocalizeString("string_demo")),
                                     eng::Color::Hex(0xFFE27A))
                          .gameObject();
 
