@@ -64,6 +64,7 @@ struct Options {
     bool demo = false;
     int matches = 0;
     std::string control = "swipe";
+    bool controlGiven = false;
     float autopilotSkill = 0.6f;
     std::string botLevel;
     std::string record;
@@ -83,6 +84,8 @@ struct Options {
     int sampleLeaderboard = 0;
     /// --from-notification: the id of the reminder the game was opened from (0: none).
     int fromNotification = 0;
+    bool showFps = false;
+    std::string frameReport;
     /// --start-time, read: milliseconds since 1970-01-01 UTC.
     std::optional<std::int64_t> startMillis;
 };
@@ -208,6 +211,14 @@ std::int64_t StartMillis(const Options& o) {
 }
 
 #if SKYRALLY_WITH_SDL
+/// The window options every window run shares.
+sky::sdl::WindowOptions WindowOptionsFor(const Options& o) {
+    sky::sdl::WindowOptions w;
+    w.showFps = o.showFps;
+    w.frameReport = o.frameReport;
+    return w;
+}
+
 int ReportWindow(const sky::sdl::WindowResult& result) {
     if (result.noDisplay) {
         std::fprintf(stderr,
@@ -260,7 +271,7 @@ int ReplayInWindow(const Options& o) {
     sky::RegisterGame();
     if (!sky::StartGame(sky::headless::PrepareReplay(*setup, GameOptionsFrom(o)))) return 2;
     sky::headless::MatchDriver driver(*data);
-    sky::sdl::WindowOptions w;
+    sky::sdl::WindowOptions w = WindowOptionsFor(o);
     w.title = "Skyrally - replay " + o.replay;
     w.exact16by9 = true;
     w.beforeFrame = [&] { driver.BeforeFrame(); };
@@ -283,11 +294,15 @@ int RunInWindow(const Options& o) {
     eng::Engine::Reset(EngineConfigFor(o, recording, o.width, o.height));
     sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
     sky::RegisterGame();
+    // The demo's match has nobody at the controls: no touch buttons, no card, a DEMO label.
+    if (o.demo) sky::RegisterGameplayScene({.demo = true});
     sky::GameOptions g = GameOptionsFrom(o);
     UseDesktopServices(g);
     if (!sky::StartGame(g)) return 2;
+    // The scheme chosen on the command line is kept, as the settings screen's switch keeps it.
+    if (o.controlGiven) sky::CharacterControlType::ChooseType(sky::headless::ControlTypeFor(o.control));
 
-    sky::sdl::WindowOptions w;
+    sky::sdl::WindowOptions w = WindowOptionsFor(o);
     // The line on standard error is easy to miss behind a window.
     const bool unsaved = !sky::StoreSaveWarning().empty();
     // The main screen's exit dialog asks the engine to close the game; a screen without a way
@@ -380,9 +395,11 @@ int main(int argc, char** argv) {
     app.add_option("--matches", o.matches,
                    "Headless: play this many whole matches and print one JSON line each")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    app.add_option("--control", o.control, "Headless: the autopilot's control scheme")
+    app.add_option("--control", o.control,
+                   "Control scheme: the autopilot's in headless runs; in the window, the one you play with")
         ->check(CLI::IsMember({"swipe", "buttons"}))
-        ->capture_default_str();
+        ->capture_default_str()
+        ->each([&](const std::string&) { o.controlGiven = true; });
     app.add_option("--autopilot-skill", o.autopilotSkill,
                    "Headless: autopilot skill from 0 (clumsy) to 1 (strong)")
         ->check(FiniteRange(0.0, 1.0))
@@ -408,6 +425,9 @@ int main(int argc, char** argv) {
         "Where the device clock starts, ISO 8601 UTC (default for headless runs: 2026-06-10T12:00:00Z)");
     app.add_flag("--offline", o.offline,
                  "Start with the online services and the world-time service unreachable");
+    app.add_flag("--show-fps", o.showFps, "Window: show the frame rate and the work per frame");
+    app.add_option("--frame-report", o.frameReport,
+                   "Window: write the frame times (count, median, p99, worst) as JSON to this file on exit");
     app.add_option("--language", o.language,
                    "Language of the texts (en, de, ...); default: the desktop's (LC_ALL, LC_MESSAGES, LANG)");
     app.set_version_flag("--version", std::string("skyrally ") + sky::Version());
@@ -489,14 +509,15 @@ int main(int argc, char** argv) {
         s.screenshot = [&o](const std::string& file, std::string&) {
             return sky::sdl::WriteScreenshot(file, o.width, o.height);  // says why in the log
         };
+        s.registerScenes = [] { sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes()); };
         if (o.sizeGiven) {
             // Screens lay themselves out for the screen they run on: a tall screenshot must come
             // from a tall run, not from a wide one drawn into a tall picture.
-            const sky::sdl::Viewport shot = sky::sdl::ComputeViewport(o.width, o.height);
-            s.screenWidth = shot.w;
-            s.screenHeight = shot.h;
+            const sky::sdl::GameScreen screen = sky::sdl::GameScreenFor(o.width, o.height);
+            s.screenWidth = screen.width;
+            s.screenHeight = screen.height;
+            s.screenSideMargin = screen.sideMargin;
         }
-        s.registerScenes = [] { sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes()); };
 #endif
         return sky::headless::RunScriptFile(o.script, s, std::cout, std::cerr);
     }
@@ -519,9 +540,14 @@ int main(int argc, char** argv) {
     // A screenshot: simulated clocks, frames up to the asked time, then the software renderer.
     if (!o.screenshot.empty()) {
 #if SKYRALLY_WITH_SDL
-        eng::Engine::Reset(EngineConfigFor(o, true, o.width, o.height));
+        // The game runs on the screen a window of the picture's size would give it.
+        const sky::sdl::GameScreen screen = sky::sdl::GameScreenFor(o.width, o.height);
+        eng::Engine::Reset(EngineConfigFor(o, true, screen.width, screen.height));
+        eng::Engine::Instance().ScreenInfo().SetSideMargin(screen.sideMargin);
         sky::sdl::RegisterArtGallery(eng::Engine::Instance().Scenes());
         sky::RegisterGame();
+        // A picture of the demo shows what its window shows.
+        if (o.demo) sky::RegisterGameplayScene({.demo = true});
         sky::GameOptions g = GameOptionsFrom(o);
         if (!sky::StartGame(g)) return 2;
         std::optional<sky::headless::Autopilot> autopilot;

@@ -146,7 +146,7 @@ void DrawIcon(Painter& p, int px) {
         const eng::Affine picture = toPixels *
                                     eng::Affine::Translation({ball.x - side / 2, ball.y - side / 2}) *
                                     eng::Affine::Scale({side, side});
-        ArtContext ctx{.painter = p, .picture = picture, .world = toPixels, .size = {1, 1}};
+        ArtContext ctx{p, picture, toPixels, {1, 1}};
         p.SetTransform(picture);
         sky::sdl::ArtRegistry::Default().Draw("Ball/Ball", ctx);
     }

@@ -546,4 +546,31 @@ TEST_F(BallTest, ABallWithoutCourtPiecesStillPlaysAndScores) {
     ball->Hide();
 }
 
+TEST_F(BallTest, TheLandingTargetShowsWhereTheFlightWillComeDownUntilItDoes) {
+    Build();
+    auto& target =
+        ActiveScene().CreateObject("Target", court.ballMarkCanvas).AddComponent<sky::BallLandingTarget>();
+    Frames(1);
+    EXPECT_FALSE(target.IsShown()) << "no flight, no target";
+    Kick({-500.0f, -100.0f}, 14.0f, 50.0f, Side::LEFT);
+    Frames(2);
+    ASSERT_TRUE(target.IsShown());
+    const float predicted = target.gameObject().LocalPosition().x;
+    EXPECT_GT(predicted, 0.0f) << "a kick from the left half comes down beyond the net";
+    EXPECT_FLOAT_EQ(target.gameObject().LocalPosition().y, ball->GroundY());
+    // It stays put while the ball flies, and goes before the ball comes down where it said.
+    int shownFrames = 0;
+    while (scorings.empty() && shownFrames < 600) {
+        Frames(1);
+        if (target.IsShown()) {
+            ++shownFrames;
+            EXPECT_FLOAT_EQ(target.gameObject().LocalPosition().x, predicted);
+        }
+    }
+    ASSERT_EQ(scorings.size(), 1u);
+    EXPECT_GT(shownFrames, 20);
+    EXPECT_FALSE(target.IsShown());
+    EXPECT_NEAR(scorings[0].x, predicted, 40.0f) << "the ball landed where the target was";
+}
+
 }  // namespace

@@ -18,6 +18,9 @@
 #include "game/character/Character.h"
 #include "game/character/ServeCountdown.h"
 #include "game/control/BaseUserCharacterControl.h"
+#include "game/control/ControlsHint.h"
+#include "game/control/PowerBar.h"
+#include "game/control/TouchView.h"
 #include "game/core/Analytics.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/core/SharedTypes.h"
@@ -36,6 +39,7 @@
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/services/OnlineServices.h"
@@ -773,8 +777,216 @@ TEST_F(GameplayMatch, SayingNoInTheLeaveDialogKeepsPlaying) {
     eng::SceneObject* no = Engine().Scenes().Active().Find("NegativeButton");
     ASSERT_NE(no, nullptr);
     no->GetComponent<eng::Button>()->Click();
+    // The panel is still open, and the match stands still with it until it is closed.
+    StepSeconds(1.0f);
+    EXPECT_EQ(Points(), 0);
+    EXPECT_TRUE(gameplay->gameplayUIController->IsPaused());
+    gameplay->gameplayUIController->OnSettingsClick();
     ASSERT_TRUE(StepUntilPoints(1));
     EXPECT_EQ(CountEvents("g_match_end"), 0);
+}
+
+// --- a first match ---------------------------------------------------------------------------------
+
+TEST_F(GameplayMatch, TheFirstMatchServesNothingByItselfWhileTheControlsCardIsUp) {
+    autoServe = false;
+    LoadMatch();
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_START, 10.0f));
+    sky::ControlsHint* card = gameplay->userCharacterControl->controlsHint;
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->IsShown()) << "a first match shows how to play";
+    sky::ServeCountdown& countdown = *gameplay->playerCharacter->serveCountdown;
+    // The card stays while it is read; the player's serve waits, without a countdown.
+    while (card->IsShown()) {
+        Step();
+        ASSERT_FALSE(countdown.IsShown()) << "no serve countdown over the card";
+        ASSERT_NE(gameplay->status, GameplayStatus::ROUND_IN_PROGRESS) << "no serve under the card";
+    }
+    // Then the usual wait, a labelled countdown of whole seconds, and the serve by itself.
+    ASSERT_TRUE(StepUntil([&] { return countdown.IsShown(); }, sky::ServeCountdown::START_DELAY + 0.2f));
+    Step();
+    EXPECT_TRUE(countdown.label->gameObject().ActiveSelf());
+    EXPECT_EQ(countdown.label->text, "SERVE");
+    EXPECT_EQ(countdown.seconds->text, "3");
+    StepSeconds(1.2f);
+    EXPECT_EQ(countdown.seconds->text, "2");
+    EXPECT_TRUE(StepUntilStatus(GameplayStatus::ROUND_IN_PROGRESS, sky::ServeCountdown::DISPLAY_LENGTH));
+}
+
+TEST_F(GameplayMatch, APauseTakesTheControlsCardOutOfSightAndGivesItBackWithItsTimeLeft) {
+    autoServe = false;
+    LoadMatch();
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_START, 10.0f));
+    sky::ControlsHint& card = *gameplay->userCharacterControl->controlsHint;
+    ASSERT_TRUE(card.IsShown());
+    StepSeconds(2.0f);
+    sky::GameplayUIController& ui = *gameplay->gameplayUIController;
+    ui.OnSettingsClick();
+    Step();
+    ASSERT_TRUE(ui.IsPaused());
+    const double read = card.VisibleSeconds();
+    StepSeconds(sky::ControlsHint::SHOW_SECONDS);
+    EXPECT_FALSE(card.panel->ActiveInHierarchy()) << "the word PAUSED stands where the card was";
+    EXPECT_TRUE(card.IsShown()) << "still up, only out of sight";
+    EXPECT_EQ(card.VisibleSeconds(), read);
+    ui.OnSettingsClick();
+    StepSeconds(0.2f);
+    EXPECT_TRUE(card.panel->ActiveInHierarchy()) << "back when play goes on";
+    EXPECT_LT(card.VisibleSeconds(), read + 0.3);
+    EXPECT_NE(gameplay->status, GameplayStatus::ROUND_IN_PROGRESS) << "and the serve still waits for it";
+}
+
+TEST_F(GameplayMatch, TheChargeShowsOverThePlayersCharacterAndStaysOnScreen) {
+    autoServe = false;
+    LoadMatch();
+    ASSERT_TRUE(StepUntil([&] { return gameplay->playerCharacter && gameplay->playerCharacter->IsServing(); },
+                          10.0f));
+    sky::PowerBar& bar = *gameplay->userCharacterControl->powerBar;
+    const auto barAt = [&] { return bar.gameObject().WorldPosition(); };
+    Engine().InputState().FeedKey(eng::Key::J, true);  // the kick key, held: it charges
+    Step();
+    Step();
+    ASSERT_TRUE(bar.IsVisible());
+    const eng::Vec2 player = gameplay->playerCharacter->gameObject().WorldPosition();
+    EXPECT_NEAR(barAt().x, player.x, 0.01f);
+    EXPECT_NEAR(barAt().y, player.y + bar.followOffset.y / 100.0f, 0.01f) << "just over the head";
+    // At the very edge of the court the bar keeps all of itself on the screen.
+    gameplay->playerCharacter->gameObject().SetLocalPosition({-950.0f, 0.0f});
+    Step();
+    EXPECT_GT(barAt().x, -9.6f + 1.1f);
+    Engine().InputState().FeedKey(eng::Key::J, false);
+}
+
+TEST_F(GameplayMatch, ADemoShowsNoControlsToTouchButItsSchemeStillPlays) {
+    sky::RegisterGameplayScene({.demo = true});
+    eng::Scene& scene = Engine().Scenes().LoadSceneNow(sky::GAMEPLAY_SCENE);
+    for (const char* name : {"BotControl", "AICharacterControl"})
+        if (eng::SceneObject* real = scene.Find(name)) real->SetActive(false);
+    gameplay = sky::FindGameplay(scene);
+    gameplay->botControl = &driver;
+    gameplay->aICharacterControl = &driver;
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::PRE_ROUND, 6.0f));
+    sky::BaseUserCharacterControl& control = *gameplay->userCharacterControl;
+    EXPECT_TRUE(control.isActive);
+    EXPECT_FALSE(control.leftButton->gameObject().ActiveInHierarchy()) << "no buttons for nobody's fingers";
+    EXPECT_FALSE(control.controlsHint->IsShown()) << "nor a card for nobody to read";
+    eng::SceneObject* demo = scene.Find("DemoLabel");
+    ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(demo->ActiveInHierarchy());
+    EXPECT_EQ(demo->GetComponent<eng::Text>()->text, "DEMO");
+    // The autopilot plays through the keys: they still walk the player's character.
+    const float x = gameplay->playerCharacter->X();
+    Engine().InputState().FeedKey(eng::Key::Right, true);
+    StepSeconds(0.5f);
+    Engine().InputState().FeedKey(eng::Key::Right, false);
+    EXPECT_GT(gameplay->playerCharacter->X(), x);
+}
+
+// --- a paused match -------------------------------------------------------------------------------
+
+/// What a match standing still must keep: its clock, where the ball and both characters are and
+/// their stamina, and game time itself.
+struct StillPicture {
+    int clock;
+    eng::Vec2 ball, player, bot;
+    float playerStamina, botStamina;
+    double gameTime;
+    bool operator==(const StillPicture&) const = default;
+};
+
+enum class PauseBy { PANEL, LEAVE_DIALOG, PAUSE_KEY };
+
+class GameplayPause : public GameplayMatch, public ::testing::WithParamInterface<PauseBy> {
+protected:
+    StillPicture Picture() const {
+        return {gameplay->scoreboard->currentTime,
+                gameplay->ball->gameObject().WorldPosition(),
+                gameplay->playerCharacter->gameObject().WorldPosition(),
+                gameplay->botCharacter->gameObject().WorldPosition(),
+                gameplay->playerCharacter->GetEnergy(),
+                gameplay->botCharacter->GetEnergy(),
+                eng::Engine::Instance().Time().Time()};
+    }
+    void PressPauseKey() {
+        Engine().InputState().FeedKey(eng::Key::Pause, true);
+        Step();
+        Engine().InputState().FeedKey(eng::Key::Pause, false);
+        Step();
+    }
+};
+
+TEST_P(GameplayPause, AStillMatchKeepsItsClockAndPlacesAndPlaysOnWhenClosed) {
+    LoadMatch();
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::ROUND_IN_PROGRESS, 15.0f));
+    // The serve is in the air and a second has come off the clock; the player is tired, so
+    // standing still would bring stamina back.
+    StepSeconds(1.2f);
+    gameplay->energyLeft->MinusEnergy(400.0f);
+    gameplay->energyRight->MinusEnergy(400.0f);
+    Step();
+    ASSERT_LT(gameplay->playerCharacter->GetEnergy(), 0.7f);
+    sky::GameplayUIController& ui = *gameplay->gameplayUIController;
+    switch (GetParam()) {
+        case PauseBy::PANEL:
+            ui.OnSettingsClick();
+            break;
+        case PauseBy::LEAVE_DIALOG:
+            // Asked whether to leave; the panel behind goes (any move of the player closes it),
+            // the dialog alone still holds the match.
+            ui.OnSettingsClick();
+            ui.gameSettings->exitButton->Click();
+            ui.OnSettingsHide();
+            break;
+        case PauseBy::PAUSE_KEY:
+            PressPauseKey();
+            ASSERT_TRUE(ui.gameSettings->IsShown()) << "the pause key opens the panel";
+            break;
+    }
+    Step();  // a pause takes effect from the next frame
+    ASSERT_TRUE(ui.IsPaused());
+    EXPECT_TRUE(ui.pausedLabel->ActiveSelf());
+    const StillPicture before = Picture();
+    StepSeconds(5.0f);
+    EXPECT_EQ(Picture(), before) << "five seconds of frames with the match paused";
+    EXPECT_EQ(gameplay->status, GameplayStatus::ROUND_IN_PROGRESS);
+
+    switch (GetParam()) {
+        case PauseBy::PANEL:
+            ui.OnSettingsClick();
+            break;
+        case PauseBy::LEAVE_DIALOG:
+            Engine().Scenes().Active().Find("NegativeButton")->GetComponent<eng::Button>()->Click();
+            StepSeconds(0.5f);  // the dialog hides in real time
+            break;
+        case PauseBy::PAUSE_KEY:
+            PressPauseKey();
+            break;
+    }
+    StepSeconds(0.3f);
+    EXPECT_FALSE(ui.IsPaused());
+    EXPECT_FALSE(ui.pausedLabel->ActiveSelf());
+    EXPECT_GT(eng::Engine::Instance().Time().Time(), before.gameTime);
+    EXPECT_NE(gameplay->ball->gameObject().WorldPosition(), before.ball) << "the rally goes on";
+    ASSERT_TRUE(StepUntilPoints(1));
+    EXPECT_EQ(CountEvents("g_match_end"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameplayPause,
+                         ::testing::Values(PauseBy::PANEL, PauseBy::LEAVE_DIALOG, PauseBy::PAUSE_KEY));
+
+TEST_F(GameplayMatch, NothingPausesAMatchThatHasBeenClosed) {
+    LoadMatch();
+    ASSERT_TRUE(StepUntilStatus(GameplayStatus::PRE_ROUND, 5.0f));
+    RunClockOut();
+    gameplay->FinishMatch();
+    ASSERT_TRUE(StepUntilResult());
+    ASSERT_TRUE(gameplay->IsMatchClosed());
+    Engine().InputState().FeedKey(eng::Key::Pause, true);
+    Step();
+    Engine().InputState().FeedKey(eng::Key::Pause, false);
+    Step();
+    EXPECT_FALSE(eng::Engine::Instance().Time().IsPaused()) << "the result screen runs";
+    EXPECT_FALSE(gameplay->gameplayUIController->gameSettings->IsShown());
 }
 
 // --- results, sounds and the way on ----------------------------------------------------------------
@@ -858,6 +1070,7 @@ TEST_F(GameplayMatch, SoundsFollowSettingsAndMusicReturnsWithResult) {
     EXPECT_TRUE(crowd->enabled);
     EXPECT_TRUE(gameplay->whistleSound->enabled);
     EXPECT_TRUE(gameplay->cheerSound->enabled);
+    gameplay->gameplayUIController->OnSettingsClick();  // closed, the match goes on
 
     ASSERT_TRUE(StepUntilStatus(GameplayStatus::PRE_ROUND, 5.0f));
     RunClockOut();

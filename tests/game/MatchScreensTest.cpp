@@ -22,6 +22,7 @@
 #include "game/match/GoalImageController.h"
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
+#include "game/match/Scoreboard.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -218,6 +219,29 @@ TEST_F(MatchScreens, TheMatchIsOverBannerVibratesShowsAndHides) {
     Seconds(0.3f);
     EXPECT_FALSE(banner.IsShown());
     EXPECT_FALSE(shownPart->ActiveSelf());
+}
+
+TEST_F(MatchScreens, TheMatchIsOverBannerCarriesTheFinalScoreWhereThePointBannersStand) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1920, 1080}, Case{1080, 1920}}) {
+        ResetEngine(7, c.width, c.height);
+        auto& board = sky::Scoreboard::Create(ActiveScene(), nullptr);
+        board.Init("Ann", "Rival");
+        board.score = {3, 5};
+        auto& over = sky::MatchIsOverUIController::Create(ActiveScene(), nullptr);
+        over.scoreboard = &board;
+        auto& point = sky::GoalImageController::Create(ActiveScene(), nullptr);
+        over.Show();
+        ASSERT_NE(over.scoreLine, nullptr);
+        EXPECT_TRUE(over.scoreLine->gameObject().ActiveInHierarchy());
+        EXPECT_EQ(over.scoreLine->text, "Ann   3 : 5   Rival") << "the scoreboard has gone by now";
+        point.Show(true);
+        Seconds(0.2f);
+        // One place for every banner, over the middle of the court on any screen.
+        EXPECT_EQ(point.gameObject().LocalPosition(), over.gameObject().LocalPosition()) << c.width;
+    }
 }
 
 TEST_F(MatchScreens, NoVibrationWhenThePlayerSwitchedItOff) {

@@ -10,6 +10,7 @@
 #include "game/app/Game.h"
 #include "game/app/ShellHooks.h"
 #include "game/app/SplashUIController.h"
+#include "game/control/CharacterControlType.h"
 #include "game/core/Analytics.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/core/StorageKeys.h"
@@ -76,6 +77,23 @@ TEST_F(SplashTest, FirstStartOpensTheTutorialAfterTwoSecondsAndLaterStartsTheMai
     Seconds(2.1f);
     EXPECT_EQ(SceneName(), "Main");
     EXPECT_EQ(sky::PlayerPrefExtension::GetInt(sky::keys::KEY_START_SESSION_COUNT, 0), 2);
+}
+
+TEST_F(SplashTest, ASchemeChosenBeforeTheFirstStartIsTheOneItAndItsTutorialPlayWith) {
+    // As the window does with --control: chosen once the game has started, before any frame.
+    Start();
+    sky::CharacterControlType::ChooseType(sky::CharacterControlType::CONTROL_TYPE_SWIPE);
+    Seconds(2.1f);
+    ASSERT_EQ(SceneName(), "Tutorial");
+    EXPECT_EQ(sky::CharacterControlType::GetCurrentType(), sky::CharacterControlType::CONTROL_TYPE_SWIPE)
+        << "the first start's default does not undo the choice";
+    EXPECT_EQ(sky::CharacterControlType::GetTutorialCurrentType(),
+              sky::CharacterControlType::CONTROL_TYPE_SWIPE);
+    // The switch still leads away from swipe to a button scheme.
+    EXPECT_EQ(sky::CharacterControlType::GetSwitchOffType(), sky::CharacterControlType::DEFAULT_CONTROL_TYPE);
+    Restart();
+    Seconds(2.1f);
+    EXPECT_EQ(sky::CharacterControlType::GetCurrentType(), sky::CharacterControlType::CONTROL_TYPE_SWIPE);
 }
 
 TEST_F(SplashTest, ASignInThatNeverAnswersEndsInABoundedWaitOnATemporaryProfile) {

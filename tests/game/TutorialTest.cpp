@@ -9,7 +9,12 @@
 #include "DailyFixture.h"
 #include "game/app/Game.h"
 #include "game/ball/Ball.h"
+#include "game/character/Character.h"
+#include "game/character/ServeCountdown.h"
+#include "game/control/ButtonsCharacterControl.h"
 #include "game/control/CharacterControlType.h"
+#include "game/control/ControlsHint.h"
+#include "game/control/TouchView.h"
 #include "game/core/PlayerPrefExtension.h"
 #include "game/court/CourtLayout.h"
 #include "game/profile/ShippedCatalogues.h"
@@ -329,8 +334,78 @@ TEST_F(TutorialTest, TheHandSwipesForKicksAndTapsForBlocksAndHidesWhenTouched) {
     help.SetControlType(1);
     help.ShowHand(Stage::STAGE_JUMP_KICK);
     EXPECT_EQ(hand.GetPhase(), sky::Hand::Phase::TOUCH);
-    EXPECT_EQ(hand.GetPosition(), help.jumpKickButton);
+    ASSERT_NE(help.jumpKickButtonObject, nullptr);
+    EXPECT_NEAR(hand.gameObject().WorldPosition().x, help.jumpKickButtonObject->WorldPosition().x, 1e-3f);
+    EXPECT_NEAR(hand.gameObject().WorldPosition().y, help.jumpKickButtonObject->WorldPosition().y, 1e-3f);
 }
+
+TEST_F(TutorialTest, TheFirstMatchCardStaysOutOfTheTutorialAndWaitsForTheFirstMatch) {
+    // A first start: nothing has been shown yet, and the tutorial is what opens.
+    Tutorial& t = Open(1);
+    RunTo(t, Stage::STAGE_SERVE);
+    Seconds(3.0f);
+    std::vector<sky::ControlsHint*> cards;
+    ActiveScene().ForEachComponent([&](eng::Component& c) {
+        if (auto* card = dynamic_cast<sky::ControlsHint*>(&c)) cards.push_back(card);
+    });
+    ASSERT_EQ(cards.size(), 2u) << "one card per scheme, built as a match builds them";
+    for (const sky::ControlsHint* card : cards) {
+        EXPECT_FALSE(card->IsShown()) << "the coach teaches the controls, not the card";
+        EXPECT_FALSE(sky::PlayerPrefExtension::GetBool(card->storeKey, false))
+            << "the first match still shows its card";
+    }
+    // With no card up, nothing holds the player's serve countdown.
+    ASSERT_NE(t.userCharacter, nullptr);
+    if (const sky::ServeCountdown* countdown = t.userCharacter->serveCountdown) {
+        EXPECT_FALSE(countdown->holdWhile && countdown->holdWhile());
+    }
+}
+
+/// A window's shape moves the touch buttons; the tutorial's hand has to follow them.
+struct HandShape {
+    const char* name;
+    int width, height, sideMargin;
+};
+void PrintTo(const HandShape& shape, std::ostream* os) {
+    *os << shape.name;
+}
+
+class TutorialHandOnButtons : public TutorialTest, public ::testing::WithParamInterface<HandShape> {};
+
+TEST_P(TutorialHandOnButtons, TheHandTapsEachButtonWhereTheWindowPutsIt) {
+    const HandShape& shape = GetParam();
+    Engine().ScreenInfo().SetSize(shape.width, shape.height);
+    Engine().ScreenInfo().SetSideMargin(shape.sideMargin);
+    Tutorial& t = Open(1);
+    Frames(3);
+    auto* buttons = ActiveScene()
+                        .FindWithTag(Tutorial::BUTTONS_CONTROL_TAG)
+                        ->GetComponent<sky::ButtonsCharacterControl>();
+    ASSERT_NE(buttons, nullptr);
+    sky::HelpManager& help = *t.helpManager;
+    const struct {
+        Stage stage;
+        const sky::TouchView* button;
+    } rows[] = {{Stage::STAGE_SERVE, buttons->kickButton},
+                {Stage::STAGE_KICK, buttons->kickButton},
+                {Stage::STAGE_JUMP_KICK, buttons->jumpKickButton},
+                {Stage::STAGE_BLOCK, buttons->blockButton}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button->gameObject().name);
+        help.ShowHand(row.stage);
+        ASSERT_EQ(help.hand->GetPhase(), sky::Hand::Phase::TOUCH);
+        const eng::Vec2 hand = help.hand->Holder().WorldPosition();
+        const eng::Vec2 button = row.button->gameObject().WorldPosition();
+        EXPECT_NEAR(hand.x, button.x, 1e-3f);
+        EXPECT_NEAR(hand.y, button.y, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TutorialHandOnButtons,
+                         ::testing::Values(HandShape{"SixteenByNine", 1920, 1080, 0},
+                                           HandShape{"Wide", 1920, 1080, 600},
+                                           HandShape{"Portrait", 1080, 1920, 0}),
+                         [](const auto& shape) { return std::string(shape.param.name); });
 
 TEST_F(TutorialTest, ANewMessageStopsTheOneBeingTyped) {
     Tutorial& t = Open();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"
+#include "platform/scene/Screen.h"
 #include "platform/services/OnlineServices.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
@@ -189,6 +191,38 @@ TEST_F(ScriptRunnerTest, OnlyTextsAPlayerCanReadCount) {
     EXPECT_EQ(Run("expect-text Hidden"),
               "no visible text contains 'Hidden'; on screen: 'Bold move', 'LOUD', 'Shown', 'two lines'");
     EXPECT_NE(Run("expect-text shown"), "") << "texts are compared as written, case and all";
+}
+
+TEST_F(ScriptRunnerTest, AWideWindowsRoomBesideTheScreenIsTappedAndReadAsTheWindowShowsIt) {
+    // A 1920 x 1080 screen in a window 300 pixels wider on each side: canvas units are pixels
+    // here, so a scene that uses that room shows x from -1260 to 1260; any other is pillar-boxed.
+    MakeButton("BtnBeside", "Beside", {1150, 0});
+    MakeButton("BtnBeyond", "Beyond", {1400, 0});
+    MakeText("Note", "Side note", {-1150, 200});
+    const std::string offScreen =
+        "no tappable object 'Beside' ('BtnBeside' is off the screen); on screen: nothing tappable";
+    struct Row {
+        int sideMargin;
+        bool usesSideRoom;
+        std::string tapBeside;
+        bool noteShown;
+    };
+    const Row rows[] = {
+        {0, true, offScreen, false},
+        {300, false, offScreen, false},
+        {300, true, "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.sideMargin) + (row.usesSideRoom ? " used" : " unused"));
+        Engine().ScreenInfo().SetSideMargin(row.sideMargin);
+        ActiveScene().usesSideRoom = row.usesSideRoom;
+        clicks_.clear();
+        EXPECT_EQ(Run("tap Beside"), row.tapBeside);
+        EXPECT_EQ(clicks_.size(), row.tapBeside.empty() ? 1u : 0u);
+        EXPECT_NE(Run("tap Beyond"), "") << "past the window's edge nothing is reached";
+        const auto texts = sky::headless::VisibleTexts();
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), "Side note") != texts.end(), row.noteShown);
+    }
 }
 
 TEST_F(ScriptRunnerTest, StoredValuesArePrintedAsOneJsonLineEach) {

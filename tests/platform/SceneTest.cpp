@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/Screen.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
@@ -150,6 +151,19 @@ TEST_P(ConversionTest, ScreenWorldCanvasRoundTrip) {
 INSTANTIATE_TEST_SUITE_P(Screens, ConversionTest,
                          ::testing::Values(ConversionCase{1920, 1080}, ConversionCase{1280, 720},
                                            ConversionCase{1440, 1080}, ConversionCase{2400, 1080}));
+
+TEST_F(SceneTest, OnlyASceneThatUsesTheRoomBesideTheScreenSeesIt) {
+    // A 1280 x 720 screen in a window 160 pixels wider on each side: 240 canvas units a side.
+    Engine().ScreenInfo().SetSize(1280, 720);
+    Engine().ScreenInfo().SetSideMargin(160);
+    auto& canvas = ActiveScene().CreateObject("Canvas").AddComponent<eng::Canvas>();
+    auto& scenes = Engine().Scenes();
+    EXPECT_FLOAT_EQ(canvas.VisibleHalfWidth(), 960.0f) << "pillar-boxed";
+    EXPECT_EQ(scenes.ShownSideMargin(Engine().ScreenInfo()), 0);
+    ActiveScene().usesSideRoom = true;
+    EXPECT_FLOAT_EQ(canvas.VisibleHalfWidth(), 1200.0f);
+    EXPECT_EQ(scenes.ShownSideMargin(Engine().ScreenInfo()), 160);
+}
 
 class InputTest : public test::EngineFixture {};
 

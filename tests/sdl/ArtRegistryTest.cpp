@@ -82,7 +82,7 @@ ArtContext ContextFor(Painter& p, eng::Vec2 size = {100, 100}, const eng::SceneO
     p.SetTransform(picture);
     ArtContext ctx{p, picture, eng::Affine{100, 0, 0, -100, 960, 540}, size};
     ctx.object = object;
-    ctx.viewportPixels = {0, 0, 1920, 1080};
+    ctx.SetViewportPixels({0, 0, 1920, 1080});
     return ctx;
 }
 

@@ -93,7 +93,8 @@ TEST_F(InputBridgeTest, KeysMapAndRepeatsAreIgnored) {
                           {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter},
                           {SDLK_ESCAPE, Key::Escape}, {SDLK_BACKSPACE, Key::Backspace},
                           {SDLK_DELETE, Key::Delete}, {SDLK_TAB, Key::Tab},
-                          {SDLK_F1, Key::F1}};
+                          {SDLK_F1, Key::F1},         {SDLK_p, Key::Pause},
+                          {SDLK_PAUSE, Key::Pause}};
     for (const auto& c : cases) {
         const auto mapped = sky::sdl::KeyFromSdl(c.sdl);
         ASSERT_TRUE(mapped.has_value()) << c.sdl;
@@ -135,7 +136,9 @@ TEST_F(InputBridgeTest, GamepadButtonsAndStickDriveTheKeys) {
     EXPECT_EQ(sky::sdl::KeyFromGamepadButton(SDL_CONTROLLER_BUTTON_A), Key::J);
     EXPECT_EQ(sky::sdl::KeyFromGamepadButton(SDL_CONTROLLER_BUTTON_B), Key::K);
     EXPECT_EQ(sky::sdl::KeyFromGamepadButton(SDL_CONTROLLER_BUTTON_X), Key::L);
-    EXPECT_EQ(sky::sdl::KeyFromGamepadButton(SDL_CONTROLLER_BUTTON_START), Key::Escape);
+    // Start pauses, as on any console; Back is the device's back key.
+    EXPECT_EQ(sky::sdl::KeyFromGamepadButton(SDL_CONTROLLER_BUTTON_START), Key::Pause);
+    EXPECT_EQ(sky::sdl::KeyFromGamepadButton(SDL_CONTROLLER_BUTTON_BACK), Key::Escape);
 
     Pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     Stick(-30000);  // the stick also pushes left

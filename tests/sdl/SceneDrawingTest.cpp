@@ -1,15 +1,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "frontend/sdl/SceneRenderer.h"
+#include "frontend/sdl/SdlApp.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
 #include "platform/ui/Text.h"
@@ -214,6 +218,155 @@ TEST_F(SceneDrawing, RecordedLabelsCarryTheBoxThePlayerSeesThemIn) {
     EXPECT_FLOAT_EQ(drawn["Short"]->box.w, 120);
     EXPECT_FALSE(drawn.count("Cut"));
     EXPECT_FALSE(drawn.count("Gone"));
+}
+
+TEST_F(SceneDrawing, AStillSceneIsNotDrawnAgainUntilSomethingChanges) {
+    eng::SceneObject& dot = Circle("Dot", {-500, 200}, 200, canvas_);
+    scene_ = std::make_unique<sky::sdl::SceneRenderer>(renderer_);
+    const sky::sdl::Viewport view{0, 0, 384, 216};
+    EXPECT_TRUE(scene_->Prepare(Engine(), view));
+    scene_->DrawPrepared();
+    EXPECT_FALSE(scene_->Prepare(Engine(), view));
+    Frames(30);  // time passing changes nothing here
+    EXPECT_FALSE(scene_->Prepare(Engine(), view));
+
+    const auto changes = [&](const char* what, const std::function<void()>& change) {
+        change();
+        EXPECT_TRUE(scene_->Prepare(Engine(), view)) << what;
+        scene_->DrawPrepared();
+        EXPECT_FALSE(scene_->Prepare(Engine(), view)) << what << ", then still";
+    };
+    changes("moved", [&] { dot.SetLocalPosition({-400, 200}); });
+    changes("tinted", [&] { dot.GetComponent<eng::Sprite>()->tint = Color{1, 0, 0, 1}; });
+    changes("hidden", [&] { dot.SetActive(false); });
+    changes("a new label",
+            [&] { ActiveScene().CreateObject("Label", canvas_).AddComponent<eng::Text>("Hi", 80); });
+    EXPECT_TRUE(scene_->Prepare(Engine(), {0, 0, 380, 216}));
+
+    // A trail fades with the clock: a frame with one is drawn every time.
+    eng::SceneObject& streak = ActiveScene().CreateObject("Streak", canvas_);
+    auto& trail = streak.AddComponent<eng::Trail>(0.5f, 0.2f);
+    trail.emitting = true;
+    Frames(3);
+    streak.SetLocalPosition({300, 0});
+    Frames(3);
+    ASSERT_GE(trail.Points().size(), 2u);
+    EXPECT_TRUE(scene_->Prepare(Engine(), view));
+    scene_->DrawPrepared();
+    EXPECT_TRUE(scene_->Prepare(Engine(), view));
+}
+
+TEST_F(SceneDrawing, AMovedPictureIsItsKeptImageMoved) {
+    eng::SceneObject& dot = Circle("Dot", {-500, 200}, 200, canvas_);
+    Draw();
+    EXPECT_EQ(scene_->LastCounts().painted, 1);
+    dot.SetLocalPosition({500, -200});
+    Draw();
+    EXPECT_EQ(scene_->LastCounts().kept, 1);
+    EXPECT_EQ(scene_->LastCounts().painted, 0);
+    EXPECT_TRUE(IsWhite(At({500, -200})));
+    EXPECT_TRUE(IsBlack(At({-500, 200})));
+    // A new size is a new image.
+    dot.SetLocalScale({0.5f, 0.5f});
+    Draw();
+    EXPECT_EQ(scene_->LastCounts().painted, 1);
+    EXPECT_TRUE(IsWhite(At({500, -200})));
+    EXPECT_TRUE(IsBlack(At({500, -200 + 80})));
+}
+
+TEST_F(SceneDrawing, APictureThatKeepsChangingIsPaintedStraightOntoTheFrame) {
+    eng::SceneObject& bar = ActiveScene().CreateObject("Bar", canvas_);
+    auto& fill = bar.AddComponent<eng::Sprite>("UI/Common/BarFill", Vec2{1200, 100});
+    fill.fill = eng::Sprite::Fill::Horizontal;
+    for (int i = 0; i < 40; ++i) {
+        fill.fillAmount = 1.0f - 0.02f * static_cast<float>(i);
+        Draw();
+    }
+    EXPECT_EQ(scene_->LastCounts().direct, 1);
+    EXPECT_EQ(scene_->LastCounts().painted, 0);
+    // Still what it shows: filled at the left, empty at the right.
+    const SDL_Color filled = At({-500, 0});
+    EXPECT_GT(filled.r + filled.g + filled.b, 3 * 150);
+    EXPECT_TRUE(IsBlack(At({500, 0})));
+}
+
+TEST_F(SceneDrawing, AFigureIsPaintedOncePerPoseNotOncePerLoop) {
+    eng::SceneObject& figure = ActiveScene().CreateObject("Figure", canvas_);
+    figure.AddComponent<eng::Sprite>("Character/Figure", Vec2{300, 360});
+    auto controller = std::make_shared<eng::AnimatorController>();
+    controller->states = {{"Idle", 1.0f, true, 1.0f, {}}};
+    controller->defaultState = "Idle";
+    figure.AddComponent<eng::Animator>(controller);
+    const auto loop = [&] {
+        int painted = 0;
+        for (int i = 0; i < 60; ++i) {
+            Frames(1);
+            Draw();
+            painted += scene_->LastCounts().painted;
+        }
+        return painted;
+    };
+    const int first = loop();
+    EXPECT_GT(first, 3);   // the idle pose moves through the loop
+    EXPECT_EQ(loop(), 0);  // and comes round again
+    EXPECT_EQ(loop(), 0);
+}
+
+/// The whole gallery of pictures drawn from kept images looks as it does painted afresh.
+class KeptPictures : public test::EngineFixture {
+protected:
+    static constexpr int kW = 960, kH = 540;
+    void SetUp() override {
+        test::UseDummySdlDrivers();
+        ResetEngine(7, kW, kH);
+        sky::sdl::RegisterArtGallery(Engine().Scenes());
+        Engine().Scenes().LoadSceneNow(sky::sdl::kArtGalleryScene);
+    }
+    /// Draws `draws` frames (without running the game in between) and keeps the last picture.
+    SDL_Surface* Render(bool caching, int draws) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        {
+            sky::sdl::SceneRenderer scene(renderer);
+            scene.SetCaching(caching);
+            for (int i = 0; i < draws; ++i) scene.Draw(Engine(), {0, 0, kW, kH});
+            if (caching) {
+                EXPECT_GT(scene.LastCounts().kept, 20);
+            }
+            SDL_RenderFlush(renderer);
+        }
+        SDL_DestroyRenderer(renderer);
+        return surface;
+    }
+};
+
+TEST_F(KeptPictures, LookAsTheyDoPaintedAfresh) {
+    Frames(20);
+    SDL_Surface* fresh = Render(false, 1);
+    SDL_Surface* kept = Render(true, 3);
+    long long total = 0, off = 0;
+    for (int y = 0; y < kH; ++y) {
+        const auto* a =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(fresh->pixels) + y * fresh->pitch);
+        const auto* b =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(kept->pixels) + y * kept->pitch);
+        for (int x = 0; x < kW; ++x) {
+            int worst = 0;
+            for (int shift : {0, 8, 16}) {
+                const int d =
+                    static_cast<int>((a[x] >> shift) & 0xFF) - static_cast<int>((b[x] >> shift) & 0xFF);
+                worst = std::max(worst, std::abs(d));
+                total += std::abs(d);
+            }
+            if (worst > 8) ++off;
+        }
+    }
+    // Straightening the alpha of a kept image rounds a level or two in soft edges and glows;
+    // nothing anybody could see.
+    EXPECT_LT(static_cast<double>(off) / (kW * kH), 0.002) << off << " pixels differ";
+    EXPECT_LT(static_cast<double>(total) / (3.0 * kW * kH), 1.0);
+    SDL_FreeSurface(fresh);
+    SDL_FreeSurface(kept);
 }
 
 }  // namespace

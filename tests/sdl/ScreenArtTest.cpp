@@ -156,7 +156,7 @@ public:
         const eng::Affine picture{at.w, 0, 0, -at.h, at.x, at.y + at.h};
         painter_.SetTransform(picture);
         ArtContext ctx{painter_, picture, eng::Affine{100, 0, 0, -100, 0, 0}, size};
-        ctx.viewportPixels = {0, 0, static_cast<float>(Width()), static_cast<float>(Height())};
+        ctx.SetViewportPixels({0, 0, static_cast<float>(Width()), static_cast<float>(Height())});
         const bool known = art.Draw(path, ctx);
         painter_.Flush();
         SDL_RenderPresent(renderer_);

@@ -2,16 +2,20 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "frontend/sdl/SdlApp.h"
+#include "game/match/GameplayScene.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
+#include "platform/services/OnlineServices.h"
 #include "sdl/SdlTestSupport.h"
 #include "support/EngineFixture.h"
+#include "support/GameDoubles.h"
 
 namespace {
 
@@ -82,18 +86,50 @@ TEST_F(Screenshot, GalleryIsAValidPngOfTheAskedSizeWithVariedPixels) {
     EXPECT_EQ(Engine().ScreenInfo().Height(), 1080);
 }
 
-TEST_F(Screenshot, WideShotIsPillarBoxedWithBlackBars) {
-    const auto path = dir_ / "wide.png";
-    ASSERT_TRUE(sky::sdl::WriteScreenshot(path.string(), 1000, 360));
+TEST_F(Screenshot, AWideShotShowsMoreOfASceneThatUsesTheRoomBesideTheGameView) {
+    // The game still sees a 16:9 screen. A scene that uses the room beside it shows more of
+    // itself there, not bars; any other keeps to the 16:9 view between black bars.
+    for (const bool uses : {true, false}) {
+        SCOPED_TRACE(uses ? "uses the room" : "pillar-boxed");
+        ActiveScene().usesSideRoom = uses;
+        const auto path = dir_ / "wide.png";
+        ASSERT_TRUE(sky::sdl::WriteScreenshot(path.string(), 1000, 360));
+        Png png(path);
+        ASSERT_TRUE(png.Loaded());
+        for (int y : {5, 180, 355}) {
+            for (int x : {2, 170, 500, 830, 997}) {
+                const SDL_Color c = png.At(x, y);
+                // The 16:9 view of a 360-pixel-high shot is 640 wide: from x 180 to 820.
+                if (uses || (x >= 180 && x < 820))
+                    EXPECT_GT(c.r + c.g + c.b, 0) << x << "," << y;
+                else
+                    EXPECT_EQ(c.r + c.g + c.b, 0) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(Engine().ScreenInfo().Width(), 1920);
+        EXPECT_EQ(Engine().ScreenInfo().SideMargin(), 0) << "the engine's screen is put back";
+    }
+}
+
+TEST_F(Screenshot, AWideMatchHasBannersAlongTheStandsToTheWindowsEdges) {
+    Engine().Services().SetRemoteSettings(std::make_unique<test::FixedRemoteSettings>(eng::RemoteValueMap{}));
+    sky::RegisterGameplayScene();
+    Engine().Scenes().LoadSceneNow(sky::GAMEPLAY_SCENE);
+    Frames(3);
+    const auto path = dir_ / "wide_match.png";
+    ASSERT_TRUE(sky::sdl::WriteScreenshot(path.string(), 2520, 1080));
     Png png(path);
     ASSERT_TRUE(png.Loaded());
-    for (int y : {5, 180, 355}) {
-        for (int x : {2, 170, 830, 997}) {
-            const SDL_Color c = png.At(x, y);
-            EXPECT_EQ(c.r + c.g + c.b, 0) << x << "," << y;
-        }
-        const SDL_Color inside = png.At(500, y);
-        EXPECT_GT(inside.r + inside.g + inside.b, 0) << y;
+    // The upper stands' banners, on a screen 1080 pixels high, in the last 56 pixels at each edge:
+    // a whole number of them used to stop short and leave their dark backing bare there.
+    for (int x0 : {4, 2460}) {
+        int bright = 0, all = 0;
+        for (int y = 335; y <= 370; y += 5)
+            for (int x = x0; x < x0 + 56; ++x, ++all) {
+                const SDL_Color c = png.At(x, y);
+                bright += std::max({c.r, c.g, c.b}) > 150;
+            }
+        EXPECT_GT(bright, all / 2) << "banners at x " << x0;
     }
 }
 

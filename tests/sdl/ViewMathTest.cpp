@@ -54,6 +54,26 @@ TEST(MouseMapping, PointsOutsideTheViewportAreClampedToItsEdge) {
     EXPECT_FLOAT_EQ(right.y, 1080);
 }
 
+TEST(MouseMapping, AWideWindowsRoomBesideTheViewReachesTheInterfaceThere) {
+    const Viewport vp = ComputeViewport(2560, 1080);
+    const int margin = sky::sdl::SideMargin(vp);
+    EXPECT_EQ(margin, 320);
+    EXPECT_EQ(sky::sdl::SideMargin(vp, true), 0) << "an exact 16:9 view has no room beside it";
+    EXPECT_EQ(sky::sdl::VisibleArea(vp, margin), (Viewport{0, 0, 2560, 1080}));
+    // Left of the game view is left of the screen: negative x, down to the margin.
+    const eng::Vec2 left = WindowToScreen({10, 540}, 2560, 1080, 2560, 1080, vp, margin);
+    EXPECT_FLOAT_EQ(left.x, 10 - 320);
+    const eng::Vec2 right = WindowToScreen({2550, 540}, 2560, 1080, 2560, 1080, vp, margin);
+    EXPECT_FLOAT_EQ(right.x, 2550 - 320);
+    EXPECT_FLOAT_EQ(WindowToScreen({-50, 540}, 2560, 1080, 2560, 1080, vp, margin).x, -320.0f);
+    // A window's own screen: the game's 16:9 part and the margin beside it.
+    const sky::sdl::GameScreen screen = sky::sdl::GameScreenFor(2560, 1080);
+    EXPECT_EQ(screen.width, 1920);
+    EXPECT_EQ(screen.height, 1080);
+    EXPECT_EQ(screen.sideMargin, 320);
+    EXPECT_EQ(sky::sdl::GameScreenFor(720, 1280).sideMargin, 0);
+}
+
 void ExpectNear(eng::Vec2 a, eng::Vec2 b) {
     EXPECT_NEAR(a.x, b.x, 1e-3f);
     EXPECT_NEAR(a.y, b.y, 1e-3f);

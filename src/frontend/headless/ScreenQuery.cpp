@@ -75,15 +75,23 @@ struct ScreenBox {
     float x0, y0, x1, y1;
 };
 
-/// The part of the object's rectangle that lies on the screen, in screen pixels.
+/// What the window shows and takes touches on, in screen pixels: the screen and, in a window
+/// wider than the game's shape, the room beside it on both sides (a finger reaches the gear and
+/// the buttons there as well).
+ScreenBox Shown(const eng::Screen& screen) {
+    const auto margin = static_cast<float>(eng::Engine::Instance().Scenes().ShownSideMargin(screen));
+    return {-margin, 0.0f, static_cast<float>(screen.Width()) + margin, static_cast<float>(screen.Height())};
+}
+
+/// The part of the object's rectangle that the window shows, in screen pixels.
 std::optional<ScreenBox> OnScreen(const eng::UiRect& rect) {
     const eng::Screen& screen = eng::Engine::Instance().ScreenInfo();
+    const ScreenBox shown = Shown(screen);
     eng::Vec2 bl, tr;
     rect.WorldCorners(bl, tr);
     const eng::Vec2 a = screen.WorldToScreen(bl), b = screen.WorldToScreen(tr);
-    ScreenBox box{std::max(std::min(a.x, b.x), 0.0f), std::max(std::min(a.y, b.y), 0.0f),
-                  std::min(std::max(a.x, b.x), static_cast<float>(screen.Width())),
-                  std::min(std::max(a.y, b.y), static_cast<float>(screen.Height()))};
+    ScreenBox box{std::max(std::min(a.x, b.x), shown.x0), std::max(std::min(a.y, b.y), shown.y0),
+                  std::min(std::max(a.x, b.x), shown.x1), std::min(std::max(a.y, b.y), shown.y1)};
     if (box.x0 > box.x1 || box.y0 > box.y1) return std::nullopt;
     return box;
 }
@@ -222,6 +230,7 @@ std::string WhyNotTappable(std::string_view label) {
 
 std::vector<std::string> VisibleTexts() {
     const eng::Screen& screen = eng::Engine::Instance().ScreenInfo();
+    const ScreenBox window = Shown(screen);
     std::vector<std::string> out;
     for (const eng::SceneObject* o : DrawOrder()) {
         if (!o->visible) continue;
@@ -232,9 +241,7 @@ std::vector<std::string> VisibleTexts() {
             if (shown.empty()) continue;
             const eng::Vec2 anchor = o->WorldPosition();
             const eng::Vec2 p = screen.WorldToScreen(anchor);
-            if (p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(screen.Width()) ||
-                p.y > static_cast<float>(screen.Height()))
-                continue;
+            if (p.x < window.x0 || p.y < window.y0 || p.x > window.x1 || p.y > window.y1) continue;
             if (!eng::InsideClippingParents(*o, anchor)) continue;
             out.push_back(std::move(shown));
         }

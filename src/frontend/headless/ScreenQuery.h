@@ -3,6 +3,9 @@
 // through the engine's draw order and its hit test, so visibility, activity, clipping parents and
 // whatever lies on top (a dialog's backdrop, say) count exactly as they do for a finger.
 //
+// "On the screen" means what the window shows: in a window wider than the game's shape that is the
+// room beside the court too (the screen's side margin), where the gear and the touch buttons go.
+//
 // Scripted runs tap and check the screen through these; tests may ask them directly.
 
 #include <optional>

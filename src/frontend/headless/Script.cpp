@@ -52,14 +52,14 @@ constexpr std::array STEPS{
     StepInfo{"screenshot", StepKind::Screenshot, "screenshot FILE"},
 };
 
-constexpr std::array<std::pair<const char*, eng::Key>, 19> KEY_NAMES{{
+constexpr std::array<std::pair<const char*, eng::Key>, 20> KEY_NAMES{{
     {"left", eng::Key::Left},     {"right", eng::Key::Right},   {"up", eng::Key::Up},
     {"down", eng::Key::Down},     {"a", eng::Key::A},           {"d", eng::Key::D},
     {"w", eng::Key::W},           {"s", eng::Key::S},           {"j", eng::Key::J},
     {"k", eng::Key::K},           {"l", eng::Key::L},           {"space", eng::Key::Space},
     {"enter", eng::Key::Enter},   {"escape", eng::Key::Escape}, {"back", eng::Key::Back},
     {"f1", eng::Key::F1},         {"tab", eng::Key::Tab},       {"backspace", eng::Key::Backspace},
-    {"delete", eng::Key::Delete},
+    {"delete", eng::Key::Delete}, {"pause", eng::Key::Pause},
 }};
 
 bool IsSpace(char c) {

@@ -347,6 +347,7 @@ void NewScriptEngine(const ScriptRunOptions& options, std::int64_t clockMillis) 
     config.screenWidth = options.screenWidth;
     config.screenHeight = options.screenHeight;
     eng::Engine::Reset(config);
+    eng::Engine::Instance().ScreenInfo().SetSideMargin(options.screenSideMargin);
     if (options.registerScenes) options.registerScenes();
     RegisterGame();
 }

@@ -92,6 +92,8 @@ struct ScriptRunOptions {
     std::string botLevel;
     int screenWidth = 1920;
     int screenHeight = 1080;
+    /// Room shown beside the screen (see eng::Screen::SideMargin), for screenshots of wide shapes.
+    int screenSideMargin = 0;
     ScreenshotWriter screenshot;
     /// Registers scenes beyond the game's own (the window build's art gallery), before the game's.
     std::function<void()> registerScenes;

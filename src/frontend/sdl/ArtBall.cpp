@@ -40,7 +40,9 @@ void DrawBall(const ArtContext& ctx) {
                    outfit::BALL_PATTERN_COUNT - 1));
     const float R = 48;
     p.SetTransform(ctx.IconSpace(100));
-    p.FillCircle({0, 0}, R + 3.5f, Color::Hex(0x141226));
+    // A dark halo and a firm outline keep the ball apart from a bright, busy crowd behind it.
+    p.FillSoftCircle({0, 0}, R + 14.0f, Color::Hex(0x0A0A18, 0.45f), Color::Hex(0x0A0A18, 0));
+    p.FillCircle({0, 0}, R + 5.0f, Color::Hex(0x141226));
     p.FillCircle({0, 0}, R, primary);
     // Counter-clockwise, as the clip wants it.
     const Polygon disc = Painter::EllipsePoints({0, 0}, {R - 0.5f, R - 0.5f}, 48);
@@ -140,12 +142,31 @@ void DrawBallMark(const ArtContext& ctx) {
     p.SetTransform(ctx.LocalSpace());
     const Vec2 c{0.5f * ctx.size.x, 0.5f * ctx.size.y};
     const Vec2 r{0.5f * ctx.size.x, 0.5f * ctx.size.y};
-    // A pressed ring in the sand: dark rim, lighter crater, a bright lip at the back.
-    p.FillSoftEllipse(c, r, Color::Hex(0x5A3A1E, 0.45f), Color::Hex(0x5A3A1E, 0));
-    p.StrokeEllipse(c, {r.x * 0.78f, r.y * 0.62f}, std::max(2.0f, r.y * 0.3f), Color::Hex(0x6B4522, 0.7f));
-    p.FillEllipse(c, {r.x * 0.55f, r.y * 0.35f}, Color::Hex(0xE7B97E, 0.8f));
-    p.StrokeArc(c + Vec2{0, r.y * 0.05f}, r.x * 0.8f, 20, 160, std::max(1.5f, r.y * 0.12f),
-                Color::Hex(0xFFE2B0, 0.6f));
+    // A flat scuff in the sand seen from the side: a dark oval with a lighter middle and a few
+    // kicked-up grains, lying on the ground and not standing up from it.
+    p.FillSoftEllipse(c, r, Color::Hex(0x5A3A1E, 0.55f), Color::Hex(0x5A3A1E, 0));
+    p.FillEllipse(c, {r.x * 0.62f, r.y * 0.42f}, Color::Hex(0x7A4E28, 0.55f));
+    p.FillEllipse(c + Vec2{0, r.y * 0.08f}, {r.x * 0.38f, r.y * 0.22f}, Color::Hex(0xE7B97E, 0.7f));
+    for (int i = 0; i < 6; ++i) {
+        const float a = (20.0f + 28.0f * static_cast<float>(i)) * eng::kDegToRad;
+        p.FillCircle(c + Vec2{std::cos(a) * r.x * 0.85f, -std::fabs(std::sin(a)) * r.y * 0.55f},
+                     std::max(1.2f, r.y * 0.07f), Color::Hex(0x8A5A30, 0.6f));
+    }
+}
+
+void DrawLandingTarget(const ArtContext& ctx) {
+    Painter& p = ctx.painter;
+    p.SetTransform(ctx.LocalSpace());
+    const Vec2 c{0.5f * ctx.size.x, 0.5f * ctx.size.y};
+    const Vec2 r{0.5f * ctx.size.x, 0.5f * ctx.size.y};
+    // A target ring flat on the sand where the ball will come down: dark edged so it reads on
+    // the bright sand.
+    p.FillSoftEllipse(c, r, Color::Hex(0x1A1020, 0.45f), Color::Hex(0x1A1020, 0));
+    const float ring = std::max(2.5f, r.y * 0.2f);
+    p.StrokeEllipse(c, {r.x * 0.8f, r.y * 0.62f}, ring + 3.0f, Color::Hex(0x2A1400, 0.7f));
+    p.StrokeEllipse(c, {r.x * 0.8f, r.y * 0.62f}, ring, Color::Hex(0xFFFFFF, 0.95f));
+    p.StrokeEllipse(c, {r.x * 0.4f, r.y * 0.3f}, ring * 0.8f, Color::Hex(0xFFB020, 0.95f));
+    p.FillEllipse(c, {r.x * 0.1f, r.y * 0.08f}, Color::Hex(0xFFFFFF));
 }
 
 void DrawTrajectoryDot(const ArtContext& ctx) {
@@ -162,6 +183,7 @@ void RegisterBallArt(ArtRegistry& r) {
     r.Add("Ball/Shadow", DrawBallShadow);
     r.Add("Ball/Mark", DrawBallMark);
     r.Add("Ball/TrajectoryDot", DrawTrajectoryDot);
+    r.Add("Ball/LandingTarget", DrawLandingTarget);
 }
 
 }  // namespace sky::sdl

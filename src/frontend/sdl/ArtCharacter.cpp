@@ -767,11 +767,10 @@ void DrawFigure(const ArtContext& ctx) {
 
     std::string state = "Idle";
     float t = 0;
-    if (ctx.object)
-        if (const auto* anim = ctx.object->GetComponent<eng::Animator>()) {
-            if (!anim->CurrentState().empty()) state = anim->CurrentState();
-            t = anim->NormalizedTime();
-        }
+    if (const auto* anim = ctx.Anim()) {
+        if (!anim->CurrentState().empty()) state = anim->CurrentState();
+        t = ctx.AnimPose(IsLoopingState(state));
+    }
     const Pose pose = PoseFor(state, t);
     const Rig rig = BuildRig(pose);
     const Outfit o = ReadOutfit(ctx);
@@ -779,8 +778,7 @@ void DrawFigure(const ArtContext& ctx) {
     const Expression ex = ExpressionFor(state);
     const bool mouthOpen = ctx.param >= 0.5f;
     // A blink of a tenth of a second every few seconds, out of step between the two players.
-    const double phase = std::fmod(ctx.time + (ctx.object && ctx.object->MirroredInWorld() ? 1.7 : 0.0), 3.6);
-    const bool blink = phase > 3.48;
+    const bool blink = ctx.Every(3.6, 0.12, ctx.object && ctx.object->MirroredInWorld() ? 1.7 : 0.0);
 
     // Back to front: far arm, far leg, torso, near leg, head, near arm. Each group gets its own
     // outline so the near limbs stand out against the body.
@@ -850,7 +848,7 @@ void DrawShadow(const ArtContext& ctx) {
 void DrawIndicator(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace(100));
-    const float bob = 7.0f * static_cast<float>(std::sin(ctx.realTime * 5.0));
+    const float bob = 7.0f * std::sin(ctx.Loop(1.25, 16) * 6.2831853f);
     p.Translate({0, bob});
     const Color fill = Color::Hex(0xFFD23F), edge = Color::Hex(0x8A4B00);
     p.FillSoftCircle({0, 8}, 48, Color::Hex(0xFFE680, 0.35f), Color::Hex(0xFFE680, 0));

@@ -33,7 +33,7 @@ float Hash01(std::uint32_t i, std::uint32_t salt = 0) {
 
 // --- sky ---------------------------------------------------------------------------------------
 
-void DrawFloodlight(Painter& p, Vec2 base, float height, float side, double time) {
+void DrawFloodlight(Painter& p, Vec2 base, float height, float side) {
     // A lattice mast behind the stands with a bank of lamps leaning towards the court.
     const Color steel = Color::Hex(0x1B2138);
     const Vec2 top = base + Vec2{0, height};
@@ -50,11 +50,10 @@ void DrawFloodlight(Painter& p, Vec2 base, float height, float side, double time
     p.Rotate(side * -12.0f);
     const Rect bank{-0.7f, -0.32f, 1.4f, 0.64f};
     p.FillRoundRect(bank, 0.06f, Color::Hex(0x262D48));
-    const float flicker = 0.97f + 0.03f * static_cast<float>(std::sin(time * 13.0 + side));
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c) {
             const Vec2 lamp{-0.52f + 0.346f * static_cast<float>(c), -0.14f + 0.28f * static_cast<float>(r)};
-            p.FillSoftCircle(lamp, 0.34f, Color::Hex(0xFFF4D0, 0.32f * flicker), Color::Hex(0xFFF4D0, 0));
+            p.FillSoftCircle(lamp, 0.34f, Color::Hex(0xFFF4D0, 0.32f), Color::Hex(0xFFF4D0, 0));
             p.FillCircle(lamp, 0.1f, Color::Hex(0xFFFBEA));
         }
     p.Restore();
@@ -65,9 +64,9 @@ void DrawSky(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     // The sky fills the whole view whatever the sprite size; the gradient is laid out in world
     // units around the object, so a taller screen shows more of the night above.
-    const Rect& vp = ctx.viewportPixels;
+    const Rect& vp = ctx.ViewportPixels();
     const Vec2 origin = ctx.object ? ctx.object->WorldPosition() : Vec2{};
-    const eng::Affine space = ctx.world * eng::Affine::Translation(origin);
+    const eng::Affine space = ctx.World() * eng::Affine::Translation(origin);
     const eng::Affine inv = space.Inverse();
     const Vec2 w0 = inv.Apply({vp.x, vp.y + vp.h}), w1 = inv.Apply({vp.x + vp.w, vp.y});
     p.SetTransform(space);
@@ -102,8 +101,8 @@ void DrawSky(const ArtContext& ctx) {
     for (std::uint32_t i = 0; i < 60; ++i) {
         const Vec2 s{-10.0f + 20.0f * Hash01(i, 1), 4.6f + 3.0f * Hash01(i, 2)};
         if (s.y > top || s.x < left || s.x > right) continue;
-        const float twinkle =
-            0.5f + 0.5f * static_cast<float>(std::sin(ctx.realTime * (1.0 + Hash01(i, 3) * 2.0) + i));
+        // Each star keeps its own brightness: a sky that never changes is drawn once.
+        const float twinkle = 0.5f + 0.5f * static_cast<float>(std::sin(6.2831 * Hash01(i, 3) + i));
         const float size = 0.012f + 0.018f * Hash01(i, 4);
         p.FillSoftCircle(s, size * 3, Color::Hex(0xFFFFFF, 0.15f + 0.5f * twinkle * Hash01(i, 5)),
                          Color::Hex(0xFFFFFF, 0));
@@ -119,8 +118,8 @@ void DrawSky(const ArtContext& ctx) {
                 p.FillRect({x + 0.04f + 0.05f * static_cast<float>(w), 1.35f + h * 0.6f, 0.025f, 0.035f},
                            Color::Hex(0xFFD98A, 0.8f));
     }
-    DrawFloodlight(p, {-8.3f, 3.9f}, 2.2f, -1, ctx.realTime);
-    DrawFloodlight(p, {8.3f, 3.9f}, 2.2f, 1, ctx.realTime);
+    DrawFloodlight(p, {-8.3f, 3.9f}, 2.2f, -1);
+    DrawFloodlight(p, {8.3f, 3.9f}, 2.2f, 1);
 }
 
 // --- stands ------------------------------------------------------------------------------------
@@ -153,9 +152,13 @@ struct CrowdBlock {
 /// The seats of a block: who sits where in which colours. Built once per block and dim level,
 /// since a frame only moves the fans up and down.
 const CrowdBlock& Seats(const Rect& block, float spacing, float dim, std::uint32_t salt) {
-    static std::vector<std::pair<std::uint32_t, std::unique_ptr<CrowdBlock>>> cache;
-    for (const auto& [key, b] : cache)
-        if (key == salt) return *b;
+    // A block of another size (a wider or taller window) has other seats.
+    const std::uint64_t key = (static_cast<std::uint64_t>(salt) << 40) ^
+                              (static_cast<std::uint64_t>(std::lround(block.w * 100.0f)) << 20) ^
+                              static_cast<std::uint64_t>(std::lround(block.h * 100.0f));
+    static std::vector<std::pair<std::uint64_t, std::unique_ptr<CrowdBlock>>> cache;
+    for (const auto& [k, b] : cache)
+        if (k == key) return *b;
     auto b = std::make_unique<CrowdBlock>();
     const float rowH = spacing * 1.45f;
     b->rows = std::max(1, static_cast<int>(block.h / rowH));
@@ -182,12 +185,13 @@ const CrowdBlock& Seats(const Rect& block, float spacing, float dim, std::uint32
             f.armsUp = Hash01(id, 18) > 0.86f;
             b->fans.push_back(f);
         }
-    cache.emplace_back(salt, std::move(b));
+    cache.emplace_back(key, std::move(b));
     return *cache.back().second;
 }
 
 /// Rows of spectators filling a block of seats; `dim` sinks the far tiers into the evening.
-void DrawCrowd(Painter& p, Rect block, float spacing, float dim, double time, std::uint32_t salt) {
+/// `loop` is the ambient loop's angle (0..2 pi): every fan bobs once per loop, each in its own phase.
+void DrawCrowd(Painter& p, Rect block, float spacing, float dim, float loop, std::uint32_t salt) {
     const float rowH = spacing * 1.45f;
     const CrowdBlock& seats = Seats(block, spacing, dim, salt);
     const Color haze = Color::Hex(0x1C1F45);
@@ -205,11 +209,11 @@ void DrawCrowd(Painter& p, Rect block, float spacing, float dim, double time, st
             p.FillRect({block.x, rowY + rowH * 0.28f, block.w, rowH * 0.05f}, edge);
         }
         const float bob =
-            spacing * 0.09f * std::max(0.0f, static_cast<float>(std::sin(time * f.speed + f.phase)));
+            spacing * 0.09f * (0.6f + 0.1f * f.speed) * std::max(0.0f, std::sin(loop + f.phase));
         const float base = rowY + rowH * 0.05f + bob;
         const float w = f.bodyW, hh = rowH * 0.55f;
         if (f.armsUp) {
-            const float wave = static_cast<float>(std::sin(time * 5.0 + f.phase)) * 0.25f;
+            const float wave = std::sin(2.0f * loop + f.phase) * 0.25f;
             const float arm = spacing * 0.05f;
             const Vec2 l0{f.x - w * 0.7f, base + rowH * 0.45f},
                 l1{f.x - w * (1.0f + wave), base + rowH * 0.95f};
@@ -264,68 +268,114 @@ void DrawStands(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     // Laid out in world units: at the reference layout the sprite rectangle's bottom edge (just
     // above the ground) sits at kStandsBottom, so the stands follow it when the court adapts to
-    // the screen's shape, and a taller screen shows more of the top stand.
-    const Vec2 bottomCentre = ctx.world.Inverse().Apply(ctx.picture.Apply({0.5f, 0.0f}));
-    p.SetTransform(ctx.world * eng::Affine::Translation({bottomCentre.x, bottomCentre.y - kStandsBottom}));
-    const double t = ctx.time;
+    // the screen's shape. They reach as far as the window shows: a wide window sees more of
+    // them beside the court, a tall one more decks of them above.
+    const eng::Affine& world = ctx.World();
+    const Vec2 bottomCentre = world.Inverse().Apply(ctx.picture.Apply({0.5f, 0.0f}));
+    const eng::Affine space =
+        world * eng::Affine::Translation({bottomCentre.x, bottomCentre.y - kStandsBottom});
+    p.SetTransform(space);
+    // The match's stands (param 1) reach as far as the window shows; elsewhere (a gallery) they
+    // keep to the reference layout.
+    float E = 10.5f, viewTop = 0.0f;
+    // How far out from the middle the banners along the stands' fronts must reach.
+    float bannerReach = E - 0.5f;
+    if (ctx.param >= 1.0f) {
+        const Rect& vp = ctx.ViewportPixels();
+        const eng::Affine inv = space.Inverse();
+        const Vec2 va = inv.Apply({vp.x, vp.y + vp.h}), vb = inv.Apply({vp.x + vp.w, vp.y});
+        const float viewEdge = std::max(std::fabs(va.x), std::fabs(vb.x));
+        E = std::max(E, viewEdge + 0.3f);
+        bannerReach = std::max(bannerReach, viewEdge);
+        viewTop = std::max(va.y, vb.y);
+    }
+    // The crowd moves with the arena's ambient loop: a few finished pictures of the stands cover
+    // every frame, instead of thousands of shapes drawn anew each time.
+    const float t = ctx.AmbientPhase() * 6.2831853f;
+
+    // Decks above the upper stands, as many as a tall window shows, each farther and dimmer. A
+    // view only a little taller than the reference keeps the evening sky over the roof.
+    const bool decks = viewTop > 6.6f;
+    std::uint32_t deck = 0;
+    for (float base = 4.62f; decks && base < viewTop; base += 2.7f, ++deck) {
+        const float dim = std::min(0.75f, 0.45f + 0.1f * static_cast<float>(deck));
+        p.FillRect({-E, base, 2.0f * E, 2.7f}, Mix(Color::Hex(0x262A4E), Color::Hex(0x1C1F45), dim));
+        DrawCrowd(p, {-(E - 0.4f), base + 0.25f, 2.0f * (E - 0.4f), 2.0f}, 0.24f, dim, t, 20 + deck);
+        const Vec2 roof[] = {{-E, base + 2.35f}, {E, base + 2.35f}, {E, base + 2.7f}, {-E, base + 2.7f}};
+        p.FillPolygonGradient(roof, {0, base + 2.35f}, Color::Hex(0x3C4270), {0, base + 2.7f},
+                              Color::Hex(0x1E2244));
+    }
 
     // Roof and back wall of the upper stands.
     for (float side : {-1.0f, 1.0f}) {
-        const float x0 = side < 0 ? -10.5f : 1.2f, x1 = side < 0 ? -1.2f : 10.5f;
+        const float x0 = side < 0 ? -E : 1.2f, x1 = side < 0 ? -1.2f : E;
         p.FillRect({x0, 1.5f, x1 - x0, 3.25f}, Color::Hex(0x262A4E));
         const Vec2 roof[] = {{x0, 4.3f}, {x1, 4.3f}, {x1, 4.62f}, {x0, 4.62f}};
         p.FillPolygonGradient(roof, {0, 4.3f}, Color::Hex(0x3C4270), {0, 4.62f}, Color::Hex(0x1E2244));
         p.FillRect({x0, 4.28f, x1 - x0, 0.05f}, Color::Hex(0x9AA6E0, 0.6f));
-        for (int i = 0; i < 9; ++i) {
-            const float x = x0 + 0.3f + (x1 - x0 - 0.6f) * static_cast<float>(i) / 8.0f;
+        const int lights = std::max(2, static_cast<int>(std::lround((x1 - x0) / 1.1f)));
+        for (int i = 0; i < lights; ++i) {
+            const float x =
+                x0 + 0.3f + (x1 - x0 - 0.6f) * static_cast<float>(i) / static_cast<float>(lights - 1);
             p.FillSoftCircle({x, 4.22f}, 0.5f, Color::Hex(0xFFF1C8, 0.18f), Color::Hex(0xFFF1C8, 0));
         }
     }
     // The upper stands themselves: the crowd.
-    DrawCrowd(p, {-10.0f, 2.2f, 8.8f, 2.1f}, 0.26f, 0.18f, t, 1);
-    DrawCrowd(p, {1.2f, 2.2f, 8.8f, 2.1f}, 0.26f, 0.18f, t, 2);
-    // The small top stand, seen on tall screens.
-    p.FillRect({-4.2f, 5.5f, 8.4f, 0.5f}, Color::Hex(0x232748));
-    DrawCrowd(p, {-4.0f, 5.6f, 8.0f, 0.3f}, 0.2f, 0.4f, t, 3);
-    // Stairs down the middle of each stand.
-    for (float x : {-5.8f, 5.6f}) p.FillRect({x, 2.2f, 0.22f, 2.08f}, Color::Hex(0x4A4F78, 0.85f));
+    DrawCrowd(p, {-(E - 0.5f), 2.2f, E - 0.5f - 1.2f, 2.1f}, 0.26f, 0.18f, t, 1);
+    DrawCrowd(p, {1.2f, 2.2f, E - 0.5f - 1.2f, 2.1f}, 0.26f, 0.18f, t, 2);
+    // The small top stand, seen on a screen a little taller than the reference.
+    if (!decks) {
+        p.FillRect({-4.2f, 5.5f, 8.4f, 0.5f}, Color::Hex(0x232748));
+        DrawCrowd(p, {-4.0f, 5.6f, 8.0f, 0.3f}, 0.2f, 0.4f, t, 3);
+    }
+    // Stairs down the middle of each stand, and every few metres on a wide one.
+    for (float x = -5.8f; x > -E; x -= 4.6f) p.FillRect({x, 2.2f, 0.22f, 2.08f}, Color::Hex(0x4A4F78, 0.85f));
+    for (float x = 5.6f; x < E; x += 4.6f) p.FillRect({x, 2.2f, 0.22f, 2.08f}, Color::Hex(0x4A4F78, 0.85f));
 
     // Banners hanging from the front of the stands.
     const Color bannerBg[] = {Color::Hex(0xE23B3B), Color::Hex(0x1F6FD0), Color::Hex(0xF3C623),
                               Color::Hex(0x17A589), Color::Hex(0x8E44AD), Color::Hex(0xF39C12)};
     const Color bannerFg[] = {Color::Hex(0xFFFFFF), Color::Hex(0xFFD23F), Color::Hex(0x1A2033),
                               Color::Hex(0xFFFFFF), Color::Hex(0xFFD23F), Color::Hex(0x1A2033)};
-    p.FillRect({-10.5f, 1.5f, 9.3f, 0.72f}, Color::Hex(0x15182F));
-    p.FillRect({1.2f, 1.5f, 9.3f, 0.72f}, Color::Hex(0x15182F));
-    // Six banners evenly along each stand's front.
+    p.FillRect({-E, 1.5f, E - 1.2f, 0.72f}, Color::Hex(0x15182F));
+    p.FillRect({1.2f, 1.5f, E - 1.2f, 0.72f}, Color::Hex(0x15182F));
+    // Banners of one width along each stand's front, from the gap outwards, as many as it takes
+    // to reach the window's edge (a whole number of them did not, in a wide one).
+    constexpr float slot = 8.8f / 6.0f;
+    const int banners = static_cast<int>(std::ceil((bannerReach - 1.2f) / slot - 1e-3f));
     int k = 0;
     for (float side : {-1.0f, 1.0f}) {
-        const float x0 = side < 0 ? -10.0f : 1.2f, span = 8.8f, slot = span / 6.0f;
-        for (int i = 0; i < 6; ++i, ++k)
-            DrawBanner(p, {x0 + slot * static_cast<float>(i) + 0.06f, 1.58f, slot - 0.12f, 0.56f},
-                       bannerBg[k % 6], bannerFg[k % 6], k % 3);
+        for (int i = 0; i < banners; ++i, ++k) {
+            const float x =
+                side < 0 ? -1.2f - slot * static_cast<float>(i + 1) : 1.2f + slot * static_cast<float>(i);
+            // Left of the gap the pattern runs outwards too, so both fronts read from the middle.
+            const int pattern = side < 0 ? 5 - (i % 6) : 6 + (i % 6);
+            DrawBanner(p, {x + 0.06f, 1.58f, slot - 0.12f, 0.56f}, bannerBg[pattern % 6],
+                       bannerFg[pattern % 6], pattern % 3);
+        }
     }
     // The lower tier, nearer the court and darker under the upper stand's shadow.
-    p.FillRect({-10.5f, -2.5f, 21.0f, 4.05f}, Color::Hex(0x20234A));
-    DrawCrowd(p, {-10.2f, -1.45f, 20.4f, 2.9f}, 0.3f, 0.6f, t, 4);
+    p.FillRect({-E, -2.5f, 2.0f * E, 4.05f}, Color::Hex(0x20234A));
+    DrawCrowd(p, {-(E - 0.3f), -1.45f, 2.0f * (E - 0.3f), 2.9f}, 0.3f, 0.6f, t, 4);
     // The barrier between crowd and court with its glowing advertising boards.
-    p.FillRectGradient({-10.5f, -3.3f, 21.0f, 1.82f}, Color::Hex(0x12142A), Color::Hex(0x2C3160));
-    p.FillRect({-10.5f, -1.5f, 21.0f, 0.06f}, Color::Hex(0xA0AAE8, 0.5f));
-    const float scroll = static_cast<float>(std::fmod(ctx.realTime * 0.6, 2.4));
-    for (int i = -6; i < 6; ++i) {
-        const float x = static_cast<float>(i) * 2.4f - scroll + 1.2f;
+    p.FillRectGradient({-E, -3.3f, 2.0f * E, 1.82f}, Color::Hex(0x12142A), Color::Hex(0x2C3160));
+    p.FillRect({-E, -1.5f, 2.0f * E, 0.06f}, Color::Hex(0xA0AAE8, 0.5f));
+    const int boards = static_cast<int>(std::ceil(E / 2.4f)) + 1;
+    for (int i = -boards; i < boards; ++i) {
+        const float x = static_cast<float>(i) * 2.4f + 1.2f;
         const Rect board{x, -2.35f, 2.3f, 0.6f};
         // The boards glow, but a notch below the players so the court reads first.
-        const Color bg = Shade(bannerBg[static_cast<std::size_t>((i + 12) % 6)], -0.22f);
+        const std::size_t n = static_cast<std::size_t>(((i % 6) + 12) % 6);
+        const Color bg = Shade(bannerBg[n], -0.22f);
         p.FillRoundRect(board, 0.05f, Shade(bg, -0.35f));
         DrawBanner(p, {board.x + 0.05f, board.y + 0.05f, board.w - 0.1f, board.h - 0.1f}, bg,
-                   Shade(bannerFg[static_cast<std::size_t>((i + 12) % 6)], -0.15f), (i + 12) % 3);
+                   Shade(bannerFg[n], -0.15f), static_cast<int>(n % 3));
         p.FillRect({board.x, board.Top() - 0.08f, board.w, 0.05f}, Color::Hex(0xFFFFFF, 0.25f));
     }
     // Shade at the foot of the lower tier, so legs and the ball stand out against the boards.
-    p.FillRectGradient({-10.5f, -1.5f, 21.0f, 0.9f}, Color::Hex(0x0E1030, 0.45f), Color::Hex(0x0E1030, 0.0f));
+    p.FillRectGradient({-E, -1.5f, 2.0f * E, 0.9f}, Color::Hex(0x0E1030, 0.45f), Color::Hex(0x0E1030, 0.0f));
     // Evening haze over everything far away, deepest at the top, so the court reads first.
-    p.FillRectGradient({-10.5f, -1.5f, 21.0f, 6.2f}, Color::Hex(0x1A1B45, 0.0f), Color::Hex(0x1A1B45, 0.25f));
+    p.FillRectGradient({-E, -1.5f, 2.0f * E, 6.2f}, Color::Hex(0x1A1B45, 0.0f), Color::Hex(0x1A1B45, 0.25f));
 }
 
 // --- ground ------------------------------------------------------------------------------------
@@ -334,43 +384,70 @@ void DrawGround(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y;
-    // Sand, lit warm near the surface and darker towards the front of the screen; the gradient
-    // covers the part a screen shows, however deep the rectangle reaches.
-    const float lit = std::min(h, 300.0f);
-    p.FillRect({0, 0, w, h - lit + 1}, Color::Hex(0xB9824D));
-    p.FillRectGradient({0, h - lit, w, lit}, Color::Hex(0xB9824D), Color::Hex(0xF2C98F));
-    // Raked stripes across the court.
-    const float stripe = 60.0f;
-    for (int i = 0; i * stripe < w + h; ++i) {
+    // A screen's ground (param 1: the match's, the main screen's) reaches the edges and the bottom
+    // of whatever the window shows: a wide window shows more of it beside the court, a tall one
+    // more of it below. Elsewhere (a gallery) the picture keeps to its rectangle.
+    float x0 = 0.0f, x1 = w, y0 = 0.0f;
+    if (ctx.param >= 1.0f) {
+        const eng::Affine toLocal = ctx.LocalSpace().Inverse();
+        const Rect& vp = ctx.ViewportPixels();
+        const Vec2 a = toLocal.Apply({vp.x, vp.y + vp.h}), b = toLocal.Apply({vp.x + vp.w, vp.y});
+        x0 = std::min({0.0f, a.x, b.x}) - 4.0f;
+        x1 = std::max({w, a.x, b.x}) + 4.0f;
+        y0 = std::min({0.0f, a.y, b.y}) - 4.0f;
+    }
+    const float lit = std::min(h - y0, 300.0f);
+    // Lit warm near the surface, darker toward the front of the screen, and darker still deep
+    // down a tall window.
+    p.FillRectGradient({x0, y0, x1 - x0, std::max(1.0f, h - lit - y0 + 1)}, Color::Hex(0x9C6A3C),
+                       Color::Hex(0xB9824D));
+    p.FillRectGradient({x0, h - lit, x1 - x0, lit}, Color::Hex(0xB9824D), Color::Hex(0xF2C98F));
+    // Raked stripes across the court, from a fixed origin so more width only adds stripes.
+    const float stripe = 60.0f, depth = h - y0, slant = 0.6f;
+    for (int i = static_cast<int>(std::floor((x0 - depth * slant) / stripe)); i * stripe < x1 + depth; ++i) {
         if (i % 2) continue;
         const float x = static_cast<float>(i) * stripe;
-        const Vec2 band[] = {{x, h}, {x + stripe, h}, {x + stripe - h * 0.6f, 0}, {x - h * 0.6f, 0}};
+        const Vec2 band[] = {
+            {x, h}, {x + stripe, h}, {x + stripe - depth * slant, y0}, {x - depth * slant, y0}};
         p.FillPolygon(band, Color::Hex(0xFFFFFF, 0.06f));
     }
-    // Grains: a scatter of light and dark specks over the visible band, too small to need edges.
+    // Grains: a scatter of light and dark specks, too small to need edges, laid out in tiles of
+    // the court's own width so a wider view only adds tiles.
     p.Save();
     p.SetAntialias(false);
-    const float band = std::min(h, 320.0f);
-    const std::uint32_t grains = static_cast<std::uint32_t>(std::min(900.0f, w * band / 500.0f));
-    for (std::uint32_t i = 0; i < grains; ++i) {
-        const Vec2 g{w * Hash01(i, 31), h - band * Hash01(i, 32)};
-        const float r = 1.2f + 1.8f * Hash01(i, 34);
-        const Vec2 speck[] = {{g.x - r, g.y}, {g.x, g.y - r * 0.7f}, {g.x + r, g.y}, {g.x, g.y + r * 0.7f}};
-        p.FillPolygon(speck, Hash01(i, 33) > 0.5f ? Color::Hex(0x8A5A30, 0.4f) : Color::Hex(0xFFF0D0, 0.4f));
-    }
+    const float tileW = std::max(1.0f, w), tileH = 320.0f;
+    for (int tx = static_cast<int>(std::floor(x0 / tileW)); static_cast<float>(tx) * tileW < x1; ++tx)
+        for (int ty = 0; h - static_cast<float>(ty) * tileH > y0; ++ty) {
+            // Sparser deep down, where the eye does not go.
+            const float density = ty == 0 ? 1.0f : 0.35f;
+            const auto grains =
+                static_cast<std::uint32_t>(std::min(900.0f, tileW * tileH / 500.0f) * density);
+            const std::uint32_t salt = static_cast<std::uint32_t>(tx * 7 + ty * 131 + 1000);
+            for (std::uint32_t i = 0; i < grains; ++i) {
+                const Vec2 g{static_cast<float>(tx) * tileW + tileW * Hash01(i, 31 + salt),
+                             h - static_cast<float>(ty) * tileH - tileH * Hash01(i, 32 + salt)};
+                if (g.x < x0 || g.x > x1 || g.y < y0) continue;
+                const float r = 1.2f + 1.8f * Hash01(i, 34 + salt);
+                const Vec2 speck[] = {
+                    {g.x - r, g.y}, {g.x, g.y - r * 0.7f}, {g.x + r, g.y}, {g.x, g.y + r * 0.7f}};
+                p.FillPolygon(speck, Hash01(i, 33 + salt) > 0.5f ? Color::Hex(0x8A5A30, 0.4f)
+                                                                 : Color::Hex(0xFFF0D0, 0.4f));
+            }
+        }
     p.Restore();
     // The surface edge: a bright rim with a soft shadow under it.
-    p.FillRectGradient({0, h - 26, w, 26}, Color::Hex(0x8A5A30, 0.0f), Color::Hex(0x8A5A30, 0.25f));
-    p.FillRect({0, h - 4, w, 4}, Color::Hex(0xFFE3B0));
+    p.FillRectGradient({x0, h - 26, x1 - x0, 26}, Color::Hex(0x8A5A30, 0.0f), Color::Hex(0x8A5A30, 0.25f));
+    p.FillRect({x0, h - 4, x1 - x0, 4}, Color::Hex(0xFFE3B0));
     // Painted lines: the court line along the top and the centre line under the net.
-    p.FillRect({0, h - 14, w, 7}, Color::Hex(0xFFFFFF, 0.85f));
+    p.FillRect({x0, h - 14, x1 - x0, 7}, Color::Hex(0xFFFFFF, 0.85f));
     const float cx = 0.5f * w;
-    const Vec2 centre[] = {{cx - 4, h - 14}, {cx + 4, h - 14}, {cx + 14, 0}, {cx - 6, 0}};
+    const float centreDepth = std::min(depth, 700.0f);
+    const Vec2 centre[] = {
+        {cx - 4, h - 14}, {cx + 4, h - 14}, {cx + 14, h - centreDepth}, {cx - 6, h - centreDepth}};
     p.FillPolygon(centre, Color::Hex(0xFFFFFF, 0.7f));
-    // Court ends at +-920 of the centre, when the rectangle reaches them.
+    // Court ends at +-920 of the centre.
     for (float end : {-920.0f, 920.0f}) {
         const float x = cx + end;
-        if (x < 0 || x > w) continue;
         const Vec2 mark[] = {
             {x - 4, h - 14}, {x + 4, h - 14}, {x + 4 + end * 0.012f, h - 90}, {x - 4 + end * 0.012f, h - 90}};
         p.FillPolygon(mark, Color::Hex(0xFFFFFF, 0.6f));
@@ -385,16 +462,15 @@ void DrawNet(const ArtContext& ctx) {
     const float w = ctx.size.x, h = ctx.size.y;
     // Bulge away from the side that hit it, easing out and wobbling once.
     float bulge = 0;
-    if (ctx.object)
-        if (const auto* anim = ctx.object->GetComponent<eng::Animator>()) {
-            const std::string& s = anim->CurrentState();
-            const float dir = s == "LeftHit" ? 1.0f : s == "RightHit" ? -1.0f : 0.0f;
-            if (dir != 0) {
-                const float t = eng::Clamp(anim->NormalizedTime(), 0.0f, 1.0f);
-                const float ease = (1 - t) * (1 - t);
-                bulge = dir * ease * std::cos(t * 7.0f) * std::max(18.0f, w * 0.9f);
-            }
+    if (const auto* anim = ctx.Anim()) {
+        const std::string& s = anim->CurrentState();
+        const float dir = s == "LeftHit" ? 1.0f : s == "RightHit" ? -1.0f : 0.0f;
+        if (dir != 0) {
+            const float t = eng::Clamp(ctx.AnimTime(), 0.0f, 1.0f);
+            const float ease = (1 - t) * (1 - t);
+            bulge = dir * ease * std::cos(t * 7.0f) * std::max(18.0f, w * 0.9f);
         }
+    }
     const float cx = 0.5f * w;
     const float postR = std::max(3.5f, w * 0.14f);
     const float meshW = std::max(8.0f, w * 0.5f);

@@ -107,8 +107,21 @@ void DrawEnergyBarFill(const ArtContext& ctx) {
     else if (f < 0.5f)
         c = Mix(Color::Hex(0xFF9500), Color::Hex(0x4CD964), (f - 0.25f) / 0.25f);
     float pulse = 1.0f;
-    if (f < 0.25f) pulse = 0.8f + 0.2f * static_cast<float>(std::sin(ctx.realTime * 10.0));
+    if (f < 0.25f) pulse = 0.8f + 0.2f * std::sin(ctx.Loop(0.64, 12) * 6.2831853f);
     DrawBar(p, ctx.size.x, ctx.size.y, f, Shade(c, -0.2f).Scaled(pulse), Shade(c, 0.25f));
+}
+
+void DrawPowerBarBack(const ArtContext& ctx) {
+    Painter& p = ctx.painter;
+    p.SetTransform(ctx.LocalSpace());
+    const float w = ctx.size.x, h = ctx.size.y;
+    // A gold frame and quarter marks: nothing like the green stamina bars.
+    p.FillRoundRect({-4, -4, w + 8, h + 8}, 0.3f * h + 4, Color::Hex(0x2A1A00, 0.85f));
+    p.FillRoundRect({-2, -2, w + 4, h + 4}, 0.3f * h + 2, Color::Hex(0xFFC93C));
+    p.FillRoundRectGradient({0, 0, w, h}, 0.3f * h, Color::Hex(0x2A2238), Color::Hex(0x15111F));
+    for (int i = 1; i < 4; ++i)
+        p.FillRect({w * static_cast<float>(i) / 4.0f - 1.0f, h * 0.15f, 2.0f, h * 0.7f},
+                   Color::Hex(0xFFC93C, 0.45f));
 }
 
 void DrawPowerBarFill(const ArtContext& ctx) {
@@ -116,10 +129,10 @@ void DrawPowerBarFill(const ArtContext& ctx) {
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y, f = Fill01(ctx);
     if (f <= 0) return;
-    // Green at the weak end to red at the strong end, cut at the fill.
+    // Yellow at the soft end to red at the hard end, cut at the fill.
     const float fw = std::max(h * 0.5f, w * f);
-    const auto pts = Painter::RoundRectPoints({0, 0, fw, h}, 0.5f * std::min(h, fw), 6);
-    p.FillPolygonGradient(pts, {0, 0}, Color::Hex(0x4CD964), {w, 0}, Color::Hex(0xFF3B30));
+    const auto pts = Painter::RoundRectPoints({0, 0, fw, h}, 0.3f * std::min(h, fw), 6);
+    p.FillPolygonGradient(pts, {0, 0}, Color::Hex(0xFFE45C), {w, 0}, Color::Hex(0xFF3B1F));
     p.FillRoundRect({h * 0.3f, h * 0.58f, std::max(0.0f, fw - h * 0.6f), h * 0.22f}, h * 0.1f,
                     Color::Hex(0xFFFFFF, 0.35f));
 }
@@ -132,11 +145,13 @@ void DrawRibbon(const ArtContext& ctx, Color dark, Color light, Color edge, bool
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y;
     const float tail = std::min(w * 0.1f, h * 0.6f);
+    // The rays turn and the confetti falls in a loop whose frames come round again.
+    const float loop = glory ? ctx.Loop(1.8, 36) : 0.0f;
     if (glory) {
         // Light rays turning slowly behind the banner.
         p.Save();
         p.Translate({0.5f * w, 0.5f * h});
-        const float spin = static_cast<float>(std::fmod(ctx.realTime * 12.0, 360.0));
+        const float spin = loop * 30.0f;  // the rays repeat every 30 degrees
         for (int i = 0; i < 12; ++i) {
             const float a = (spin + 30.0f * static_cast<float>(i)) * eng::kDegToRad;
             const float len = 0.55f * w;
@@ -195,11 +210,11 @@ void DrawRibbon(const ArtContext& ctx, Color dark, Color light, Color edge, bool
         for (int i = 0; i < 18; ++i) {
             const float fx = std::fmod(0.137f * static_cast<float>(i * 7 + 3), 1.0f);
             const float fall =
-                static_cast<float>(std::fmod(ctx.realTime * (0.25 + 0.05 * (i % 4)) + 0.11 * i, 1.0));
+                std::fmod(loop * static_cast<float>(1 + i % 2) + 0.11f * static_cast<float>(i), 1.0f);
             const Vec2 c{w * fx, h * (1.25f - 1.4f * fall)};
             p.Save();
             p.Translate(c);
-            p.Rotate(static_cast<float>(ctx.realTime * 200.0) + 40.0f * static_cast<float>(i));
+            p.Rotate(loop * 360.0f + 40.0f * static_cast<float>(i));
             p.FillRect({-h * 0.04f, -h * 0.02f, h * 0.08f, h * 0.04f}, confetti[i % 5]);
             p.Restore();
         }
@@ -239,11 +254,12 @@ void DrawMatchIsOver(const ArtContext& ctx) {
 void DrawCountdown(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace());
-    const float pulse = 1.0f + 0.03f * static_cast<float>(std::sin(ctx.realTime * 8.0));
+    const float loop = ctx.Loop(1.2, 24);
+    const float pulse = 1.0f + 0.03f * std::sin(loop * 2.0f * 6.2831853f);
     p.Scale({pulse, pulse});
     p.FillSoftCircle({0, 0}, 50, Color::Hex(0xFFB020, 0.55f), Color::Hex(0xFFB020, 0));
     // A slow sunburst behind the badge.
-    const float spin = static_cast<float>(std::fmod(ctx.realTime * 30.0, 360.0));
+    const float spin = loop * 36.0f;  // ten rays: the burst repeats every 36 degrees
     for (int i = 0; i < 10; ++i) {
         const float a = (spin + 36.0f * static_cast<float>(i)) * eng::kDegToRad;
         const Vec2 ray[] = {{std::cos(a - 0.12f) * 40, std::sin(a - 0.12f) * 40},
@@ -385,7 +401,7 @@ void DrawBlockButton(const ArtContext& ctx) {
 void DrawSwipeCursor(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace());
-    const float pulse = 0.9f + 0.1f * static_cast<float>(std::sin(ctx.realTime * 9.0));
+    const float pulse = 0.9f + 0.1f * std::sin(ctx.Loop(0.7, 12) * 6.2831853f);
     p.FillSoftCircle({0, 0}, 50 * pulse, Color::Hex(0x7FD4FF, 0.5f), Color::Hex(0x7FD4FF, 0));
     p.FillCircle({0, 0}, 18, Color::Hex(0xFFFFFF, 0.95f));
     p.StrokeCircle({0, 0}, 26, 3, Color::Hex(0xBFE8FF, 0.7f));
@@ -438,7 +454,7 @@ void RegisterInterfaceArt(ArtRegistry& r) {
     r.Add("UI/Gameplay/ServeCountdown", DrawServeCountdown);
     r.Add("UI/Gameplay/EnergyBarBack", DrawEnergyBarBack);
     r.Add("UI/Gameplay/EnergyBarFill", DrawEnergyBarFill, true);
-    r.Add("UI/Gameplay/PowerBarBack", DrawBarBack);
+    r.Add("UI/Gameplay/PowerBarBack", DrawPowerBarBack);
     r.Add("UI/Gameplay/PowerBarFill", DrawPowerBarFill, true);
     r.Add("UI/Gameplay/GateLeft", [](const ArtContext& ctx) { DrawGate(ctx, true); });
     r.Add("UI/Gameplay/GateRight", [](const ArtContext& ctx) { DrawGate(ctx, false); });

@@ -4,8 +4,14 @@
 // At most kMaxSteps frames run per displayed frame. When more are owed (a stall, a dragged
 // window) the rest is dropped, so the game slows down for a moment instead of spiralling into
 // ever longer catch-ups.
+//
+// A display paced at the game's own rate hands in intervals a hair off 1/60 s (a sleep wakes a
+// little late, a 59.94 Hz screen). Summed up raw, that jitter now and then gives a display frame
+// no game frame and the next one two: a visible stutter. Intervals within `snapSeconds` of a
+// whole number of frames therefore count as exactly that many.
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/loop/GameTime.h"
 
@@ -18,8 +24,11 @@ public:
     static constexpr double kMaxElapsed = 0.25;
 
     /// Adds `elapsedSeconds` of real time and answers how many frames to run now.
-    int Advance(double elapsedSeconds) {
-        accumulator_ += std::clamp(elapsedSeconds, 0.0, kMaxElapsed);
+    int Advance(double elapsedSeconds, double snapSeconds = 0.0) {
+        double elapsed = std::clamp(elapsedSeconds, 0.0, kMaxElapsed);
+        const double whole = std::round(elapsed / kStep);
+        if (whole >= 1.0 && std::fabs(elapsed - whole * kStep) <= snapSeconds) elapsed = whole * kStep;
+        accumulator_ += elapsed;
         int steps = 0;
         while (accumulator_ + 1e-9 >= kStep && steps < kMaxSteps) {
             accumulator_ -= kStep;

@@ -151,6 +151,10 @@ int Painter::AddVertex(Vec2 pixel, Color color) {
     SDL_Vertex v{};
     v.position = {pixel.x, pixel.y};
     v.color = ToSdl(color);
+    bounds_.x0 = std::min(bounds_.x0, pixel.x);
+    bounds_.y0 = std::min(bounds_.y0, pixel.y);
+    bounds_.x1 = std::max(bounds_.x1, pixel.x);
+    bounds_.y1 = std::max(bounds_.y1, pixel.y);
     vertices_.push_back(v);
     return static_cast<int>(vertices_.size()) - 1;
 }

@@ -92,6 +92,13 @@ public:
     const std::vector<int>& Indices() const { return indices_; }
     /// Triangles sent or pending since construction (a cheap "did anything draw" probe).
     std::size_t TrianglesPainted() const { return trianglesPainted_; }
+    /// The pixel box of everything painted since ResetBounds (x0 > x1 when nothing was).
+    struct Bounds {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool Empty() const { return x0 > x1 || y0 > y1; }
+    };
+    void ResetBounds() { bounds_ = {}; }
+    const Bounds& PaintedBounds() const { return bounds_; }
 
     /// Outline points of shapes, in picture space (also used by the art for custom shapes).
     static std::vector<eng::Vec2> EllipsePoints(eng::Vec2 centre, eng::Vec2 radii, int segments,
@@ -127,6 +134,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::size_t trianglesPainted_ = 0;
+    Bounds bounds_;
     // Scratch space reused by every shape, so painting thousands of small shapes a frame does not
     // allocate.
     std::vector<eng::Vec2> shape_, px_, fillPoints_, normals_;

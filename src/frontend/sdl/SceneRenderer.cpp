@@ -1,8 +1,13 @@
 #include "frontend/sdl/SceneRenderer.h"
 
-#include <algorithm>
-#include <cmath>
+#include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string_view>
+
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/DrawOrder.h"
 #include "platform/scene/Drawables.h"
@@ -19,6 +24,77 @@ using eng::Color;
 using eng::Vec2;
 
 namespace {
+
+/// Kept images are painted with this much room around the view, so that a view shake or a
+/// picture reaching past the edge does not show a cut.
+constexpr int kFillMargin = 32;
+/// A picture that keeps looking different (a draining bar, a turning ball) is painted straight
+/// onto the frame for a while: keeping images of it would only add work. It counts as such when
+/// most of its recent frames needed a new image.
+constexpr int kRecentFrames = 16;
+constexpr int kChangingFrames = 10;
+constexpr std::int64_t kDirectFrames = 60;
+/// Images kept per picture: a few for most, one per step of the ambient loop for the stands,
+/// and many for a posed figure (one per pose step of each of its animations).
+constexpr std::size_t kImagesPerPicture = 3;
+constexpr std::size_t kImagesPerFigure = 256;
+/// How far a cut side must stay beyond the view's edge (a shaking view moves it a little).
+constexpr int kCutSlack = 8;
+/// Flattened backgrounds kept (one per step of the ambient loop, and a couple more), and how
+/// long a picture must have stood still to be flattened into one.
+constexpr std::size_t kBackdrops = 8;
+constexpr std::int64_t kStillFrames = 30;
+/// Kept images of sprites not drawn for this many frames are let go.
+constexpr std::int64_t kForgetFrames = 180;
+
+// --- hashing of what a frame shows -----------------------------------------------------------
+
+constexpr std::uint64_t kSeed = 1469598103934665603ull;
+
+void Mix(std::uint64_t& h, std::uint64_t v) {
+    // FNV-1a over the eight bytes, then a final avalanche per word.
+    for (int i = 0; i < 8; ++i) {
+        h ^= (v >> (8 * i)) & 0xFF;
+        h *= 1099511628211ull;
+    }
+}
+void Mix(std::uint64_t& h, float v) {
+    Mix(h, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v)));
+}
+void Mix(std::uint64_t& h, int v) {
+    Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)));
+}
+void Mix(std::uint64_t& h, bool v) {
+    Mix(h, static_cast<std::uint64_t>(v ? 1 : 0));
+}
+void Mix(std::uint64_t& h, std::string_view s) {
+    Mix(h, static_cast<std::uint64_t>(s.size()));
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+}
+void Mix(std::uint64_t& h, const void* p) {
+    Mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
+}
+void Mix(std::uint64_t& h, Color c) {
+    Mix(h, c.r);
+    Mix(h, c.g);
+    Mix(h, c.b);
+    Mix(h, c.a);
+}
+void Mix(std::uint64_t& h, const SDL_Rect& r) {
+    Mix(h, r.x);
+    Mix(h, r.y);
+    Mix(h, r.w);
+    Mix(h, r.h);
+}
+void MixLinear(std::uint64_t& h, const eng::Affine& m) {
+    Mix(h, m.a);
+    Mix(h, m.b);
+    Mix(h, m.c);
+    Mix(h, m.d);
+}
 
 SDL_Rect PixelBox(const eng::Affine& m, const eng::Rect& r) {
     const Vec2 corners[] = {m.Apply({r.Left(), r.Bottom()}), m.Apply({r.Right(), r.Bottom()}),
@@ -49,6 +125,53 @@ eng::Rect ToRect(const SDL_Rect& r) {
             static_cast<float>(r.h)};
 }
 
+/// The sprite's rectangle and pivot: its own, or its UiRect's when it has no size of its own.
+bool SpriteShape(const eng::SceneObject& o, const eng::Sprite& sprite, Vec2& size, Vec2& pivot) {
+    size = sprite.size;
+    pivot = sprite.pivot;
+    if (size.x == 0 && size.y == 0)
+        if (const auto* rect = o.GetComponent<eng::UiRect>()) {
+            size = rect->size;
+            pivot = rect->pivot;
+        }
+    return size.x != 0 && size.y != 0;
+}
+
+bool CutToFill(const ArtRegistry& art, const eng::Sprite& sprite) {
+    const bool linear =
+        sprite.fill == eng::Sprite::Fill::Horizontal || sprite.fill == eng::Sprite::Fill::Vertical;
+    return linear && sprite.fillAmount < 1.0f && !art.HandlesFill(sprite.picture);
+}
+
+/// Painting into a transparent image leaves each pixel's colour multiplied by its coverage;
+/// dividing it back out makes the image blend onto the frame exactly as the shapes would have.
+/// Answers whether every pixel inside `shown` (the part that can be seen) is opaque.
+bool StraightenAlpha(SDL_Surface* surface, const SDL_Rect& box, const SDL_Rect* shown) {
+    // Layer upon opaque layer can still come out a hair short of opaque from the blending's
+    // rounding; such pixels count as opaque.
+    constexpr Uint32 kOpaqueEnough = 250;
+    bool opaque = shown != nullptr;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        const bool rowShown = shown && y >= shown->y && y < shown->y + shown->h;
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = p >> 24;
+            if (a == 255) continue;
+            if (a < kOpaqueEnough && rowShown && x >= shown->x && x < shown->x + shown->w) opaque = false;
+            if (a == 0) {
+                row[x] = 0;
+                continue;
+            }
+            const auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+            const Uint32 alpha = a >= kOpaqueEnough ? 255 : a;
+            row[x] = (alpha << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) |
+                     straight(p & 0xFF);
+        }
+    }
+    return opaque;
+}
+
 }  // namespace
 
 bool DrawnText::Fits(float slack) const {
@@ -56,45 +179,269 @@ bool DrawnText::Fits(float slack) const {
            bounds.x + bounds.w <= box.x + box.w + slack && bounds.y + bounds.h <= box.y + box.h + slack;
 }
 
+/// One kept look of a sprite.
+struct SceneRenderer::KeptImage {
+    std::uint64_t key = 0;
+    SDL_Texture* texture = nullptr;  // null: the picture painted nothing
+    SDL_Rect box{};                  // drawable pixels before the shake, at offset (tx, ty)
+    int tx = 0, ty = 0;
+    // Sides where the picture reached past the painting area: moved, the image is good only while
+    // those sides stay out of view.
+    bool cutLeft = false, cutTop = false, cutRight = false, cutBottom = false;
+    std::int64_t lastUsed = 0;
+};
+
+/// The kept images of one sprite, each for one look of it (one key).
+struct SceneRenderer::Kept {
+    using Image = KeptImage;
+    ArtUsage usage;
+    bool known = true;
+    std::vector<Image> images;
+    std::int64_t lastUsed = 0;
+    std::int64_t directUntil = -1;
+    std::uint32_t recentMisses = 0;  // one bit per recent frame that needed a new image
+    // Where it was last shown and since when it has stood there.
+    int shownX = 0, shownY = 0;
+    std::int64_t stillSince = 0;
+
+    Kept() = default;
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    ~Kept() { Drop(); }
+    void Drop() {
+        for (Image& image : images)
+            if (image.texture) SDL_DestroyTexture(image.texture);
+        images.clear();
+    }
+    /// The image of `key` that can be shown at offset (tx, ty) in `view`, or null.
+    Image* Find(std::uint64_t key, int tx, int ty, const SDL_Rect& view) {
+        for (Image& image : images) {
+            if (image.key != key) continue;
+            const int x = image.box.x + tx - image.tx, y = image.box.y + ty - image.ty;
+            if (image.cutLeft && x > view.x - kCutSlack) continue;
+            if (image.cutTop && y > view.y - kCutSlack) continue;
+            if (image.cutRight && x + image.box.w < view.x + view.w + kCutSlack) continue;
+            if (image.cutBottom && y + image.box.h < view.y + view.h + kCutSlack) continue;
+            return &image;
+        }
+        return nullptr;
+    }
+    /// A slot for a new image: a free one, or the one used longest ago.
+    Image& Slot(std::size_t capacity) {
+        if (images.size() < capacity) return images.emplace_back();
+        auto oldest = std::min_element(images.begin(), images.end(), [](const Image& a, const Image& b) {
+            return a.lastUsed < b.lastUsed;
+        });
+        if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+        *oldest = {};
+        return *oldest;
+    }
+    void NoteFrame(bool missed) {
+        recentMisses = (recentMisses << 1 | (missed ? 1u : 0u)) & ((1u << kRecentFrames) - 1);
+    }
+};
+
+/// The leading pictures of a frame (sky, stands, ground) flattened into one image.
+struct SceneRenderer::Backdrop {
+    std::uint64_t key = 0;
+    SDL_Texture* texture = nullptr;
+    std::int64_t lastUsed = 0;
+};
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const ArtRegistry& art)
     : renderer_(renderer), art_(art), painter_(renderer), text_(renderer) {}
 
-void SceneRenderer::Draw(eng::Engine& engine, const Viewport& viewport, Vec2 shake) {
+SceneRenderer::~SceneRenderer() {
+    DropKept();
+    fillPainter_.reset();
+    if (fillRenderer_) SDL_DestroyRenderer(fillRenderer_);
+    if (fillSurface_) SDL_FreeSurface(fillSurface_);
+}
+
+void SceneRenderer::SetCaching(bool on) {
+    caching_ = on;
+    if (!on) DropKept();
+}
+
+void SceneRenderer::DropKept() {
+    kept_.clear();
+    for (Backdrop& b : backdrops_)
+        if (b.texture) SDL_DestroyTexture(b.texture);
+    backdrops_.clear();
+}
+
+// --- collecting ------------------------------------------------------------------------------
+
+bool SceneRenderer::Prepare(eng::Engine& engine, const Viewport& viewport, Vec2 shake) {
+    auto& scenes = engine.Scenes();
+    Collect(engine, {&scenes.Persistent(), &scenes.Active()}, viewport, shake);
+    return !drawnAny_ || drawnLive_ || live_ || signature_ != drawnSignature_;
+}
+
+void SceneRenderer::DrawPrepared() {
     if (renderer_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    auto& scenes = engine.Scenes();
-    DrawScenes(engine, {&scenes.Persistent(), &scenes.Active()}, viewport, shake);
+    DrawItems();
     text_.EndFrame();
+    drawnSignature_ = signature_;
+    drawnAny_ = true;
+    // Whether anything drawn followed the clock is known only once it has been drawn.
+    drawnLive_ = live_;
+    for (const Item& item : items_)
+        if (item.kind == Item::Kind::Sprite)
+            if (auto it = kept_.find(static_cast<const eng::Sprite*>(item.component));
+                it != kept_.end() && it->second->usage.clock)
+                drawnLive_ = true;
+}
+
+void SceneRenderer::Draw(eng::Engine& engine, const Viewport& viewport, Vec2 shake) {
+    Prepare(engine, viewport, shake);
+    DrawPrepared();
 }
 
 void SceneRenderer::DrawScenes(eng::Engine& engine, const std::vector<eng::Scene*>& scenes,
                                const Viewport& viewport, Vec2 shake) {
-    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    spritesDrawn_ = 0;
-    drawnTexts_.clear();
+    Collect(engine, scenes, viewport, shake);
+    DrawItems();
+}
+
+void SceneRenderer::Collect(eng::Engine& engine, const std::vector<eng::Scene*>& scenes,
+                            const Viewport& viewport, Vec2 shake) {
+    ++frame_;
+    items_.clear();
     clipCache_.clear();
-    viewportRect_ = {viewport.x, viewport.y, viewport.w, viewport.h};
-    currentClip_ = viewportRect_;
-    painter_.SetClip(&viewportRect_);
-    const eng::Affine worldToPixels =
-        eng::Affine::Translation(shake) * WorldToPixels(engine.ScreenInfo(), viewport);
-    const double time = engine.Time().Time();
-    const double realTime = engine.Time().RealTime();
+    worldToPixels_ = WorldToPixels(engine.ScreenInfo(), viewport);
+    // Everything the window shows: the game's view and, in a wide window, the room beside it.
+    viewport_ = VisibleArea(viewport, engine.Scenes().ShownSideMargin(engine.ScreenInfo()));
+    viewportRect_ = {viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+    // Whole pixels, so the kept images of a shaking view are the same images moved.
+    shakeX_ = static_cast<int>(std::lround(shake.x));
+    shakeY_ = static_cast<int>(std::lround(shake.y));
+    const eng::Affine shaken =
+        eng::Affine::Translation({static_cast<float>(shakeX_), static_cast<float>(shakeY_)}) * worldToPixels_;
+    time_ = engine.Time().Time();
+    realTime_ = engine.Time().RealTime();
+    ambientStep_ = ArtContext::AmbientStepAt(time_);
+
+    std::uint64_t h = kSeed;
+    Mix(h, viewportRect_);
+    Mix(h, shakeX_);
+    Mix(h, shakeY_);
+    bool live = false;
     for (eng::SceneObject* o : eng::CollectDrawOrder(scenes)) {
         if (!o->visible) continue;
-        const auto clip = ClipFor(*o, worldToPixels);
-        const SDL_Rect want = clip ? *clip : viewportRect_;
-        if (!currentClip_ || !SameRect(*currentClip_, want)) {
-            painter_.SetClip(&want);
-            currentClip_ = want;
+        const auto clip = ClipFor(*o, shaken);
+        const SDL_Rect clipRect = clip ? *clip : viewportRect_;
+        const eng::Affine objectToPixels = worldToPixels_ * o->WorldMatrix();
+        for (const auto& component : o->Components()) {
+            if (!component->enabled) continue;
+            Item item{Item::Kind::Sprite, o, component.get(), clipRect, {}, 0, 0, 0};
+            if (const auto* sprite = dynamic_cast<const eng::Sprite*>(component.get())) {
+                if (sprite->picture.empty() || sprite->tint.a <= 0.0f) continue;
+                Vec2 size, pivot;
+                if (!SpriteShape(*o, *sprite, size, pivot)) continue;
+                item.picture = objectToPixels * PictureToLocal(size, pivot, sprite->flipX);
+                item.tx = static_cast<int>(std::floor(item.picture.tx));
+                item.ty = static_cast<int>(std::floor(item.picture.ty));
+                const auto kept = kept_.find(sprite);
+                const ArtUsage usage = kept != kept_.end() ? kept->second->usage : ArtUsage{};
+                item.key = SpriteKey(*sprite, item, usage);
+                if (usage.clock) live = true;
+                Mix(h, item.key);
+                Mix(h, item.tx);
+                Mix(h, item.ty);
+            } else if (const auto* text = dynamic_cast<const eng::Text*>(component.get())) {
+                item.kind = Item::Kind::Text;
+                item.picture = objectToPixels;
+                Mix(h, text->text);
+                Mix(h, text->fontSize);
+                Mix(h, text->color);
+                Mix(h, static_cast<int>(text->align));
+                Mix(h, text->bold);
+                Mix(h, text->uppercase);
+                Mix(h, text->richText);
+                Mix(h, text->shadow);
+                Mix(h, text->wrapWidth);
+                MixLinear(h, objectToPixels);
+                Mix(h, objectToPixels.tx);
+                Mix(h, objectToPixels.ty);
+                if (const auto* rect = o->GetComponent<eng::UiRect>()) {
+                    Mix(h, rect->size.x);
+                    Mix(h, rect->size.y);
+                    Mix(h, rect->pivot.x);
+                    Mix(h, rect->pivot.y);
+                }
+            } else if (const auto* trail = dynamic_cast<const eng::Trail*>(component.get())) {
+                if (trail->Points().size() < 2 || trail->lifetime <= 0.0f) continue;
+                item.kind = Item::Kind::Trail;
+                live = true;  // it fades with the clock
+            } else if (const auto* particles = dynamic_cast<const eng::Particles*>(component.get())) {
+                if (particles->Live().empty()) continue;
+                item.kind = Item::Kind::Particles;
+                live = true;
+            } else {
+                continue;
+            }
+            Mix(h, static_cast<const void*>(component.get()));
+            Mix(h, clipRect);
+            items_.push_back(item);
         }
-        DrawObject(*o, worldToPixels, viewport, time, realTime);
     }
-    painter_.Flush();
-    painter_.SetTint(Color::White());
+    signature_ = h;
+    live_ = live;
+
+    // Let go of the images of sprites that have not been seen for a while.
+    if (frame_ % 60 == 0)
+        std::erase_if(kept_,
+                      [this](const auto& entry) { return frame_ - entry.second->lastUsed > kForgetFrames; });
+}
+
+std::uint64_t SceneRenderer::SpriteKey(const eng::Sprite& sprite, const Item& item,
+                                       const ArtUsage& usage) const {
+    std::uint64_t h = kSeed;
+    Mix(h, std::string_view(sprite.picture));
+    Mix(h, sprite.size.x);
+    Mix(h, sprite.size.y);
+    Mix(h, sprite.tint);
+    Mix(h, static_cast<int>(sprite.fill));
+    Mix(h, sprite.fillAmount);
+    Mix(h, sprite.param);
+    // The picture's size and turn on screen. Where it sits within its pixel is left out: a kept
+    // image is placed to the whole pixel, which nobody sees on a still picture and which keeps a
+    // moving one (a figure, a sliding gate) from needing a new image every frame.
+    MixLinear(h, item.picture);
+    if (usage.world) {
+        MixLinear(h, worldToPixels_);
+        Mix(h, worldToPixels_.tx - static_cast<float>(item.tx));
+        Mix(h, worldToPixels_.ty - static_cast<float>(item.ty));
+    }
+    if (usage.viewport)
+        Mix(h, SDL_Rect{viewport_.x - item.tx, viewport_.y - item.ty, viewport_.w, viewport_.h});
+    if (usage.animState || usage.animTime || usage.animPose)
+        if (const auto* anim = item.object->GetComponent<eng::Animator>()) {
+            Mix(h, std::string_view(anim->CurrentState()));
+            if (usage.animTime) Mix(h, anim->NormalizedTime());
+            if (usage.animPose) Mix(h, ArtContext::PoseStep(*anim, usage.poseLooping));
+        }
+    if (usage.ambient) Mix(h, ambientStep_);
+    if (usage.loop) Mix(h, ArtContext::LoopStepAt(time_, usage.loopPeriod, usage.loopSteps));
+    if (usage.pulse)
+        Mix(h, ArtContext::PulseAt(time_, usage.pulsePeriod, usage.pulseLength, usage.pulseOffset));
+    if (usage.palette)
+        if (const auto* palette = item.object->GetComponent<eng::Palette>()) {
+            for (const auto& [name, colour] : palette->Entries()) {
+                Mix(h, std::string_view(name));
+                Mix(h, colour);
+            }
+            for (const auto& [name, value] : palette->Values()) {
+                Mix(h, std::string_view(name));
+                Mix(h, value);
+            }
+        }
+    return h;
 }
 
 std::optional<SDL_Rect> SceneRenderer::ClipFor(const eng::SceneObject& o, const eng::Affine& worldToPixels) {
@@ -113,97 +460,379 @@ std::optional<SDL_Rect> SceneRenderer::ClipFor(const eng::SceneObject& o, const 
     return clip;
 }
 
-void SceneRenderer::DrawObject(const eng::SceneObject& o, const eng::Affine& worldToPixels,
-                               const Viewport& viewport, double time, double realTime) {
-    const eng::Affine objectToPixels = worldToPixels * o.WorldMatrix();
-    for (const auto& component : o.Components()) {
-        if (!component->enabled) continue;
-        if (const auto* sprite = dynamic_cast<const eng::Sprite*>(component.get())) {
-            if (sprite->picture.empty() || sprite->tint.a <= 0.0f) continue;
-            Vec2 size = sprite->size, pivot = sprite->pivot;
-            if (size.x == 0 && size.y == 0)
-                if (const auto* rect = o.GetComponent<eng::UiRect>()) {
-                    size = rect->size;
-                    pivot = rect->pivot;
+// --- drawing ---------------------------------------------------------------------------------
+
+void SceneRenderer::DrawItems() {
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Before any kept image is looked at: a new view size lets them all go.
+    if (caching_ && renderer_) EnsureFillTarget();
+    spritesDrawn_ = 0;
+    counts_ = {};
+    drawnTexts_.clear();
+    currentClip_ = viewportRect_;
+    painter_.SetClip(&viewportRect_);
+    const eng::Affine shaken =
+        eng::Affine::Translation({static_cast<float>(shakeX_), static_cast<float>(shakeY_)}) * worldToPixels_;
+    const std::size_t first = DrawBackdrop();
+    for (std::size_t i = first; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (!currentClip_ || !SameRect(*currentClip_, item.clip)) {
+            painter_.SetClip(&item.clip);
+            currentClip_ = item.clip;
+        }
+        switch (item.kind) {
+            case Item::Kind::Sprite:
+                DrawSprite(item);
+                break;
+            case Item::Kind::Text: {
+                const auto* text = static_cast<const eng::Text*>(item.component);
+                painter_.Flush();
+                const eng::Affine objectToPixels = shaken * item.object->WorldMatrix();
+                TextPlacement where;
+                where.anchor = objectToPixels.Apply({0, 0});
+                where.pixelsPerUnit = objectToPixels.ScaleY();
+                if (const auto* rect = item.object->GetComponent<eng::UiRect>()) {
+                    const SDL_Rect box = PixelBox(objectToPixels, rect->LocalRect());
+                    where.box = eng::Rect{static_cast<float>(box.x), static_cast<float>(box.y),
+                                          static_cast<float>(box.w), static_cast<float>(box.h)};
                 }
-            if (size.x == 0 || size.y == 0) continue;
-            const eng::Affine picture = objectToPixels * PictureToLocal(size, pivot, sprite->flipX);
-            // Pictures without their own fill are cut to the filled part of their rectangle.
-            bool fillClipped = false;
-            const bool linearFill =
-                sprite->fill == eng::Sprite::Fill::Horizontal || sprite->fill == eng::Sprite::Fill::Vertical;
-            if (linearFill && sprite->fillAmount < 1.0f && !art_.HandlesFill(sprite->picture)) {
-                const float f = eng::Clamp(sprite->fillAmount, 0.0f, 1.0f);
-                if (f <= 0.0f) continue;
-                const eng::Rect part = sprite->fill == eng::Sprite::Fill::Horizontal ? eng::Rect{0, 0, f, 1}
-                                                                                     : eng::Rect{0, 0, 1, f};
-                const SDL_Rect box =
-                    Intersect(currentClip_ ? *currentClip_ : viewportRect_, PixelBox(picture, part));
-                painter_.SetClip(&box);
-                fillClipped = true;
+                text_.Draw(*text, where);
+                if (recordTexts_) RecordText(*item.object, *text, where, shaken);
+                break;
             }
-            painter_.SetTransform(picture);
-            painter_.SetTint(sprite->tint);
-            ArtContext ctx{painter_,
-                           picture,
-                           worldToPixels,
-                           size,
-                           sprite->tint,
-                           sprite->fill,
-                           sprite->fillAmount,
-                           sprite->param,
-                           &o,
-                           time,
-                           realTime,
-                           {static_cast<float>(viewport.x), static_cast<float>(viewport.y),
-                            static_cast<float>(viewport.w), static_cast<float>(viewport.h)}};
-            if (art_.Draw(sprite->picture, ctx)) ++spritesDrawn_;
-            painter_.SetTint(Color::White());
-            if (fillClipped) {
-                const SDL_Rect back = currentClip_ ? *currentClip_ : viewportRect_;
-                painter_.SetClip(&back);
+            case Item::Kind::Trail: {
+                const auto* trail = static_cast<const eng::Trail*>(item.component);
+                std::vector<Vec2> positions;
+                std::vector<float> widths;
+                std::vector<Color> colors;
+                for (const auto& p : trail->Points()) {
+                    // Young points are wide and opaque; the tail thins and fades out.
+                    const float k =
+                        eng::Clamp(1.0f - static_cast<float>(time_ - p.time) / trail->lifetime, 0.0f, 1.0f);
+                    positions.push_back(p.world);
+                    widths.push_back(trail->width * (0.15f + 0.85f * k));
+                    colors.push_back(trail->color.WithAlpha(trail->color.a * k));
+                }
+                painter_.SetTransform(shaken);
+                painter_.StrokeStrip(positions, widths, colors);
+                break;
             }
-        } else if (const auto* text = dynamic_cast<const eng::Text*>(component.get())) {
-            painter_.Flush();
-            TextPlacement where;
-            where.anchor = objectToPixels.Apply({0, 0});
-            where.pixelsPerUnit = objectToPixels.ScaleY();
-            if (const auto* rect = o.GetComponent<eng::UiRect>()) {
-                const SDL_Rect box = PixelBox(objectToPixels, rect->LocalRect());
-                where.box = eng::Rect{static_cast<float>(box.x), static_cast<float>(box.y),
-                                      static_cast<float>(box.w), static_cast<float>(box.h)};
-            }
-            text_.Draw(*text, where);
-            if (recordTexts_) RecordText(o, *text, where, worldToPixels);
-        } else if (const auto* trail = dynamic_cast<const eng::Trail*>(component.get())) {
-            const auto& pts = trail->Points();
-            if (pts.size() < 2 || trail->lifetime <= 0.0f) continue;
-            std::vector<Vec2> positions;
-            std::vector<float> widths;
-            std::vector<Color> colors;
-            for (const auto& p : pts) {
-                // Young points are wide and opaque; the tail thins and fades out.
-                const float k =
-                    eng::Clamp(1.0f - static_cast<float>(time - p.time) / trail->lifetime, 0.0f, 1.0f);
-                positions.push_back(p.world);
-                widths.push_back(trail->width * (0.15f + 0.85f * k));
-                colors.push_back(trail->color.WithAlpha(trail->color.a * k));
-            }
-            painter_.SetTransform(worldToPixels);
-            painter_.StrokeStrip(positions, widths, colors);
-        } else if (const auto* particles = dynamic_cast<const eng::Particles*>(component.get())) {
-            painter_.SetTransform(worldToPixels);
-            for (const auto& p : particles->Live()) {
-                const float life = p.life > 0 ? eng::Clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
-                const float fade = (1.0f - life) * (1.0f - life);
-                const float radius = p.size * (0.7f + 0.8f * life);
-                const Color c = particles->color;
-                painter_.FillSoftCircle(p.position, radius, c.WithAlpha(c.a * 0.75f * fade), c.WithAlpha(0));
-                painter_.FillSoftCircle(p.position, radius * 0.5f, c.WithAlpha(c.a * 0.45f * fade),
-                                        c.WithAlpha(0));
+            case Item::Kind::Particles: {
+                const auto* particles = static_cast<const eng::Particles*>(item.component);
+                painter_.SetTransform(shaken);
+                for (const auto& p : particles->Live()) {
+                    const float life = p.life > 0 ? eng::Clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
+                    const float fade = (1.0f - life) * (1.0f - life);
+                    const float radius = p.size * (0.7f + 0.8f * life);
+                    const Color c = particles->color;
+                    painter_.FillSoftCircle(p.position, radius, c.WithAlpha(c.a * 0.75f * fade),
+                                            c.WithAlpha(0));
+                    painter_.FillSoftCircle(p.position, radius * 0.5f, c.WithAlpha(c.a * 0.45f * fade),
+                                            c.WithAlpha(0));
+                }
+                break;
             }
         }
     }
+    painter_.Flush();
+    painter_.SetTint(Color::White());
+}
+
+SceneRenderer::KeptImage* SceneRenderer::KeptFor(const Item& item, bool stillOnly) {
+    if (item.kind != Item::Kind::Sprite || !SameRect(item.clip, viewportRect_)) return nullptr;
+    const auto* sprite = static_cast<const eng::Sprite*>(item.component);
+    const auto it = kept_.find(sprite);
+    if (it == kept_.end()) return nullptr;
+    Kept& kept = *it->second;
+    if (kept.usage.clock || frame_ < kept.directUntil || CutToFill(art_, *sprite)) return nullptr;
+    if (stillOnly &&
+        (kept.shownX != item.tx || kept.shownY != item.ty || frame_ - kept.stillSince < kStillFrames))
+        return nullptr;
+    return kept.Find(item.key, item.tx, item.ty, viewportRect_);
+}
+
+std::size_t SceneRenderer::DrawBackdrop() {
+    if (!caching_ || !renderer_ || !fillRenderer_) return 0;
+    // The run of leading pictures that are all shown from kept images, over an opaque first one
+    // that covers the view (the sky): flattened, it is a single copy instead of several blends.
+    std::uint64_t key = kSeed;
+    std::size_t run = 0;
+    for (; run < items_.size(); ++run) {
+        const KeptImage* image = KeptFor(items_[run], true);
+        if (!image) break;
+        if (run == 0) {
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            if (!image->texture || SDL_GetTextureBlendMode(image->texture, &mode) != 0 ||
+                mode != SDL_BLENDMODE_NONE)
+                return 0;
+            SDL_Rect inView{};
+            if (!SDL_IntersectRect(&image->box, &viewportRect_, &inView) || !SameRect(inView, viewportRect_))
+                return 0;
+        }
+        Mix(key, static_cast<const void*>(image));
+        Mix(key, image->key);
+        Mix(key, items_[run].tx - image->tx);
+        Mix(key, items_[run].ty - image->ty);
+    }
+    if (run < 2) return 0;
+    Mix(key, viewportRect_);
+
+    auto found =
+        std::find_if(backdrops_.begin(), backdrops_.end(), [key](const Backdrop& b) { return b.key == key; });
+    if (found == backdrops_.end()) {
+        if (backdrops_.size() < kBackdrops) {
+            found = backdrops_.emplace(backdrops_.end());
+        } else {
+            found = std::min_element(
+                backdrops_.begin(), backdrops_.end(),
+                [](const Backdrop& a, const Backdrop& b) { return a.lastUsed < b.lastUsed; });
+            if (found->texture) SDL_DestroyTexture(found->texture);
+            *found = {};
+        }
+        found->key = key;
+        found->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           viewport_.w + 2 * kFillMargin, viewport_.h + 2 * kFillMargin);
+        if (!found->texture || SDL_SetRenderTarget(renderer_, found->texture) != 0) {
+            if (found->texture) SDL_DestroyTexture(found->texture);
+            backdrops_.erase(found);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            painter_.SetClip(&viewportRect_);
+            return 0;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        for (std::size_t i = 0; i < run; ++i) {
+            const Item& item = items_[i];
+            const KeptImage& image = *KeptFor(item);
+            if (!image.texture) continue;
+            const SDL_Rect dst{image.box.x + (item.tx - image.tx) - viewport_.x + kFillMargin,
+                               image.box.y + (item.ty - image.ty) - viewport_.y + kFillMargin, image.box.w,
+                               image.box.h};
+            SDL_RenderCopy(renderer_, image.texture, nullptr, &dst);
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureBlendMode(found->texture, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        painter_.SetClip(&viewportRect_);
+    }
+    found->lastUsed = frame_;
+    for (std::size_t i = 0; i < run; ++i) {
+        const Item& item = items_[i];
+        auto& kept = *kept_.find(static_cast<const eng::Sprite*>(item.component))->second;
+        kept.lastUsed = frame_;
+        kept.NoteFrame(false);
+        if (KeptImage* image = KeptFor(item)) image->lastUsed = frame_;
+        if (kept.known) ++spritesDrawn_;
+        ++counts_.kept;
+    }
+    const SDL_Rect dst{viewport_.x - kFillMargin + shakeX_, viewport_.y - kFillMargin + shakeY_,
+                       viewport_.w + 2 * kFillMargin, viewport_.h + 2 * kFillMargin};
+    SDL_RenderCopy(renderer_, found->texture, nullptr, &dst);
+    return run;
+}
+
+void SceneRenderer::PaintSprite(const Item& item, Painter& painter, const eng::Affine& shift,
+                                const eng::Rect& viewport, ArtUsage* usage) {
+    const auto* sprite = static_cast<const eng::Sprite*>(item.component);
+    const eng::Affine picture = shift * item.picture;
+    Vec2 size, pivot;
+    SpriteShape(*item.object, *sprite, size, pivot);
+    painter.SetTransform(picture);
+    painter.SetTint(sprite->tint);
+    ArtContext ctx{painter, picture, shift * worldToPixels_, size};
+    ctx.tint = sprite->tint;
+    ctx.fillMode = sprite->fill;
+    ctx.fill = sprite->fillAmount;
+    ctx.param = sprite->param;
+    ctx.object = item.object;
+    ctx.usage = usage;
+    ctx.SetClocks(time_, realTime_);
+    ctx.SetAmbientStep(ambientStep_);
+    ctx.SetViewportPixels(viewport);
+    if (art_.Draw(sprite->picture, ctx)) ++spritesDrawn_;
+    painter.SetTint(Color::White());
+}
+
+void SceneRenderer::DrawSprite(const Item& item) {
+    const auto* sprite = static_cast<const eng::Sprite*>(item.component);
+    auto& slot = kept_[sprite];
+    if (!slot) slot = std::make_unique<Kept>();
+    Kept& kept = *slot;
+    kept.lastUsed = frame_;
+    if (kept.shownX != item.tx || kept.shownY != item.ty) {
+        kept.shownX = item.tx;
+        kept.shownY = item.ty;
+        kept.stillSince = frame_;
+    }
+    const eng::Affine shake =
+        eng::Affine::Translation({static_cast<float>(shakeX_), static_cast<float>(shakeY_)});
+    const eng::Rect viewport{static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
+                             static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)};
+    const bool cut = CutToFill(art_, *sprite);
+
+    const auto direct = [&] {
+        ++counts_.direct;
+        // Pictures without their own fill are cut to the filled part of their rectangle.
+        if (cut) {
+            const float f = eng::Clamp(sprite->fillAmount, 0.0f, 1.0f);
+            if (f <= 0.0f) return;
+            const eng::Rect part =
+                sprite->fill == eng::Sprite::Fill::Horizontal ? eng::Rect{0, 0, f, 1} : eng::Rect{0, 0, 1, f};
+            const SDL_Rect box = Intersect(item.clip, PixelBox(shake * item.picture, part));
+            painter_.SetClip(&box);
+        }
+        ArtUsage usage;
+        PaintSprite(item, painter_, shake, viewport, &usage);
+        kept.usage = usage;
+        if (cut) painter_.SetClip(&item.clip);
+    };
+
+    if (!caching_ || !renderer_ || cut || kept.usage.clock || frame_ < kept.directUntil) {
+        direct();
+        return;
+    }
+    if (Kept::Image* image = kept.Find(item.key, item.tx, item.ty, viewportRect_)) {
+        image->lastUsed = frame_;
+        kept.NoteFrame(false);
+        if (kept.known) ++spritesDrawn_;
+        ++counts_.kept;
+        Blit(item, *image);
+        return;
+    }
+    kept.NoteFrame(true);
+    // A figure's poses and a loop's frames come round again; anything else that needs a new
+    // image most frames keeps changing.
+    if (!kept.usage.animPose && !kept.usage.loop && std::popcount(kept.recentMisses) >= kChangingFrames) {
+        kept.Drop();
+        kept.recentMisses = 0;
+        kept.directUntil = frame_ + kDirectFrames;
+        direct();
+        return;
+    }
+    Kept::Image* image = Keep(item, kept);
+    if (!image) {
+        direct();
+        return;
+    }
+    ++counts_.painted;
+    if (kept.known) ++spritesDrawn_;
+    Blit(item, *image);
+}
+
+void SceneRenderer::EnsureFillTarget() {
+    const int w = viewport_.w + 2 * kFillMargin, h = viewport_.h + 2 * kFillMargin;
+    if (fillSurface_ && fillW_ == w && fillH_ == h) return;
+    // Another view size: every kept image was made for the old one.
+    DropKept();
+    fillPainter_.reset();
+    if (fillRenderer_) SDL_DestroyRenderer(fillRenderer_);
+    if (fillSurface_) SDL_FreeSurface(fillSurface_);
+    fillRenderer_ = nullptr;
+    fillSurface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (fillSurface_) fillRenderer_ = SDL_CreateSoftwareRenderer(fillSurface_);
+    if (!fillRenderer_) {
+        spdlog::warn("renderer: cannot keep pictures ({}); painting every frame", SDL_GetError());
+        if (fillSurface_) SDL_FreeSurface(fillSurface_);
+        fillSurface_ = nullptr;
+        caching_ = false;
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(fillRenderer_, SDL_BLENDMODE_BLEND);
+    fillPainter_.emplace(fillRenderer_);
+    fillW_ = w;
+    fillH_ = h;
+}
+
+SceneRenderer::KeptImage* SceneRenderer::Keep(const Item& item, Kept& kept) {
+    if (!fillRenderer_) return nullptr;
+    // The painting area is the view with a margin around it, its top-left corner at (0, 0).
+    const eng::Affine shift = eng::Affine::Translation(
+        {static_cast<float>(kFillMargin - viewport_.x), static_cast<float>(kFillMargin - viewport_.y)});
+    const eng::Rect viewport{static_cast<float>(kFillMargin), static_cast<float>(kFillMargin),
+                             static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)};
+    Painter& painter = *fillPainter_;
+    painter.ResetBounds();
+    const int drawnBefore = spritesDrawn_;
+    ArtUsage usage;
+    PaintSprite(item, painter, shift, viewport, &usage);
+    painter.Flush();
+    SDL_RenderFlush(fillRenderer_);
+    kept.known = spritesDrawn_ > drawnBefore;
+    spritesDrawn_ = drawnBefore;
+    const Painter::Bounds b = painter.PaintedBounds();
+    // The painted box within the painting area, with a pixel of room for the feathered rims.
+    const auto within = [](float v, int limit) {
+        return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(limit) + 1.0f));
+    };
+    const int x0 = b.Empty() ? 0 : std::max(0, within(std::floor(b.x0), fillW_) - 2);
+    const int y0 = b.Empty() ? 0 : std::max(0, within(std::floor(b.y0), fillH_) - 2);
+    const int x1 = b.Empty() ? 0 : std::min(fillW_, within(std::ceil(b.x1), fillW_) + 2);
+    const int y1 = b.Empty() ? 0 : std::min(fillH_, within(std::ceil(b.y1), fillH_) + 2);
+    const SDL_Rect box{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    const bool painted = !b.Empty() && box.w > 0 && box.h > 0;
+
+    // The key was worked out with what the art read last time; now that is known.
+    kept.usage = usage;
+    const std::uint64_t key = SpriteKey(*static_cast<const eng::Sprite*>(item.component), item, usage);
+    if (usage.clock) {
+        // It follows the clock after all: painted afresh from now on.
+        if (painted) SDL_FillRect(fillSurface_, &box, 0);
+        kept.Drop();
+        return nullptr;
+    }
+    if (Kept::Image* same = kept.Find(key, item.tx, item.ty, viewportRect_)) {
+        // Already kept under its real key (the first guess was made without knowing the art).
+        if (painted) SDL_FillRect(fillSurface_, &box, 0);
+        same->lastUsed = frame_;
+        return same;
+    }
+    std::size_t capacity = kImagesPerPicture;
+    if (usage.animPose)
+        capacity = kImagesPerFigure;
+    else if (usage.loop)
+        capacity = static_cast<std::size_t>(std::max(1, usage.loopSteps));
+    else if (usage.ambient)
+        capacity = static_cast<std::size_t>(ArtContext::kAmbientSteps);
+    Kept::Image& image = kept.Slot(capacity);
+    image.key = key;
+    image.tx = item.tx;
+    image.ty = item.ty;
+    image.lastUsed = frame_;
+    if (!painted) return &image;
+    image.cutLeft = x0 == 0;
+    image.cutTop = y0 == 0;
+    image.cutRight = x1 == fillW_;
+    image.cutBottom = y1 == fillH_;
+    // Only the view shows: a picture that covers all of it needs no blending at all.
+    SDL_Rect inView{};
+    const SDL_Rect view{kFillMargin, kFillMargin, viewport_.w, viewport_.h};
+    const bool opaque =
+        StraightenAlpha(fillSurface_, box, SDL_IntersectRect(&box, &view, &inView) ? &inView : nullptr);
+    image.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    if (image.texture) {
+        const auto* pixels =
+            static_cast<const Uint8*>(fillSurface_->pixels) + box.y * fillSurface_->pitch + box.x * 4;
+        SDL_UpdateTexture(image.texture, nullptr, pixels, fillSurface_->pitch);
+        SDL_SetTextureBlendMode(image.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    SDL_FillRect(fillSurface_, &box, 0);
+    image.box = {box.x - kFillMargin + viewport_.x, box.y - kFillMargin + viewport_.y, box.w, box.h};
+    if (!image.texture) {
+        image.key = 0;
+        image.lastUsed = -1;
+        return nullptr;
+    }
+    return &image;
+}
+
+void SceneRenderer::Blit(const Item& item, const KeptImage& image) {
+    if (!image.texture) return;  // the picture painted nothing
+    painter_.Flush();
+    const SDL_Rect dst{image.box.x + (item.tx - image.tx) + shakeX_,
+                       image.box.y + (item.ty - image.ty) + shakeY_, image.box.w, image.box.h};
+    SDL_RenderCopy(renderer_, image.texture, nullptr, &dst);
 }
 
 void SceneRenderer::RecordText(const eng::SceneObject& o, const eng::Text& text, const TextPlacement& where,

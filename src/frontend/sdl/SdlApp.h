@@ -35,6 +35,11 @@ struct WindowOptions {
     bool exact16by9 = false;
     /// Play sound (false: a silent backend, for runs where nobody listens).
     bool audio = true;
+    /// Show the frame rate and the work per frame in a corner.
+    bool showFps = false;
+    /// When set, a JSON report of the frame times (count, median, p99, worst) is written here
+    /// when the window closes.
+    std::string frameReport;
 };
 
 struct WindowResult {

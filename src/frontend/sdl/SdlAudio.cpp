@@ -95,4 +95,12 @@ bool SdlAudio::IsPlaying(std::uint32_t voice) const {
     return c >= 0 && Mix_Playing(c) != 0;
 }
 
+void SdlAudio::Hold(bool hold) {
+    if (!open_) return;
+    if (hold)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 }  // namespace sky::sdl

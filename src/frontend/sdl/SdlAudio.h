@@ -25,6 +25,8 @@ public:
 
     /// Whether the device opened (false: silent).
     bool IsOpen() const { return open_; }
+    /// Holds every sound where it is (the window lost focus), or lets them play on.
+    void Hold(bool hold);
 
     std::uint32_t Play(const std::string& clipPath, float volume, bool loop) override;
     void Stop(std::uint32_t voice) override;

@@ -49,6 +49,9 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
             return Key::Tab;
         case SDLK_F1:
             return Key::F1;
+        case SDLK_p:
+        case SDLK_PAUSE:
+            return Key::Pause;
         default:
             return std::nullopt;
     }
@@ -64,6 +67,8 @@ std::optional<Key> KeyFromGamepadButton(SDL_GameControllerButton button) {
         case SDL_CONTROLLER_BUTTON_Y:
             return Key::L;
         case SDL_CONTROLLER_BUTTON_START:
+            return Key::Pause;
+        case SDL_CONTROLLER_BUTTON_BACK:
             return Key::Escape;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             return Key::Left;
@@ -143,7 +148,9 @@ void SdlHaptics::Vibrate(int milliseconds) {
 
 // --- input -------------------------------------------------------------------------------------
 
-void InputBridge::SetView(int windowW, int windowH, int drawableW, int drawableH, const Viewport& viewport) {
+void InputBridge::SetView(int windowW, int windowH, int drawableW, int drawableH, const Viewport& viewport,
+                          int sideMargin) {
+    sideMargin_ = sideMargin;
     windowW_ = windowW;
     windowH_ = windowH;
     drawableW_ = drawableW;
@@ -153,7 +160,7 @@ void InputBridge::SetView(int windowW, int windowH, int drawableW, int drawableH
 
 eng::Vec2 InputBridge::MouseToScreen(int x, int y) const {
     return WindowToScreen({static_cast<float>(x), static_cast<float>(y)}, windowW_, windowH_, drawableW_,
-                          drawableH_, viewport_);
+                          drawableH_, viewport_, sideMargin_);
 }
 
 void InputBridge::PadKey(Key key, bool down) {

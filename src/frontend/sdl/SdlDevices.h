@@ -69,7 +69,8 @@ public:
     InputBridge(eng::Input& input, std::shared_ptr<Gamepads> pads) : input_(input), pads_(std::move(pads)) {}
 
     /// Window and drawable sizes and the viewport, for the mouse mapping.
-    void SetView(int windowW, int windowH, int drawableW, int drawableH, const Viewport& viewport);
+    void SetView(int windowW, int windowH, int drawableW, int drawableH, const Viewport& viewport,
+                 int sideMargin = 0);
     /// Handles one event; returns true when it was input.
     bool Handle(const SDL_Event& e);
 
@@ -82,6 +83,7 @@ private:
     std::shared_ptr<Gamepads> pads_;
     int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
     Viewport viewport_;
+    int sideMargin_ = 0;
     bool mouseDown_ = false;
     // Gamepad keys are held while any pad source holds them (d-pad, stick, buttons).
     std::array<int, static_cast<std::size_t>(eng::Key::Count)> padHolds_{};

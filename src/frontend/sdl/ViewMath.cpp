@@ -21,8 +21,21 @@ Viewport ComputeViewport(int drawableWidth, int drawableHeight, bool exact16by9)
     return {0, 0, w, h};
 }
 
+int SideMargin(const Viewport& viewport, bool exact16by9) {
+    return exact16by9 ? 0 : viewport.x;
+}
+
+Viewport VisibleArea(const Viewport& viewport, int sideMargin) {
+    return {viewport.x - sideMargin, viewport.y, viewport.w + 2 * sideMargin, viewport.h};
+}
+
+GameScreen GameScreenFor(int drawableWidth, int drawableHeight) {
+    const Viewport vp = ComputeViewport(drawableWidth, drawableHeight);
+    return {vp.w, vp.h, SideMargin(vp)};
+}
+
 eng::Vec2 WindowToScreen(eng::Vec2 windowPoint, int windowWidth, int windowHeight, int drawableWidth,
-                         int drawableHeight, const Viewport& viewport) {
+                         int drawableHeight, const Viewport& viewport, int sideMargin) {
     const float sx =
         windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
     const float sy =
@@ -31,7 +44,8 @@ eng::Vec2 WindowToScreen(eng::Vec2 windowPoint, int windowWidth, int windowHeigh
     const float py = windowPoint.y * sy - static_cast<float>(viewport.y);
     const float w = static_cast<float>(viewport.w);
     const float h = static_cast<float>(viewport.h);
-    return {eng::Clamp(px, 0.0f, w), eng::Clamp(h - py, 0.0f, h)};
+    const float m = static_cast<float>(sideMargin);
+    return {eng::Clamp(px, -m, w + m), eng::Clamp(h - py, 0.0f, h)};
 }
 
 eng::Affine ScreenToPixels(const Viewport& viewport) {

@@ -30,11 +30,28 @@ struct Viewport {
 /// size, unless `exact16by9` asks for letter-boxing too (replays keep the recorded shape).
 Viewport ComputeViewport(int drawableWidth, int drawableHeight, bool exact16by9 = false);
 
+/// How far beyond the game view the window still shows the scene on each side, in drawable
+/// pixels: a window wider than 16:9 fills its bars with more of the arena and the interface can
+/// move into them. None when the view must be exactly 16:9 (recordings and replays).
+int SideMargin(const Viewport& viewport, bool exact16by9 = false);
+/// The game view widened by the side margin: everything the window shows of the scene.
+Viewport VisibleArea(const Viewport& viewport, int sideMargin);
+
+/// The engine screen a window of this drawable size gives the game: its size and side margin.
+/// Headless runs that draw a picture of that size use it too, so the game lays itself out as it
+/// would in the window.
+struct GameScreen {
+    int width = 1;
+    int height = 1;
+    int sideMargin = 0;
+};
+GameScreen GameScreenFor(int drawableWidth, int drawableHeight);
+
 /// A mouse position in window coordinates (points, top-left origin) to engine screen pixels
-/// (bottom-left origin of the viewport, y up), clamped into the viewport. The window and drawable
-/// sizes differ on high-density displays.
+/// (bottom-left origin of the viewport, y up), clamped into the viewport and the side margin
+/// beside it. The window and drawable sizes differ on high-density displays.
 eng::Vec2 WindowToScreen(eng::Vec2 windowPoint, int windowWidth, int windowHeight, int drawableWidth,
-                         int drawableHeight, const Viewport& viewport);
+                         int drawableHeight, const Viewport& viewport, int sideMargin = 0);
 
 /// Engine screen pixels (bottom-left origin) to drawable pixels.
 eng::Affine ScreenToPixels(const Viewport& viewport);

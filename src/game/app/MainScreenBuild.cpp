@@ -105,6 +105,7 @@ MainScreenUIController& MainScreenUIController::Build(eng::Scene& scene) {
     ground.SetLocalPosition({0.0f, GROUND_Y});
     auto& groundSprite = ground.AddComponent<eng::Sprite>("Court/Ground", Vec2{2000.0f, 700.0f});
     groundSprite.pivot = {0.5f, 1.0f};
+    groundSprite.param = 1.0f;  // down to the bottom of a tall window, not a band of sky under it
     // The crowd stays behind the interface: dimmed, it no longer competes with the buttons.
     eng::SceneObject& dim = scene.CreateObject("StandsShade", &backdrop);
     dim.sortingLayer = layers::STANDS;

@@ -1,5 +1,6 @@
 #pragma once
-// The mark with a puff of dust where the ball lands.
+// The mark with a puff of dust where the ball lands, and the ring that shows beforehand where
+// the ball in flight will come down.
 
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"
@@ -10,6 +11,9 @@ class Particles;
 }  // namespace eng
 
 namespace sky {
+
+class Ball;
+struct TrajectoryPoint;
 
 class BallMark : public eng::Component {
 public:
@@ -30,6 +34,31 @@ private:
     eng::Sprite* sprite_ = nullptr;
     eng::Particles* dustPS_ = nullptr;
     eng::RoutineHandle hide_;
+};
+
+/// A ring on the ground under the end of the ball's predicted flight, from the kick until the ball
+/// is about to come down, so the player can run to where it will land. It reads the prediction the
+/// ball makes at each kick and changes nothing in the match.
+class BallLandingTarget : public eng::Component {
+public:
+    static constexpr const char* PICTURE = "Ball/LandingTarget";
+    /// Hidden once the ball is this close above the ground (court units): the mark takes over.
+    static constexpr float HIDE_ABOVE_GROUND = 60.0f;
+
+    explicit BallLandingTarget(eng::SceneObject& owner);
+
+    /// The ball it follows; found by the name "Ball" when not set.
+    Ball* ball = nullptr;
+
+    bool IsShown() const;
+
+    void LateUpdate() override;
+
+private:
+    /// Where a flight that has reached `last` meets the ground (its centre at `landY`).
+    float LandingX(const TrajectoryPoint& last, float landY) const;
+
+    eng::Sprite* sprite_ = nullptr;
 };
 
 }  // namespace sky

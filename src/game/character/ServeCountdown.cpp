@@ -1,12 +1,18 @@
 #include "game/character/ServeCountdown.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "game/character/Character.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/SortingLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Text.h"
 
 namespace sky {
 
@@ -94,10 +100,22 @@ bool ServeCountdown::IsShown() const {
 }
 
 void ServeCountdown::LateUpdate() {
+    // Held: the wait starts again from the beginning once the hold lets go.
+    if (wait_ && holdWhile && holdWhile()) {
+        eng::Sched().Stop(wait_);
+        wait_ = eng::Sched().After(this, START_DELAY, [this] { Arm(); });
+    }
     if (!sprite_) return;
     const bool shown = IsShown() && animator_->GetBool(IS_SHOW);
+    const float elapsed = shown ? eng::Clamp(animator_->NormalizedTime(), 0.0f, 1.0f) : 0.0f;
     sprite_->tint.a = shown ? 1.0f : 0.0f;
-    sprite_->param = shown ? eng::Clamp(animator_->NormalizedTime(), 0.0f, 1.0f) : 0.0f;
+    sprite_->param = elapsed;
+    if (label) label->gameObject().SetActive(shown);
+    if (seconds) {
+        seconds->gameObject().SetActive(shown);
+        const int left = static_cast<int>(std::ceil((1.0f - elapsed) * DISPLAY_LENGTH - 1e-4f));
+        seconds->text = std::to_string(std::max(1, left));
+    }
 }
 
 ServeCountdown& CreateServeCountdown(eng::SceneObject& parent, Character* character, float localY) {
@@ -107,7 +125,22 @@ ServeCountdown& CreateServeCountdown(eng::SceneObject& parent, Character* charac
     auto& sprite = badge.AddComponent<eng::Sprite>(ServeCountdown::PICTURE, eng::Vec2{110.0f, 110.0f});
     sprite.tint.a = 0.0f;
     badge.AddComponent<eng::Animator>(ServeCountdown::SharedController());
-    return badge.AddComponent<ServeCountdown>(character);
+    auto& countdown = badge.AddComponent<ServeCountdown>(character);
+    const auto text = [&](const char* name, eng::Vec2 at, float size,
+                          const std::string& words) -> eng::Text& {
+        eng::SceneObject& o = parent.GetScene().CreateObject(name, &badge);
+        o.SetLocalPosition(at);
+        auto& t = o.AddComponent<eng::Text>(words, size, eng::Color::White());
+        t.bold = true;
+        t.shadow = true;
+        o.SetActive(false);
+        return t;
+    };
+    countdown.seconds = &text("Seconds", {0.0f, 0.0f}, 46.0f, "3");
+    countdown.label =
+        &text("Label", {0.0f, -78.0f}, 30.0f,
+              eng::UpperCase(LocalizationManager::GetLocalizeString(ServeCountdown::LABEL_TEXT_KEY)));
+    return countdown;
 }
 
 }  // namespace sky

@@ -4,7 +4,11 @@
 // display ends, serves for the character through the armed action.
 //
 // The display is the object's Animator ("Hidden" / "Shown", bool "isShow"); the "Shown" clip
-// length is how long the player still has after the wait.
+// length is how long the player still has after the wait. The badge says what it counts down to
+// (SERVE) and the whole seconds left.
+//
+// Something may hold the wait (`holdWhile`): the controls card of a first match is read first,
+// and no serve is rushed while it is up. The wait starts afresh once the hold lets go.
 
 #include <functional>
 #include <memory>
@@ -16,6 +20,7 @@ namespace eng {
 class Animator;
 class AnimatorController;
 class Sprite;
+class Text;
 }  // namespace eng
 
 namespace sky {
@@ -29,6 +34,8 @@ public:
     static constexpr float DISPLAY_LENGTH = 3.0f;
     static constexpr const char* IS_SHOW = "isShow";
     static constexpr const char* PICTURE = "UI/Gameplay/ServeCountdown";
+    /// The word under the arc ("Serve"), shown in capitals.
+    static constexpr const char* LABEL_TEXT_KEY = "string_serve_countdown";
 
     /// `character` decides the facing: the badge turns back on a mirrored character so it reads
     /// correctly. Needs an Animator on the same object with SharedController().
@@ -50,6 +57,11 @@ public:
 
     std::function<void()> serveAction;
     Character* character = nullptr;
+    /// While this answers true the wait before the badge does not run; may be empty.
+    std::function<bool()> holdWhile;
+    /// The word under the arc and the seconds inside it (set up by CreateServeCountdown).
+    eng::Text* label = nullptr;
+    eng::Text* seconds = nullptr;
 
     void Start() override;
     void LateUpdate() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/character/Character.h"
+#include "game/character/ServeCountdown.h"
 #include "game/control/ButtonsCharacterControl.h"
 #include "game/control/ControlUtils.h"
 #include "game/control/ControlsHint.h"
@@ -18,13 +19,20 @@ BaseUserCharacterControl::BaseUserCharacterControl(eng::SceneObject& owner) : en
 
 BaseUserCharacterControl::~BaseUserCharacterControl() = default;
 
+void BaseUserCharacterControl::SetCharacter(Character* c) {
+    character = c;
+    if (powerBar) powerBar->follow = c ? &c->gameObject() : nullptr;
+    if (c && c->serveCountdown)
+        c->serveCountdown->holdWhile = [this] { return controlsHint && controlsHint->IsShown(); };
+}
+
 // --- switches ----------------------------------------------------------------------------------
 
 void BaseUserCharacterControl::IsActive(bool value) {
     isActive = value;
     isActiveActionButtons(value);
     if (!value && isPowerActionInProgress) ShowPowerBar(false);
-    if (value && controlsHint) controlsHint->ShowOnce();
+    if (value && controlsHint && showControls) controlsHint->ShowOnce();
     if (!value && controlsHint) controlsHint->Dismiss();
 }
 

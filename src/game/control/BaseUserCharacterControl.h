@@ -43,8 +43,13 @@ public:
     std::function<void(CharacterAction)> delegateAction;
     /// The first-play panel that shows this scheme's controls; may be null.
     ControlsHint* controlsHint = nullptr;
+    /// Whether a person plays: off (a demo, the autopilot at the keys) the touch buttons and the
+    /// controls card stay hidden while the scheme itself works as ever.
+    bool showControls = true;
 
-    void SetCharacter(Character* c) { character = c; }
+    /// Drives `c` from now on. Its charge bar follows it, and its serve countdown waits while the
+    /// controls card is up: a first match never serves by itself under the card.
+    void SetCharacter(Character* c);
     /// Switches the scheme on (its controls shown) or off (hidden, anything held let go).
     void IsActive(bool value);
     /// Allows or forbids walking; the move buttons follow.

@@ -32,8 +32,8 @@ void ButtonsCharacterControl::isActiveActionButtons(bool active) {
     for (TouchView* view : {leftButton, rightButton, kickButton, jumpKickButton, blockButton}) {
         if (!view) continue;
         // A hidden button hears no finger leaving it: let go first.
-        if (!active) view->Release();
-        view->gameObject().SetActive(active);
+        if (!active || !showControls) view->Release();
+        view->gameObject().SetActive(active && showControls);
     }
 }
 

@@ -103,6 +103,11 @@ bool CharacterControlType::ApplyDefaultControlType() {
     return true;
 }
 
+void CharacterControlType::ChooseType(int type) {
+    if (!HasDefaultType()) SetDefaultType(DEFAULT_CONTROL_TYPE);
+    SetCurrentType(type);
+}
+
 int CharacterControlType::GetSwitchOffType() {
     const int defaultType = GetDefaultType();
     // With swipe as the default the switch would lead from swipe to swipe and never let go: the

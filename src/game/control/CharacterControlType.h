@@ -59,6 +59,10 @@ public:
     /// remote "default_control_type" (out of range: 1) as the default and the current type and
     /// sends its "start_control_type_..." event. Returns whether it did.
     static bool ApplyDefaultControlType();
+    /// The player's own choice made before the game runs (the desktop's --control): `type` is the
+    /// current type from now on. Without a stored default type the built-in one is stored too, so
+    /// a first start's assignment of the remote default does not undo the choice.
+    static void ChooseType(int type);
     /// "start_control_type_swipe", "start_control_type_power_button" or "start_control_type_button".
     static std::string_view StartEventName(int type);
     /// The settings switch: swipe becomes the default type, anything else becomes swipe. Records

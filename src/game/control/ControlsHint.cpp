@@ -23,6 +23,9 @@ void ControlsHint::ShowOnce() {
 void ControlsHint::Update() {
     // Runs only while the hint's object is in an active hierarchy, i.e. while it can be seen.
     if (!IsShown()) return;
+    // A paused match puts its own panel and the word PAUSED where the card is: the card steps
+    // aside and comes back, with the time it had left, when play goes on.
+    if (panel) panel->SetActive(!eng::Time().IsPaused());
     visibleSeconds_ += static_cast<double>(eng::Time().DeltaTime());
     if (visibleSeconds_ >= SHOW_SECONDS - TIME_EPSILON) Dismiss();
 }
@@ -36,12 +39,13 @@ void ControlsHint::Dismiss() {
 }
 
 bool ControlsHint::IsShown() const {
-    return panel ? panel->ActiveSelf() : gameObject().visible;
+    return panel ? shown_ : gameObject().visible;
 }
 
 void ControlsHint::SetShown(bool shown) {
+    shown_ = shown;
     if (panel)
-        panel->SetActive(shown);
+        panel->SetActive(shown && !eng::Time().IsPaused());
     else
         gameObject().visible = shown;
 }

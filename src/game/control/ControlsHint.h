@@ -5,7 +5,8 @@
 // never comes back for that scheme.
 //
 // Its clock runs only while it can be seen: the match hides its interface during the start
-// countdown, and the hint must not use up its time behind it.
+// countdown, and the hint must not use up its time behind it. While the game is paused it is up
+// but out of sight, so the pause's own word and panel stand alone.
 
 #include <string>
 
@@ -15,7 +16,7 @@ namespace sky {
 
 class ControlsHint : public eng::Component {
 public:
-    static constexpr float SHOW_SECONDS = 7.0f;  ///< game time on screen
+    static constexpr float SHOW_SECONDS = 12.0f;  ///< game time on screen: four lines take a while to read
     /// An action this soon after showing does not dismiss it: a key already held as the match
     /// starts would otherwise flash it away unread.
     static constexpr float MIN_SHOW_SECONDS = 1.0f;
@@ -45,6 +46,7 @@ private:
     void SetShown(bool shown);
 
     double visibleSeconds_ = 0.0;
+    bool shown_ = false;
 };
 
 }  // namespace sky

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "game/core/LocalizationManager.h"
 #include "game/core/SortingLayers.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Units.h"
+#include "platform/ui/Text.h"
 
 namespace sky {
 
@@ -38,6 +41,20 @@ void PowerBar::HideNow() {
     eng::Sched().Stop(hide_);
     hide_ = {};
     SetVisible(false);
+}
+
+void PowerBar::LateUpdate() {
+    if (!follow || !IsVisible()) return;
+    // The character and the bar hang under canvases that share their units: the character's
+    // place in the world is the bar's place in its parent.
+    const eng::SceneObject* parent = gameObject().Parent();
+    const eng::Vec2 at =
+        parent ? parent->InverseTransformPoint(follow->WorldPosition()) : follow->WorldPosition();
+    // Kept whole on the screen when the character stands at its very edge.
+    const auto* backSprite = back ? back->GetComponent<eng::Sprite>() : nullptr;
+    const float half = backSprite ? 0.5f * backSprite->size.x + 20.0f : 0.0f;
+    const float edge = 0.5f * eng::kReferenceWidth - half;
+    gameObject().SetLocalPosition({std::clamp(at.x + followOffset.x, -edge, edge), at.y + followOffset.y});
 }
 
 bool PowerBar::IsVisible() const {
@@ -75,6 +92,18 @@ PowerBar& BuildPowerBar(eng::Scene& scene, eng::SceneObject& parent, eng::Vec2 p
         "UI/Gameplay/PowerBarFill", eng::Vec2{size.x - 2 * inset, size.y - 2 * inset});
     fillSprite.fill = eng::Sprite::Fill::Horizontal;
     fillSprite.fillAmount = 0.0f;
+
+    // The word sits on the bar's left, outside it.
+    eng::SceneObject& word = scene.CreateObject("PowerLabel", &backObject);
+    word.sortingLayer = layers::HUD;
+    word.sortingOrder = 12;
+    word.SetLocalPosition({-0.5f * size.x - 12.0f, 0.0f});
+    auto& label = word.AddComponent<eng::Text>(
+        eng::UpperCase(LocalizationManager::GetLocalizeString(PowerBar::POWER_TEXT_KEY)), size.y * 0.95f,
+        eng::Color::Hex(0xFFE27A));
+    label.bold = true;
+    label.shadow = true;
+    label.align = eng::Text::Align::Right;
 
     auto& bar = root.AddComponent<PowerBar>();
     bar.minValue = minValue;

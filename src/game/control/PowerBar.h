@@ -1,5 +1,7 @@
 #pragma once
-// The charge display of a kick: a horizontal bar above the player's side of the court.
+// The charge display of a kick: a short bar labelled POWER over the head of the player's
+// character, where the eye is while kicking, and drawn unlike the stamina bars (gold frame,
+// yellow to red) so the two are not mistaken for each other.
 //
 // It is shown when a swipe or an action button starts, follows the running power, and lingers
 // one second of game time after the input ends so the player can read the power the kick got.
@@ -21,6 +23,8 @@ namespace sky {
 class PowerBar : public eng::Component {
 public:
     static constexpr float HIDE_DELAY = 1.0f;  ///< seconds of game time
+    /// The word on the bar ("Power"), shown in capitals.
+    static constexpr const char* POWER_TEXT_KEY = "string_power_bar";
 
     explicit PowerBar(eng::SceneObject& owner);
 
@@ -30,6 +34,10 @@ public:
     /// The back picture object and the fill sprite; found by name at construction if present.
     eng::SceneObject* back = nullptr;
     eng::Sprite* fill = nullptr;
+    /// The character it floats over (null: it stays where it was built); `followOffset` is where
+    /// it sits from the character's origin, in the bar's parent's units.
+    eng::SceneObject* follow = nullptr;
+    eng::Vec2 followOffset{0.0f, 150.0f};
 
     /// Makes the bar visible and cancels a pending delayed hide.
     void Show();
@@ -45,6 +53,8 @@ public:
     /// The fill amount 0..1 shown for the current value.
     float FillAmount() const;
 
+    void LateUpdate() override;
+
 private:
     void SetVisible(bool visible);
 
@@ -52,8 +62,8 @@ private:
     eng::RoutineHandle hide_;
 };
 
-/// Builds a power bar object under `parent`: the back and fill pictures, `size` in the parent's
-/// units, centred on `position`, hidden.
+/// Builds a power bar object under `parent`: the back and fill pictures and the POWER label,
+/// `size` in the parent's units, centred on `position`, hidden.
 PowerBar& BuildPowerBar(eng::Scene& scene, eng::SceneObject& parent, eng::Vec2 position, eng::Vec2 size,
                         float minValue, float maxValue);
 

@@ -38,8 +38,8 @@ void SwipeCharacterControl::Setup() {
 void SwipeCharacterControl::isActiveActionButtons(bool active) {
     for (TouchView* view : {leftButton, rightButton}) {
         if (!view) continue;
-        if (!active) view->Release();
-        view->gameObject().SetActive(active);
+        if (!active || !showControls) view->Release();
+        view->gameObject().SetActive(active && showControls);
     }
     if (swipeKick) swipeKick->gameObject().SetActive(active);
 }

@@ -155,6 +155,7 @@ CourtObjects BuildCourtColliders(eng::Scene& scene, eng::SceneObject& canvas, bo
         auto& sprite = out.ground->AddComponent<eng::Sprite>(
             "Court/Ground", eng::Vec2{eng::kReferenceWidth + 2.0f * ART_MARGIN, GROUND_PICTURE_DEPTH});
         sprite.pivot = {0.5f, 1.0f};  // its top edge is the ground line
+        sprite.param = 1.0f;          // the match's ground: it fills whatever the window shows
     }
     return out;
 }
@@ -176,6 +177,8 @@ CourtObjects BuildCourt(eng::Scene& scene) {
 
     auto& sky = scene.CreateObject("Sky", &field);
     sky.sortingLayer = layers::BACKGROUND;
+    // The sky's horizon stays behind the gap between the stands, wherever the court has gone.
+    sky.SetLocalPosition({0.0f, adaptedGround - court::GROUND_Y});
     sky.AddComponent<eng::Sprite>(
         "Court/Sky", eng::Vec2{eng::kReferenceWidth + 2.0f * ART_MARGIN, canvasHeight + 2.0f * ART_MARGIN});
 
@@ -186,6 +189,7 @@ CourtObjects BuildCourt(eng::Scene& scene) {
     auto& standsSprite = stands.AddComponent<eng::Sprite>(
         "Court/Stands", eng::Vec2{eng::kReferenceWidth, screenTop - standsBottom});
     standsSprite.pivot = {0.5f, 0.0f};
+    standsSprite.param = 1.0f;  // the match's stands: as far as the window shows
 
     CourtObjects out = BuildCourtColliders(scene, field, true);
     out.ballCanvas = &ballCanvas;

@@ -76,7 +76,14 @@ const char* BotLevelEventName(BotLevel level) {
 
 }  // namespace
 
-Gameplay::Gameplay(eng::SceneObject& owner) : eng::Component(owner) {}
+Gameplay::Gameplay(eng::SceneObject& owner) : eng::Component(owner) {
+    pausable = true;
+}
+
+void Gameplay::HoldStillWhilePaused(eng::SceneObject& object) {
+    for (const auto& component : object.Components()) component->pausable = true;
+    for (const auto& child : object.Children()) HoldStillWhilePaused(*child);
+}
 
 Gameplay::~Gameplay() {
     // A scene change takes its objects without OnDestroy.
@@ -198,6 +205,7 @@ void Gameplay::OnBallCreated(Ball& createdBall) {
         OnScoring(side, fallPositionX, netFailDistance, action, isPowerfullKick);
     };
     createdBall.gameObject().SetActive(false);
+    HoldStillWhilePaused(createdBall.gameObject());
 }
 
 void Gameplay::OnCharacterCreated(Character& character, bool isBot) {
@@ -217,6 +225,7 @@ void Gameplay::OnCharacterCreated(Character& character, bool isBot) {
         opponentPlayerSkinData = character.SetupOpponentSkins();
     else
         localPlayerSkinData = character.SetupLocalPlayerSkins();
+    HoldStillWhilePaused(object);
     characters.push_back(&character);
     if (characters.size() == 2) readyToStartMatch = true;
 }

@@ -190,6 +190,9 @@ public:
     /// (MatchIsOverScreen::SaveMatchResults), inside the same transaction. Returns the new
     /// played-matches count (unchanged when left).
     int SaveMatchEnd(const MatchResultsData& data, bool onTheClock);
+    /// Marks an object's components, and its children's, as part of the match's play: they stand
+    /// still while the match is paused (see GameplayUIController).
+    static void HoldStillWhilePaused(eng::SceneObject& object);
 
     // --- event handlers (public for the scene and tests) ------------------------------------------
     void OnKick(Side side, float angle);

@@ -3,6 +3,7 @@
 #include "game/ads/InterstitialManager.h"
 #include "game/ads/RewardedVideoManager.h"
 #include "game/ball/BallCourt.h"
+#include "game/ball/BallMark.h"
 #include "game/bot/BotDrivers.h"
 #include "game/character/Character.h"
 #include "game/control/PlayerControls.h"
@@ -21,6 +22,7 @@
 #include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchStartCountdown.h"
 #include "game/match/MatchUi.h"
+#include "game/match/MatchUiLayout.h"
 #include "game/match/Scoreboard.h"
 #include "game/time/InternetConnectionChecker.h"
 #include "platform/anim/Animator.h"
@@ -72,6 +74,7 @@ constexpr const char* PICTURES[] = {
     "UI/MatchOver/ic_plus",
     "UI/MatchOver/ic_minus",
     "UI/DailyTasks/ic_task_win",
+    BallLandingTarget::PICTURE,
 };
 constexpr const char* SOUNDS[] = {"Audio/whistle_middle", "Audio/cheer", "Audio/crowd"};
 
@@ -141,8 +144,10 @@ void RegisterGameplayResources() {
     for (const char* sound : SOUNDS) res.RegisterSound(sound);
 }
 
-void BuildGameplayScene(eng::Scene& scene) {
+void BuildGameplayScene(eng::Scene& scene, const GameplaySceneOptions& options) {
     RegisterGameplayResources();
+    // The arena goes on beside the court in a wide window, and the touch buttons move there.
+    scene.usesSideRoom = true;
 
     // The match controller comes first: its per-frame checks run before the input and the bot
     // of the same frame, so a round has started before anybody can serve into it.
@@ -152,6 +157,8 @@ void BuildGameplayScene(eng::Scene& scene) {
     const CourtObjects court = BuildBallCourt(scene);
     gameplay.ground = court.ground;
     gameplay.topWall = court.topWall;
+    if (eng::SceneObject* marks = scene.Find("BallMarkCanvas"))
+        scene.CreateObject("BallLandingTarget", marks).AddComponent<BallLandingTarget>();
 
     eng::SceneObject& crowd = scene.CreateObject("GameplayCrowdSound");
     crowd.tag = Gameplay::CROWD_SOUND_TAG;
@@ -167,7 +174,7 @@ void BuildGameplayScene(eng::Scene& scene) {
     gameplay.scoreboard->gameObject().sortingLayer.clear();
     gameplay.energyLeft = &BuildEnergyBar(scene, matchUi, "EnergyBarLeft", false);
     gameplay.energyRight = &BuildEnergyBar(scene, matchUi, "EnergyBarRight", true);
-    BuildPlayerControls(scene, matchUi);
+    BuildPlayerControls(scene, matchUi, !options.demo);
 
     // Everything that must stay on screen whatever the match does: countdown, banners,
     // settings, dialogs, the result and the gates.
@@ -176,17 +183,45 @@ void BuildGameplayScene(eng::Scene& scene) {
     gameplay.countdown = &MatchStartCountdown::Create(scene, &screenUi);
     gameplay.goalImageController = &GoalImageController::Create(scene, &screenUi);
     gameplay.matchIsOverController = &MatchIsOverUIController::Create(scene, &screenUi);
-    BuildSettingsButton(scene, screenUi);
+    gameplay.matchIsOverController->scoreboard = gameplay.scoreboard;
+    eng::Button& settingsButton = BuildSettingsButton(scene, screenUi);
     GameSettings& settings = GameSettings::Create(scene, &screenUi);
     MatchIsOver& result = MatchIsOver::Create(scene, &screenUi);
     gameplay.matchIsOver = &result;
     GameplaySceneTransitionHandler& gates = GameplaySceneTransitionHandler::Create(scene, &screenUi);
     eng::Text& botLevel = matchui::Label(scene, &screenUi, "BotLevel", {820.0f, 500.0f}, 22.0f);
     gameplay.botLevel = &botLevel;
+    eng::Text& paused =
+        matchui::Label(scene, &screenUi, "PausedLabel", {0.0f, 250.0f}, 72.0f,
+                       eng::UpperCase(LocalizationManager::GetLocalizeString("string_paused")));
+    paused.gameObject().SetActive(false);
+    eng::SceneObject* demoLabel = nullptr;
+    if (options.demo)
+        demoLabel = &matchui::Label(scene, &screenUi, "DemoLabel", {830.0f, 480.0f}, 40.0f,
+                                    eng::UpperCase(LocalizationManager::GetLocalizeString("string_demo")),
+                                    eng::Color::Hex(0xFFE27A))
+                         .gameObject();
+
+    // The interface keeps to the window's edges, and grows on a tall one.
+    auto& layout = screenUi.AddComponent<MatchUiLayout>();
+    layout.canvas = screenUi.GetComponent<eng::Canvas>();
+    layout.settingsButton = &settingsButton.gameObject();
+    layout.settingsPanel = settings.gameObject().FindChild("Panel");
+    layout.demoLabel = demoLabel;
+    layout.scoreboard = &gameplay.scoreboard->gameObject();
+    layout.energyLeft = &gameplay.energyLeft->gameObject();
+    layout.energyRight = &gameplay.energyRight->gameObject();
+    layout.pausedLabel = &paused.gameObject();
+    layout.grown = {&gameplay.countdown->gameObject(), &gameplay.goalImageController->gameObject(),
+                    &gameplay.matchIsOverController->gameObject(), &result.gameObject(),
+                    &paused.gameObject()};
+    layout.dialogCanvas = &screenUi;
+    layout.Apply();
 
     eng::SceneObject& controllerObject = scene.CreateObject("GameplayUIController");
     GameplayUIController& uiController = controllerObject.AddComponent<GameplayUIController>();
     uiController.gameSettings = &settings;
+    uiController.pausedLabel = &paused.gameObject();
     uiController.transition = &gates;
     gates.gameplayUIController = &uiController;
     result.gameplayUIController = &uiController;
@@ -202,11 +237,14 @@ void BuildGameplayScene(eng::Scene& scene) {
     const BotDrivers drivers = BuildBotDrivers(scene);
     gameplay.botControl = drivers.botControl;
     gameplay.aICharacterControl = drivers.aICharacterControl;
+    for (BotControlInterface* driver : {drivers.botControl, drivers.aICharacterControl})
+        if (auto* component = dynamic_cast<eng::Component*>(driver))
+            Gameplay::HoldStillWhilePaused(component->gameObject());
 }
 
-void RegisterGameplayScene() {
-    eng::Engine::Instance().Scenes().Register(GAMEPLAY_SCENE,
-                                              [](eng::Scene& scene) { BuildGameplayScene(scene); });
+void RegisterGameplayScene(const GameplaySceneOptions& options) {
+    eng::Engine::Instance().Scenes().Register(
+        GAMEPLAY_SCENE, [options](eng::Scene& scene) { BuildGameplayScene(scene, options); });
 }
 
 Gameplay* FindGameplay(eng::Scene& scene) {

@@ -1,7 +1,14 @@
 #pragma once
 // The match screen's own interface: the settings button and its panel, the gates transition, and
 // the way on to the next match.
+//
+// While the settings panel or any dialog is open over the match, the match stands still: game
+// time is paused (the clock, the rally, both characters and the bot), so nothing happens behind a
+// player who is reading. Closing them lets it go on. The pause key (P on the desktop, a gamepad's
+// Start) opens and closes the panel. The device back key does nothing in a match. Once the match
+// has been closed nothing pauses it any more.
 
+#include <cstddef>
 #include <functional>
 
 #include "game/core/BaseUIController.h"
@@ -11,6 +18,7 @@ class Button;
 class Sprite;
 class Scene;
 class SceneObject;
+class Text;
 }  // namespace eng
 
 namespace sky {
@@ -33,6 +41,8 @@ public:
     GameplaySceneTransitionHandler* transition = nullptr;
     /// Found at start by the tag "BtnSettings".
     eng::Button* settingsButton = nullptr;
+    /// Shown while the match is paused; may be null.
+    eng::SceneObject* pausedLabel = nullptr;
 
     bool isShowSettings = false;
     /// Set by the match: the panel's sound switch and its confirmed exit.
@@ -51,11 +61,24 @@ public:
     void OpenMatchmaking();
     /// The device back key does nothing during a match.
     void OnHardwareBackClick() override {}
+    /// Whether the match stands still (the panel or a dialog is open).
+    bool IsPaused() const { return paused_; }
 
     void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 
 private:
     void SetSettingsIcon(const char* path);
+    /// Pauses or resumes the match to match what is open over it.
+    void UpdatePause();
+    bool DialogOpen();
+
+    eng::SceneObject* dialogCanvas_ = nullptr;
+    std::size_t dialogCanvasChildren_ = 0;
+    bool dialogOpen_ = false;
+    bool paused_ = false;
+    bool matchClosed_ = false;
 };
 
 }  // namespace sky

@@ -5,6 +5,8 @@
 #include "game/core/LocalizationManager.h"
 #include "game/core/SortingLayers.h"
 #include "game/core/VibratorController.h"
+#include "game/court/ResolutionManager.h"
+#include "game/match/MatchIsOverUIController.h"
 #include "game/match/MatchUi.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -44,6 +46,10 @@ eng::Routine GoalImageController::ShowSequence(bool isPlayerGoal) {
     VibratorController::Vibrate(VIBRATE_MILLISECONDS);
     co_await eng::WaitSeconds(SHOW_DELAY);
     picture_ = isPlayerGoal ? GOAL_PICTURE : GOAL_FALL_PICTURE;
+    // The same place as the match-over banner: over the middle of the court.
+    gameObject().SetLocalPosition({0.0f, ResolutionManager::GROUND_POSITION_Y -
+                                             ResolutionManager::ComputeAdaptedValueY() +
+                                             MatchIsOverUIController::BANNER_ABOVE_GROUND});
     if (banner_) {
         banner_->picture = picture_;
         banner_->gameObject().SetActive(true);
@@ -78,7 +84,8 @@ void GoalImageController::LateUpdate() {
 GoalImageController& GoalImageController::Create(eng::Scene& scene, eng::SceneObject* parent) {
     eng::SceneObject& root = scene.CreateObject("GoalImage", parent);
     root.sortingLayer = layers::HUD;
-    root.SetLocalPosition({0.0f, 170.0f});
+    root.SetLocalPosition(
+        {0.0f, ResolutionManager::GROUND_POSITION_Y + MatchIsOverUIController::BANNER_ABOVE_GROUND});
     eng::Sprite& banner = matchui::Picture(scene, &root, "Banner", {}, GOAL_PICTURE, {620.0f, 200.0f});
     // The words ride on the banner, so they drop in and go with it.
     eng::SceneObject& words = scene.CreateObject("Words", &banner.gameObject());

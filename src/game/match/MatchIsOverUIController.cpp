@@ -1,10 +1,13 @@
 #include "game/match/MatchIsOverUIController.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/core/SortingLayers.h"
 #include "game/core/VibratorController.h"
+#include "game/court/ResolutionManager.h"
 #include "game/match/MatchUi.h"
+#include "game/match/Scoreboard.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Drawables.h"
@@ -23,6 +26,16 @@ MatchIsOverUIController::MatchIsOverUIController(eng::SceneObject& owner, eng::S
 
 void MatchIsOverUIController::Show() {
     VibratorController::Vibrate(VIBRATE_MILLISECONDS);
+    if (scoreLine && scoreboard) {
+        const Score score = scoreboard->GetScore();
+        scoreLine->text = scoreboard->GetLeftPlayerName() + "   " + std::to_string(score.leftScore) + " : " +
+                          std::to_string(score.rightScore) + "   " + scoreboard->GetRightPlayerName();
+    }
+    if (scoreLine) scoreLine->gameObject().SetActive(scoreboard != nullptr);
+    // Over the middle of the court: a taller screen has moved the court down.
+    gameObject().SetLocalPosition({0.0f, ResolutionManager::GROUND_POSITION_Y -
+                                             ResolutionManager::ComputeAdaptedValueY() +
+                                             BANNER_ABOVE_GROUND});
     animator_->SetBool("isShow", true);
     if (banner_) banner_->SetActive(true);
 }
@@ -53,11 +66,16 @@ void MatchIsOverUIController::LateUpdate() {
 MatchIsOverUIController& MatchIsOverUIController::Create(eng::Scene& scene, eng::SceneObject* parent) {
     eng::SceneObject& root = scene.CreateObject("MatchIsOver", parent);
     root.sortingLayer = layers::UI;
-    root.SetLocalPosition({0.0f, 80.0f});
+    root.SetLocalPosition({0.0f, ResolutionManager::GROUND_POSITION_Y + BANNER_ABOVE_GROUND});
     eng::SceneObject& banner = matchui::Child(scene, &root, "Banner");
     matchui::Picture(scene, &banner, "Backdrop", {}, BANNER_PICTURE, {900.0f, 220.0f});
     matchui::Label(scene, &banner, "Title", {0.0f, -4.0f}, 78.0f, "MATCH IS OVER");
-    return root.AddComponent<MatchIsOverUIController>(&banner);
+    // The final score on a dark strip over the title, clear of the characters below.
+    matchui::Picture(scene, &banner, "ScoreBack", {0.0f, 165.0f}, "UI/Common/Panel", {760.0f, 100.0f},
+                     eng::Color::Hex(0x10141C, 0.88f));
+    auto& controller = root.AddComponent<MatchIsOverUIController>(&banner);
+    controller.scoreLine = &matchui::Label(scene, &banner, "Score", {0.0f, 165.0f}, 56.0f);
+    return controller;
 }
 
 }  // namespace sky

@@ -53,8 +53,10 @@ public:
 
     void Update() override;
 
-private:
+    /// The object that moves and shows: `holder`, or the hand's own object.
     eng::SceneObject& Holder() const;
+
+private:
     void Enter(Phase phase);
     bool MoveToward(eng::Vec2 target, float step);
     bool TouchedByPointer() const;

@@ -4,6 +4,7 @@
 
 #include "game/tutorial/Hand.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace sky {
 
@@ -27,14 +28,15 @@ void HelpManager::ShowHand(TutorialStage::Stage stage) {
     switch (stage) {
         case S::STAGE_SERVE:
         case S::STAGE_KICK:
-            positions = swipe ? std::vector{kickSwipeStart, kickSwipeEnd} : std::vector{kickButton};
+            positions = swipe ? std::vector{kickSwipeStart, kickSwipeEnd}
+                              : std::vector{ButtonPoint(kickButtonObject, kickButton)};
             break;
         case S::STAGE_JUMP_KICK:
-            positions =
-                swipe ? std::vector{jumpKickSwipeStart, jumpKickSwipeEnd} : std::vector{jumpKickButton};
+            positions = swipe ? std::vector{jumpKickSwipeStart, jumpKickSwipeEnd}
+                              : std::vector{ButtonPoint(jumpKickButtonObject, jumpKickButton)};
             break;
         case S::STAGE_BLOCK:
-            positions = {swipe ? blockTapPoint : blockButton};
+            positions = {swipe ? blockTapPoint : ButtonPoint(blockButtonObject, blockButton)};
             break;
         default:
             positions = swipe ? std::vector{kickSwipeStart, kickSwipeEnd} : std::vector{kickSwipeStart};
@@ -46,6 +48,12 @@ void HelpManager::ShowHand(TutorialStage::Stage stage) {
     } else {
         hand->StartSwipeAnimation(positions);
     }
+}
+
+eng::Vec2 HelpManager::ButtonPoint(const eng::SceneObject* button, eng::Vec2 marker) const {
+    if (!button || !hand) return marker;
+    const eng::SceneObject* handParent = hand->Holder().Parent();
+    return handParent ? handParent->InverseTransformPoint(button->WorldPosition()) : button->WorldPosition();
 }
 
 void HelpManager::HideHand() {

@@ -25,9 +25,15 @@ public:
     eng::Vec2 jumpKickSwipeStart{-600.0f, -170.0f};
     eng::Vec2 jumpKickSwipeEnd{-260.0f, -130.0f};
     eng::Vec2 blockTapPoint{-400.0f, -180.0f};
-    eng::Vec2 kickButton{820.0f, -430.0f};
-    eng::Vec2 jumpKickButton{630.0f, -430.0f};
-    eng::Vec2 blockButton{725.0f, -250.0f};
+    eng::Vec2 kickButton{835.0f, -430.0f};
+    eng::Vec2 jumpKickButton{635.0f, -430.0f};
+    eng::Vec2 blockButton{435.0f, -430.0f};
+    /// The button scheme's own buttons, when the scene has them. The window's shape moves them
+    /// (beside the court in a wide window, larger on a tall one), so the hand taps them where they
+    /// are; the markers above stand in only without them.
+    const eng::SceneObject* kickButtonObject = nullptr;
+    const eng::SceneObject* jumpKickButtonObject = nullptr;
+    const eng::SceneObject* blockButtonObject = nullptr;
 
     Hand* hand = nullptr;
     TutorialStage::Stage currentStage = TutorialStage::Stage::STAGE_GREETING;
@@ -40,6 +46,9 @@ public:
     void HideHand();
 
 private:
+    /// Where the hand taps a button: on the button itself when it is known, else on `marker`.
+    eng::Vec2 ButtonPoint(const eng::SceneObject* button, eng::Vec2 marker) const;
+
     eng::RoutineHandle pending_;
 };
 

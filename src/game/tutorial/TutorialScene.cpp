@@ -3,7 +3,9 @@
 #include "game/ball/BallCourt.h"
 #include "game/bot/AICharacterControl.h"
 #include "game/character/Character.h"
+#include "game/control/ButtonsCharacterControl.h"
 #include "game/control/PlayerControls.h"
+#include "game/control/TouchView.h"
 #include "game/core/DialogHelper.h"
 #include "game/core/SortingLayers.h"
 #include "game/daily/DailyUi.h"
@@ -81,6 +83,8 @@ Hand& BuildHand(eng::Scene& scene, eng::SceneObject& canvas) {
 }  // namespace
 
 Tutorial& BuildTutorialScene(eng::Scene& scene) {
+    // The match's court and controls: a wide window shows the arena and the buttons beside it.
+    scene.usesSideRoom = true;
     layers::Install();
     RegisterBallResources();
     RegisterCharacterTemplate();
@@ -102,6 +106,13 @@ Tutorial& BuildTutorialScene(eng::Scene& scene) {
     BuildPlayerControls(scene, hud);
     auto& help = hud.AddComponent<HelpManager>();
     help.hand = &BuildHand(scene, hud);
+    if (eng::SceneObject* scheme = scene.FindWithTag(Tutorial::BUTTONS_CONTROL_TAG))
+        if (const auto* buttons = scheme->GetComponent<ButtonsCharacterControl>()) {
+            const auto object = [](const TouchView* view) { return view ? &view->gameObject() : nullptr; };
+            help.kickButtonObject = object(buttons->kickButton);
+            help.jumpKickButtonObject = object(buttons->jumpKickButton);
+            help.blockButtonObject = object(buttons->blockButton);
+        }
     tutorial.helpManager = &help;
 
     eng::SceneObject& ui = Canvas(scene, "UICanvas", layers::UI);

@@ -49,6 +49,8 @@ enum class Key : std::uint8_t {
     Tab,
     Backspace,
     Delete,
+    /// Pauses or resumes the game (P or Pause on the desktop, a gamepad's Start).
+    Pause,
     Count
 };
 

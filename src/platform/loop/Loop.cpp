@@ -33,7 +33,8 @@ void FrameLoop::RunFrame() {
         });
 
     // 5. update
-    e.Scenes().ForEach([](Scene& s) { s.RunStartAndUpdate(); });
+    const bool paused = time.FramePaused();
+    e.Scenes().ForEach([paused](Scene& s) { s.RunStartAndUpdate(paused); });
 
     // 6. timed sequences
     e.Sched().Tick();
@@ -42,7 +43,7 @@ void FrameLoop::RunFrame() {
     e.Scenes().ForEach([&time](Scene& s) { s.RunAnimators(time.DeltaTime()); });
 
     // 8. late update
-    e.Scenes().ForEach([](Scene& s) { s.RunLateUpdate(); });
+    e.Scenes().ForEach([paused](Scene& s) { s.RunLateUpdate(paused); });
 
     // 9. end of frame
     e.Scenes().ForEach([](Scene& s) { s.FlushDestroyed(); });

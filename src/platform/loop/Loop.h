@@ -11,7 +11,8 @@
 //   4. Physics: each auto-simulated scene's world steps once per 1/60 s of game time (none at time
 //      scale 0); contact and trigger reports follow each step.
 //   5. Update: Start for new components, then Update, in creation order; persistent scene first,
-//      then the active scene, then extra scenes.
+//      then the active scene, then extra scenes. In a paused frame pausable components are
+//      skipped here and in LateUpdate.
 //   6. Timed sequences, in the order they were started.
 //   7. Animation state machines advance and run their state handlers.
 //   8. LateUpdate (followers such as shadows and indicators, trails).

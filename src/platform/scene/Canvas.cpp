@@ -1,6 +1,7 @@
 #include "platform/scene/Canvas.h"
 
 #include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
 
@@ -22,6 +23,13 @@ float Canvas::PixelWidth() const {
 
 float Canvas::CanvasHeight() const {
     return static_cast<float>(Engine::Instance().ScreenInfo().Height()) / ScaleFactor();
+}
+
+float Canvas::VisibleHalfWidth() const {
+    const Screen& screen = Engine::Instance().ScreenInfo();
+    // A scene made for the screen's shape alone is pillar-boxed: nothing shows beside it.
+    const int margin = gameObject().GetScene().usesSideRoom ? screen.SideMargin() : 0;
+    return 0.5f * reference_.x + static_cast<float>(margin) / ScaleFactor();
 }
 
 Vec2 Canvas::WorldToCanvas(Vec2 world) const {

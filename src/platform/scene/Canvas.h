@@ -21,6 +21,9 @@ public:
     float PixelWidth() const;
     /// Height of the canvas in its own units (H_px / k): 1080 on a 16:9 screen, more on a taller one.
     float CanvasHeight() const;
+    /// Half the width that can be seen, in canvas units: 960, and more when the window shows
+    /// room beside the screen (Screen::SideMargin) and the canvas's scene uses it.
+    float VisibleHalfWidth() const;
 
     Vec2 WorldToCanvas(Vec2 world) const;
     Vec2 CanvasToWorld(Vec2 canvas) const;

@@ -38,6 +38,11 @@ public:
     Scene& scene() const;
 
     bool enabled = true;
+    /// Part of a game's play (a character, the ball, a bot): while the game time is paused its
+    /// Update and LateUpdate do not run, so per-frame work (stamina, walking, a bot's plans) stands
+    /// still with the clock. The interface and the input keep running, so a paused game can be
+    /// resumed.
+    bool pausable = false;
     /// Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
 

@@ -45,6 +45,7 @@ public:
     /// The colour of `key`, or `fallback` if unset.
     Color Get(const std::string& key, Color fallback = Color::White()) const;
     const std::vector<std::pair<std::string, Color>>& Entries() const { return entries_; }
+    const std::vector<std::pair<std::string, float>>& Values() const { return values_; }
     void SetValue(const std::string& key, float v);
     float GetValue(const std::string& key, float fallback = 0.0f) const;
 

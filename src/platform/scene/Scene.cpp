@@ -146,7 +146,7 @@ void Scene::ForEachComponent(const std::function<void(Component&)>& fn) {
     if (!iterating_) Compact();
 }
 
-void Scene::RunStartAndUpdate() {
+void Scene::RunStartAndUpdate(bool paused) {
     const bool outer = iterating_;
     iterating_ = true;
     // Components added during this pass wait for the next frame.
@@ -159,19 +159,21 @@ void Scene::RunStartAndUpdate() {
             c->Start();
             if (components_[i] != c || !c->IsActiveAndEnabled()) continue;
         }
+        if (paused && c->pausable) continue;
         c->Update();
     }
     iterating_ = outer;
     if (!iterating_) Compact();
 }
 
-void Scene::RunLateUpdate() {
+void Scene::RunLateUpdate(bool paused) {
     const bool outer = iterating_;
     iterating_ = true;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->noLateUpdate_ && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started_ && !c->noLateUpdate_ && c->IsActiveAndEnabled() && !(paused && c->pausable))
+            c->LateUpdate();
     }
     iterating_ = outer;
     if (!iterating_) Compact();

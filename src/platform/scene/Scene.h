@@ -51,8 +51,9 @@ public:
 
     /// Every live component of the scene in creation order (for the loop).
     void ForEachComponent(const std::function<void(Component&)>& fn);
-    void RunStartAndUpdate();
-    void RunLateUpdate();
+    /// `paused`: the game time is paused this frame (pausable components skip their hooks).
+    void RunStartAndUpdate(bool paused = false);
+    void RunLateUpdate(bool paused = false);
     /// Advances every active Animator of the scene by `dt`, in creation order.
     void RunAnimators(float dt);
     void AddAnimator(Animator& a);
@@ -61,6 +62,10 @@ public:
     PhysicsWorld& Physics() { return *physics_; }
     /// Whether the loop steps this scene's physics once per frame.
     bool autoSimulatePhysics = true;
+    /// Drawn and laid out for the room beside the screen of a wide window (see
+    /// Screen::SideMargin): the match's arena goes on there and its buttons move into it. A scene
+    /// made for the screen's shape alone is pillar-boxed in such a window instead.
+    bool usesSideRoom = false;
 
 private:
     friend class Component;

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Screen.h"
 
 namespace eng {
 
@@ -13,6 +14,10 @@ SceneManager::~SceneManager() {
     extra_.clear();
     active_.reset();
     persistent_.reset();
+}
+
+int SceneManager::ShownSideMargin(const Screen& screen) const {
+    return active_->usesSideRoom ? screen.SideMargin() : 0;
 }
 
 void SceneManager::Register(const std::string& sceneName, Builder builder) {

@@ -17,6 +17,8 @@
 
 namespace eng {
 
+class Screen;
+
 class SceneManager {
 public:
     using Builder = std::function<void(Scene&)>;
@@ -40,6 +42,9 @@ public:
     void ApplyPendingLoad();
 
     Scene& Active() { return *active_; }
+    /// The room shown beside the screen now: the screen's side margin while the active scene uses
+    /// it (Scene::usesSideRoom), else none.
+    int ShownSideMargin(const Screen& screen) const;
     Scene& Persistent() { return *persistent_; }
     /// Scenes loaded so far: it changes with every load, also of the scene already active.
     std::uint64_t Loads() const { return loads_; }

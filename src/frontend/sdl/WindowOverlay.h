@@ -1,0 +1,47 @@
+#pragma once
+// What the window itself shows over the game: the frame counter (--show-fps) and the word
+// PAUSED while the window is out of focus and the game stands still. It lives in a scene of its
+// own that no loop runs, so it never touches the game.
+
+#include <memory>
+#include <string>
+
+#include "frontend/sdl/ViewMath.h"
+
+namespace eng {
+class Engine;
+class Scene;
+class SceneObject;
+class Text;
+}  // namespace eng
+
+namespace sky::sdl {
+
+class SceneRenderer;
+
+class WindowOverlay {
+public:
+    WindowOverlay();
+    ~WindowOverlay();
+
+    /// The counter's text; empty hides it.
+    void SetCounter(const std::string& text);
+    void SetPaused(bool paused);
+    bool Empty() const;
+    /// Everything that decides the overlay's look, for the window's "has anything changed" check.
+    std::string Signature() const;
+
+    /// Draws over what the renderer has drawn (after SceneRenderer::Draw).
+    void Draw(SceneRenderer& renderer, eng::Engine& engine, const Viewport& viewport);
+
+private:
+    void Layout();
+
+    std::unique_ptr<eng::Scene> scene_;
+    eng::SceneObject* canvas_ = nullptr;
+    eng::Text* counter_ = nullptr;
+    eng::SceneObject* counterBack_ = nullptr;
+    eng::SceneObject* paused_ = nullptr;
+};
+
+}  // namespace sky::sdl
