@@ -93,10 +93,12 @@ BallLandingTarget::BallLandingTarget(eng::SceneObject& owner) : eng::Component(o
     sprite_ = &owner.AddComponent<eng::Sprite>(PICTURE, TARGET_SIZE);
     sprite_->pivot = {0.5f, 1.0f};
     sprite_->tint.a = 0.0f;
-    if (!owner.GetComponent<ResolutionManager>()) {
+    resolution_ = owner.GetComponent<ResolutionManager>();
+    if (!resolution_) {
         auto& resolution = owner.AddComponent<ResolutionManager>();
         resolution.moveObject = false;
         resolution.Adapt();
+        resolution_ = &resolution;
     }
 }
 
@@ -108,15 +110,22 @@ void BallLandingTarget::LateUpdate() {
     if (!ball)
         if (eng::SceneObject* found = gameObject().GetScene().Find(Ball::NAME))
             ball = found->GetComponent<Ball>();
-    const auto* resolution = gameObject().GetComponent<ResolutionManager>();
-    const float groundY = resolution ? resolution->GetGroundPositionY() : court::GROUND_Y;
+    const float groundY = resolution_ ? resolution_->GetGroundPositionY() : court::GROUND_Y;
     bool show = false;
     if (ball && ball->IsShown() && ball->moveState &&
         (ball->state == Ball::State::ACTIVE || ball->state == Ball::State::RESUME)) {
         const std::vector<TrajectoryPoint>& points = ball->GetTrajectoryPoints();
         const float landY = groundY + court::BALL_RADIUS;
         if (!points.empty() && ball->LocalPosition().y > landY + HIDE_ABOVE_GROUND) {
-            gameObject().SetLocalPosition({LandingX(points.back(), landY), groundY});
+            const TrajectoryPoint& last = points.back();
+            const bool same = landingFrom_ && landingY_ == landY && landingFrom_->positon == last.positon &&
+                              landingFrom_->velocity == last.velocity;
+            if (!same) {
+                landingFrom_ = last;
+                landingY_ = landY;
+                landingX_ = LandingX(last, landY);
+                gameObject().SetLocalPosition({landingX_, groundY});
+            }
             show = true;
         }
     }

@@ -2,6 +2,9 @@
 // The mark with a puff of dust where the ball lands, and the ring that shows beforehand where
 // the ball in flight will come down.
 
+#include <optional>
+
+#include "game/ball/BallPrediction.h"
 #include "platform/loop/Scheduler.h"
 #include "platform/scene/Component.h"
 
@@ -13,7 +16,7 @@ class Particles;
 namespace sky {
 
 class Ball;
-struct TrajectoryPoint;
+class ResolutionManager;
 
 class BallMark : public eng::Component {
 public:
@@ -59,6 +62,12 @@ private:
     float LandingX(const TrajectoryPoint& last, float landY) const;
 
     eng::Sprite* sprite_ = nullptr;
+    const ResolutionManager* resolution_ = nullptr;
+    // The landing worked out for the flight's last predicted point: a flight is predicted once,
+    // and its landing is asked every frame.
+    std::optional<TrajectoryPoint> landingFrom_;
+    float landingY_ = 0.0f;
+    float landingX_ = 0.0f;
 };
 
 }  // namespace sky
