@@ -92,7 +92,12 @@ ProfileManager::ProfileManager() : identityRandom_(std::random_device{}()) {}
 // --- reading ---------------------------------------------------------------------------------
 
 std::optional<Profile> ProfileManager::GetProfile() const {
-    return ReadStoredRecord<Profile>(KEY_PROFILE);
+    std::string text = PlayerPrefExtension::GetString(KEY_PROFILE);
+    if (profileRead_ && text == profileSource_) return profile_;
+    profile_ = ReadStoredRecord<Profile>(KEY_PROFILE);
+    profileSource_ = std::move(text);
+    profileRead_ = true;
+    return profile_;
 }
 
 ProfileStatistics ProfileManager::GetProfileStats() const {

@@ -202,6 +202,11 @@ private:
     const SkinItemsParamsData& SkinItems() const;
     std::string NewGuid(std::mt19937_64& random);
 
+    /// The profile as last read, with the stored text it was read from: nearly every question
+    /// about the player reads the profile, and the text seldom changes between them.
+    mutable std::optional<Profile> profile_;
+    mutable std::string profileSource_;
+    mutable bool profileRead_ = false;
     mutable SkinItemsParamsData skinItems_;
     mutable std::string skinItemsSource_;
     mutable bool skinItemsRead_ = false;

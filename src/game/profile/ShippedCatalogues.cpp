@@ -22,8 +22,15 @@ bool CopyOne(const char* path, const char* file, const char* key) {
         spdlog::error("Catalogue {} is missing; {} keeps what it holds", file, key);
         return false;
     }
-    StoredRecordStatus status = StoredRecordStatus::Absent;
-    ParseRecord<T>(*text, status);
+    // A process that starts many games (a headless run of matches) copies the same files every
+    // time: a text already checked keeps its verdict.
+    static std::string checked;
+    static StoredRecordStatus status = StoredRecordStatus::Absent;
+    if (checked.empty() || checked != *text) {
+        status = StoredRecordStatus::Absent;
+        ParseRecord<T>(*text, status);
+        checked = *text;
+    }
     if (status == StoredRecordStatus::Absent || status == StoredRecordStatus::Unreadable) {
         spdlog::error("Catalogue {} is not the JSON it should be; {} keeps what it holds", file, key);
         return false;
