@@ -72,17 +72,7 @@ eng::SceneObject& ScreenCanvas(eng::Scene& scene, const char* name) {
 }
 
 std::shared_ptr<const eng::AnimatorController> FigureController() {
-    static const auto controller = [] {
-        auto c = std::make_shared<eng::AnimatorController>();
-        c->name = "PreMatchFigure";
-        eng::AnimState waiting;
-        waiting.name = "Waiting";
-        waiting.length = 2.4f;
-        waiting.loop = true;
-        c->states.push_back(waiting);
-        c->defaultState = "Waiting";
-        return c;
-    }();
+    static const auto controller = eng::AnimatorController::SingleLoop("PreMatchFigure", "Waiting", 2.4f);
     return controller;
 }
 

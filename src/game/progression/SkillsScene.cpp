@@ -118,17 +118,7 @@ eng::Text& Price(eng::Scene& scene, eng::SceneObject* parent, const char* name, 
 }
 
 std::shared_ptr<const eng::AnimatorController> FigureController() {
-    static const auto controller = [] {
-        auto c = std::make_shared<eng::AnimatorController>();
-        c->name = "SkillsFigure";
-        eng::AnimState waiting;
-        waiting.name = "Waiting";
-        waiting.length = 2.4f;
-        waiting.loop = true;
-        c->states.push_back(waiting);
-        c->defaultState = "Waiting";
-        return c;
-    }();
+    static const auto controller = eng::AnimatorController::SingleLoop("SkillsFigure", "Waiting", 2.4f);
     return controller;
 }
 

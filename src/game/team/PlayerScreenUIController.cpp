@@ -130,17 +130,7 @@ bool CanPay(const SkinItemParams& item) {
 }
 
 std::shared_ptr<const eng::AnimatorController> FigureController() {
-    static const auto controller = [] {
-        auto c = std::make_shared<eng::AnimatorController>();
-        c->name = "TeamFigure";
-        eng::AnimState waiting;
-        waiting.name = "Waiting";
-        waiting.length = 2.4f;
-        waiting.loop = true;
-        c->states.push_back(waiting);
-        c->defaultState = "Waiting";
-        return c;
-    }();
+    static const auto controller = eng::AnimatorController::SingleLoop("TeamFigure", "Waiting", 2.4f);
     return controller;
 }
 

@@ -7,6 +7,19 @@
 
 namespace eng {
 
+std::shared_ptr<AnimatorController> AnimatorController::SingleLoop(std::string name, std::string state,
+                                                                   float length) {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = std::move(name);
+    AnimState only;
+    only.name = state;
+    only.length = length;
+    only.loop = true;
+    c->states.push_back(std::move(only));
+    c->defaultState = std::move(state);
+    return c;
+}
+
 const AnimState* AnimatorController::FindState(const std::string& stateName) const {
     for (const auto& s : states)
         if (s.name == stateName) return &s;

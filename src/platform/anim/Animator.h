@@ -70,6 +70,9 @@ public:
 
     const AnimState* FindState(const std::string& stateName) const;
     const AnimParam* FindParameter(const std::string& paramName) const;
+
+    /// A table of one state that loops for ever (a figure standing on a menu screen).
+    static std::shared_ptr<AnimatorController> SingleLoop(std::string name, std::string state, float length);
 };
 
 /// Behaviour attached to one state of an Animator.
