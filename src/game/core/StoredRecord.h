@@ -20,6 +20,12 @@
 //       sky::record::Field(j, "currentEnergy", v.currentEnergy);
 //       sky::record::Field(j, "regenerationStartTime", v.regenerationStartTime);
 //   }
+//
+// A record whose stored keys are just its members' names, in declaration order, says so in one
+// line instead (at namespace scope, where the type's own functions would stand):
+//
+//   SKY_STORED_RECORD(Energy, currentEnergy, regenerationStartTime)
+//
 //   std::optional<Energy> e = sky::ReadStoredRecord<Energy>("KEY_SOMETHING");
 //   sky::WriteStoredRecord("KEY_SOMETHING", *e);
 //
@@ -216,3 +222,15 @@ void WriteStoredRecord(std::string_view key, const T& value) {
 }
 
 }  // namespace sky
+
+#define SKY_RECORD_WRITE_FIELD(member) j[#member] = v.member;
+#define SKY_RECORD_READ_FIELD(member) ::sky::record::Field(j, #member, v.member);
+/// to_json and from_json for `Type`, stored as one key per listed member, named as the member.
+#define SKY_STORED_RECORD(Type, ...)                                                   \
+    void to_json(::sky::RecordJson& j, const Type& v) {                                \
+        j = ::sky::RecordJson::object();                                               \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(SKY_RECORD_WRITE_FIELD, __VA_ARGS__)) \
+    }                                                                                  \
+    void from_json(const ::sky::RecordJson& j, Type& v) {                              \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(SKY_RECORD_READ_FIELD, __VA_ARGS__))  \
+    }

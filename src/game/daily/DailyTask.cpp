@@ -2,28 +2,8 @@
 
 namespace sky {
 
-void to_json(RecordJson& j, const DailyTask& v) {
-    j = RecordJson::object();
-    j["taskId"] = v.taskId;
-    j["taskType"] = v.taskType;
-    j["tier"] = v.tier;
-    j["taskAmount"] = v.taskAmount;
-    j["rewardType"] = v.rewardType;
-    j["rewardAmount"] = v.rewardAmount;
-    j["currentProgressAmount"] = v.currentProgressAmount;
-    j["isCollected"] = v.isCollected;
-}
-
-void from_json(const RecordJson& j, DailyTask& v) {
-    record::Field(j, "taskId", v.taskId);
-    record::Field(j, "taskType", v.taskType);
-    record::Field(j, "tier", v.tier);
-    record::Field(j, "taskAmount", v.taskAmount);
-    record::Field(j, "rewardType", v.rewardType);
-    record::Field(j, "rewardAmount", v.rewardAmount);
-    record::Field(j, "currentProgressAmount", v.currentProgressAmount);
-    record::Field(j, "isCollected", v.isCollected);
-}
+SKY_STORED_RECORD(DailyTask, taskId, taskType, tier, taskAmount, rewardType, rewardAmount,
+                  currentProgressAmount, isCollected)
 
 void to_json(RecordJson& j, const DailyTasksList& v) {
     j = RecordJson::object();

@@ -37,27 +37,9 @@ std::int64_t GlobalEnergyCharacterData::GetTimeToNextEnergyInSec() const {
     return GetTimeToNextEnergyInSec(TimeUtils::GetProtectedCurrentTimeInMillis());
 }
 
-void to_json(RecordJson& j, const GlobalEnergyCharacterData& v) {
-    j = RecordJson::object();
-    j["currentEnergy"] = v.currentEnergy;
-    j["regenerationStartTime"] = v.regenerationStartTime;
-}
+SKY_STORED_RECORD(GlobalEnergyCharacterData, currentEnergy, regenerationStartTime)
 
-void from_json(const RecordJson& j, GlobalEnergyCharacterData& v) {
-    record::Field(j, "currentEnergy", v.currentEnergy);
-    record::Field(j, "regenerationStartTime", v.regenerationStartTime);
-}
-
-void to_json(RecordJson& j, const GlobalEnergyKeyValue& v) {
-    j = RecordJson::object();
-    j["key"] = v.key;
-    j["value"] = v.value;
-}
-
-void from_json(const RecordJson& j, GlobalEnergyKeyValue& v) {
-    record::Field(j, "key", v.key);
-    record::Field(j, "value", v.value);
-}
+SKY_STORED_RECORD(GlobalEnergyKeyValue, key, value)
 
 void to_json(RecordJson& j, const GlobalEnergyDictionaryArray& v) {
     j = RecordJson::object();

@@ -69,19 +69,6 @@ std::optional<League> League::Find(std::string_view id) {
     return Build(static_cast<std::size_t>(index));
 }
 
-void to_json(RecordJson& j, const Table& v) {
-    j = RecordJson::object();
-    j["isCompleted"] = v.isCompleted;
-    j["leagueId"] = v.leagueId;
-    j["createdAt"] = v.createdAt;
-    j["seasonId"] = v.seasonId;
-}
-
-void from_json(const RecordJson& j, Table& v) {
-    record::Field(j, "isCompleted", v.isCompleted);
-    record::Field(j, "leagueId", v.leagueId);
-    record::Field(j, "createdAt", v.createdAt);
-    record::Field(j, "seasonId", v.seasonId);
-}
+SKY_STORED_RECORD(Table, isCompleted, leagueId, createdAt, seasonId)
 
 }  // namespace sky

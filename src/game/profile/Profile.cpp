@@ -71,67 +71,14 @@ void ProfileOpenedCharacter::SetSkill(SkillType type, int level) {
     }
 }
 
-void to_json(RecordJson& j, const ProfileSkin& v) {
-    j = RecordJson::object();
-    j["skin_type_id"] = v.skin_type_id;
-    j["skin_head_id"] = v.skin_head_id;
-    j["skin_shirt_id"] = v.skin_shirt_id;
-    j["skin_shorts_id"] = v.skin_shorts_id;
-    j["skin_socks_id"] = v.skin_socks_id;
-    j["skin_bumps_id"] = v.skin_bumps_id;
-    j["skin_ball_id"] = v.skin_ball_id;
-}
+SKY_STORED_RECORD(ProfileSkin, skin_type_id, skin_head_id, skin_shirt_id, skin_shorts_id, skin_socks_id,
+                  skin_bumps_id, skin_ball_id)
 
-void from_json(const RecordJson& j, ProfileSkin& v) {
-    record::Field(j, "skin_type_id", v.skin_type_id);
-    record::Field(j, "skin_head_id", v.skin_head_id);
-    record::Field(j, "skin_shirt_id", v.skin_shirt_id);
-    record::Field(j, "skin_shorts_id", v.skin_shorts_id);
-    record::Field(j, "skin_socks_id", v.skin_socks_id);
-    record::Field(j, "skin_bumps_id", v.skin_bumps_id);
-    record::Field(j, "skin_ball_id", v.skin_ball_id);
-}
+SKY_STORED_RECORD(ProfileOpenedCharacter, character_id, kick_power, speed, jump_height, energy, charisma)
 
-void to_json(RecordJson& j, const ProfileOpenedCharacter& v) {
-    j = RecordJson::object();
-    j["character_id"] = v.character_id;
-    j["kick_power"] = v.kick_power;
-    j["speed"] = v.speed;
-    j["jump_height"] = v.jump_height;
-    j["energy"] = v.energy;
-    j["charisma"] = v.charisma;
-}
+SKY_STORED_RECORD(ProfileOpenedCharactersList, list)
 
-void from_json(const RecordJson& j, ProfileOpenedCharacter& v) {
-    record::Field(j, "character_id", v.character_id);
-    record::Field(j, "kick_power", v.kick_power);
-    record::Field(j, "speed", v.speed);
-    record::Field(j, "jump_height", v.jump_height);
-    record::Field(j, "energy", v.energy);
-    record::Field(j, "charisma", v.charisma);
-}
-
-void to_json(RecordJson& j, const ProfileOpenedCharactersList& v) {
-    j = RecordJson::object();
-    j["list"] = v.list;
-}
-
-void from_json(const RecordJson& j, ProfileOpenedCharactersList& v) {
-    record::Field(j, "list", v.list);
-}
-
-void to_json(RecordJson& j, const ProfileStatistics& v) {
-    j = RecordJson::object();
-    j["wins"] = v.wins;
-    j["draws"] = v.draws;
-    j["loses"] = v.loses;
-}
-
-void from_json(const RecordJson& j, ProfileStatistics& v) {
-    record::Field(j, "wins", v.wins);
-    record::Field(j, "draws", v.draws);
-    record::Field(j, "loses", v.loses);
-}
+SKY_STORED_RECORD(ProfileStatistics, wins, draws, loses)
 
 RecordJson Profile::CreateLeaderboardEntityMap() const {
     return RecordJson{{"username", username},

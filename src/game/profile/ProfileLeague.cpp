@@ -10,22 +10,7 @@ int ProfileLeague::CompareTo(const ProfileLeague& other) const {
     return 0;
 }
 
-void to_json(RecordJson& j, const LeagueRewards& v) {
-    j = RecordJson::object();
-    j["coins"] = v.coins;
-    j["crystals"] = v.crystals;
-    j["leagueId"] = v.leagueId;
-    j["position"] = v.position;
-    j["seasonId"] = v.seasonId;
-}
-
-void from_json(const RecordJson& j, LeagueRewards& v) {
-    record::Field(j, "coins", v.coins);
-    record::Field(j, "crystals", v.crystals);
-    record::Field(j, "leagueId", v.leagueId);
-    record::Field(j, "position", v.position);
-    record::Field(j, "seasonId", v.seasonId);
-}
+SKY_STORED_RECORD(LeagueRewards, coins, crystals, leagueId, position, seasonId)
 
 void to_json(RecordJson& j, const ProfileLeague& v) {
     j = RecordJson::object();

@@ -68,63 +68,11 @@ std::vector<SkinItemParams>* SkinItemsParamsData::ListOf(SkinType type) {
     return nullptr;
 }
 
-void to_json(RecordJson& j, const SkinItemLook& v) {
-    j = RecordJson::object();
-    j["colors"] = v.colors;
-    j["pattern"] = v.pattern;
-}
+SKY_STORED_RECORD(SkinItemLook, colors, pattern)
 
-void from_json(const RecordJson& j, SkinItemLook& v) {
-    record::Field(j, "colors", v.colors);
-    record::Field(j, "pattern", v.pattern);
-}
+SKY_STORED_RECORD(SkinItemParams, id, index, level, cost, currency, kick_power, speed, jump_height, energy,
+                  charisma, look)
 
-void to_json(RecordJson& j, const SkinItemParams& v) {
-    j = RecordJson::object();
-    j["id"] = v.id;
-    j["index"] = v.index;
-    j["level"] = v.level;
-    j["cost"] = v.cost;
-    j["currency"] = v.currency;
-    j["kick_power"] = v.kick_power;
-    j["speed"] = v.speed;
-    j["jump_height"] = v.jump_height;
-    j["energy"] = v.energy;
-    j["charisma"] = v.charisma;
-    j["look"] = v.look;
-}
-
-void from_json(const RecordJson& j, SkinItemParams& v) {
-    record::Field(j, "id", v.id);
-    record::Field(j, "index", v.index);
-    record::Field(j, "level", v.level);
-    record::Field(j, "cost", v.cost);
-    record::Field(j, "currency", v.currency);
-    record::Field(j, "kick_power", v.kick_power);
-    record::Field(j, "speed", v.speed);
-    record::Field(j, "jump_height", v.jump_height);
-    record::Field(j, "energy", v.energy);
-    record::Field(j, "charisma", v.charisma);
-    record::Field(j, "look", v.look);
-}
-
-void to_json(RecordJson& j, const SkinItemsParamsData& v) {
-    j = RecordJson::object();
-    j["characters"] = v.characters;
-    j["shirts"] = v.shirts;
-    j["shorts"] = v.shorts;
-    j["socks"] = v.socks;
-    j["bumps"] = v.bumps;
-    j["balls"] = v.balls;
-}
-
-void from_json(const RecordJson& j, SkinItemsParamsData& v) {
-    record::Field(j, "characters", v.characters);
-    record::Field(j, "shirts", v.shirts);
-    record::Field(j, "shorts", v.shorts);
-    record::Field(j, "socks", v.socks);
-    record::Field(j, "bumps", v.bumps);
-    record::Field(j, "balls", v.balls);
-}
+SKY_STORED_RECORD(SkinItemsParamsData, characters, shirts, shorts, socks, bumps, balls)
 
 }  // namespace sky
