@@ -1,6 +1,7 @@
 // Headless matches: repeatable from their seed, recorded and replayed, refused when tampered with,
 // and an autopilot that finds the lowest bot level easier than the highest.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -252,6 +253,20 @@ TEST_F(HeadlessRunTest, RewardsAndProfileAddUpOverThreeMatches) {
     }
     EXPECT_EQ(matches, 3);
     EXPECT_GT(before.at("level").get<int>(), 1) << "three matches take a new player past level 1";
+}
+
+TEST_F(HeadlessRunTest, InMemoryTheOnlineRecordsCarryOverFromMatchToMatch) {
+    // Each match runs on an engine of its own; the player's online document made in the first
+    // must still be there for the updates of the later ones.
+    spdlog::set_level(spdlog::level::warn);
+    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+    spdlog::default_logger()->sinks().push_back(log);
+    const RunResult run = Play(Options(7, 3));
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), log), sinks.end());
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const std::string& line : log->last_formatted())
+        EXPECT_EQ(line.find("no such document"), std::string::npos) << line;
 }
 
 TEST_F(HeadlessRunTest, TheAutopilotFindsTheLowestBotLevelEasierThanTheHighest) {

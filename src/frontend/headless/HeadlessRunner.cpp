@@ -223,6 +223,12 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
 
     const auto startTime = std::chrono::steady_clock::now();
     std::unique_ptr<eng::KeyValueStore> carried;
+    // Without a data directory the embedded online databases live in memory: they carry over
+    // with the store, or the second match would find none of the player's documents.
+    const bool carryDatabases =
+        options.game.services.dataDir.empty() && options.game.services.servicesEndpoint.empty();
+    std::unique_ptr<eng::RealtimeDatabase> carriedRealtime;
+    std::unique_ptr<eng::DocumentDatabase> carriedDocuments;
     std::int64_t clock = options.startTimeMillis;
     int wins = 0, draws = 0, losses = 0, played = 0;
     std::int64_t rallyFrames = 0, rallyCount = 0;
@@ -247,6 +253,8 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
         RegisterGame();
         auto& engine = eng::Engine::Instance();
         engine.Services().SetAds(std::make_unique<LentAds>(ads));
+        if (carriedRealtime) engine.Services().SetRealtime(std::move(carriedRealtime));
+        if (carriedDocuments) engine.Services().SetDocuments(std::move(carriedDocuments));
         if (m == 0) {
             if (!options.game.services.dataDir.empty()) OpenStore(options.game.services.dataDir, err);
             if (!options.botLevel.empty())
@@ -300,6 +308,10 @@ int RunMatches(const HeadlessOptions& options, std::ostream& out, std::ostream& 
             }
         }
         carried = engine.TakeStore();
+        if (carryDatabases) {
+            carriedRealtime = engine.Services().TakeRealtime();
+            carriedDocuments = engine.Services().TakeDocuments();
+        }
         clock = engine.Clock().NowMillis();
         eng::Engine::Shutdown();
     }

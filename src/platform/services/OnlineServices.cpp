@@ -249,6 +249,16 @@ ENG_SERVICE_SETTER(SetNotifications, LocalNotifications, notifications_, NOTIFIC
 ENG_SERVICE_SETTER(SetLinks, LinkOpener, links_, LINKS, Links)
 #undef ENG_SERVICE_SETTER
 
+std::unique_ptr<RealtimeDatabase> OnlineServices::TakeRealtime() {
+    replaced_ &= ~unsigned{REALTIME};
+    return std::move(realtime_);
+}
+
+std::unique_ptr<DocumentDatabase> OnlineServices::TakeDocuments() {
+    replaced_ &= ~unsigned{DOCUMENTS};
+    return std::move(documents_);
+}
+
 HttpClient& OnlineServices::SetHttp(std::unique_ptr<HttpClient> s) {
     // The remote settings and the server link hold the old client: make them afresh with the
     // new one, and the server-backed services with them.

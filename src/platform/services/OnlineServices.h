@@ -119,6 +119,12 @@ struct OnlineServices {
     LocalNotifications& SetNotifications(std::unique_ptr<LocalNotifications> s);
     LinkOpener& SetLinks(std::unique_ptr<LinkOpener> s);
 
+    /// Hand over the database in use, or null when none was made, so that a run playing one match
+    /// after another on engines of their own can keep an in-memory database as it keeps the local
+    /// store. The next use here makes a new one.
+    std::unique_ptr<RealtimeDatabase> TakeRealtime();
+    std::unique_ptr<DocumentDatabase> TakeDocuments();
+
     /// Typed access to a service known to be of type T (null otherwise), e.g. the simulated ads.
     template <typename T>
     T* As() {
