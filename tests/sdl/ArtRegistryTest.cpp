@@ -23,6 +23,7 @@ using sky::sdl::Painter;
 
 // The whole picture catalogue the game may name.
 const std::vector<std::string> kCatalogue{"Court/Sky",
+                                          "Court/OpenSky",
                                           "Court/Stands",
                                           "Court/Ground",
                                           "Court/Net",

@@ -60,7 +60,8 @@ void DrawFloodlight(Painter& p, Vec2 base, float height, float side) {
     p.FillSoftCircle(top + Vec2{0, 0.25f}, 2.2f, Color::Hex(0xFFE9B0, 0.22f), Color::Hex(0xFFE9B0, 0));
 }
 
-void DrawSky(const ArtContext& ctx) {
+/// The evening sky alone, for screens with no stands in front of it.
+void DrawOpenSky(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     // The sky fills the whole view whatever the sprite size; the gradient is laid out in world
     // units around the object, so a taller screen shows more of the night above.
@@ -90,9 +91,11 @@ void DrawSky(const ArtContext& ctx) {
     for (const Stop& s : stops)
         if (s.y > bottom && s.y < top) cuts.push_back(s.y);
     cuts.push_back(top);
+    // Each band reaches a pixel below its cut: a row only partly covered by both bands
+    // would let the dark clear colour through as a thin line across the screen.
+    const float pixel = std::abs(inv.Apply({0.0f, 1.0f}).y - inv.Apply({0.0f, 0.0f}).y);
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        // Bands overlap a hair so no seam shows between them.
-        const float y0 = cuts[i] - (i ? 0.01f : 0.0f);
+        const float y0 = cuts[i] - (i ? pixel + 0.01f : 0.0f);
         const Rect band{left, y0, right - left, cuts[i + 1] - y0};
         p.FillRectGradient(band, colourAt(y0), colourAt(cuts[i + 1]));
     }
@@ -107,7 +110,14 @@ void DrawSky(const ArtContext& ctx) {
         p.FillSoftCircle(s, size * 3, Color::Hex(0xFFFFFF, 0.15f + 0.5f * twinkle * Hash01(i, 5)),
                          Color::Hex(0xFFFFFF, 0));
     }
-    // A distant skyline in the gap between the stands.
+    DrawFloodlight(p, {-8.3f, 3.9f}, 2.2f, -1);
+    DrawFloodlight(p, {8.3f, 3.9f}, 2.2f, 1);
+}
+
+/// The sky behind the arena: a distant skyline fills the gap between the stands.
+void DrawSky(const ArtContext& ctx) {
+    DrawOpenSky(ctx);
+    Painter& p = ctx.painter;
     const Color city = Color::Hex(0x3B2A55);
     for (int i = 0; i < 16; ++i) {
         const float x = -1.5f + 0.19f * static_cast<float>(i);
@@ -118,8 +128,6 @@ void DrawSky(const ArtContext& ctx) {
                 p.FillRect({x + 0.04f + 0.05f * static_cast<float>(w), 1.35f + h * 0.6f, 0.025f, 0.035f},
                            Color::Hex(0xFFD98A, 0.8f));
     }
-    DrawFloodlight(p, {-8.3f, 3.9f}, 2.2f, -1);
-    DrawFloodlight(p, {8.3f, 3.9f}, 2.2f, 1);
 }
 
 // --- stands ------------------------------------------------------------------------------------
@@ -541,6 +549,7 @@ void DrawScoreboard(const ArtContext& ctx) {
 
 void RegisterCourtArt(ArtRegistry& r) {
     r.Add("Court/Sky", DrawSky);
+    r.Add("Court/OpenSky", DrawOpenSky);
     r.Add("Court/Stands", DrawStands);
     r.Add("Court/Ground", DrawGround);
     r.Add("Court/Net", DrawNet);

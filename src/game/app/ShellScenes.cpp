@@ -33,6 +33,7 @@ constexpr const char* PICTURES[] = {
     "UI/Gameplay/ic_vibro_on",
     "UI/League/ic_gold_1",
     "Court/Sky",
+    "Court/OpenSky",
     "Court/Stands",
     "Court/Ground",
     "Ball/Ball",

@@ -188,7 +188,7 @@ SplashUIController& SplashUIController::Build(eng::Scene& scene) {
     canvas.tag = DialogHelper::DIALOG_CANVAS_TAG;
     auto& splash = canvas.AddComponent<SplashUIController>();
 
-    Picture(scene, &canvas, "Sky", {}, "Court/Sky", {2400.0f, 1400.0f});
+    Picture(scene, &canvas, "Sky", {}, "Court/OpenSky", {2400.0f, 1400.0f});
     Picture(scene, &canvas, "Shade", {}, "UI/Common/Panel", {4000.0f, 4000.0f}, Color::Hex(0x0B1120, 0.55f));
     Picture(scene, &canvas, "Glow", {0.0f, 60.0f}, "UI/Common/Circle", {900.0f, 900.0f},
             Color::Hex(0x3D8BFF, 0.10f));

@@ -34,7 +34,7 @@ std::function<void()>& ExitAction() {
 }
 
 constexpr const char* PICTURES[] = {
-    "Court/Sky",
+    "Court/OpenSky",
     "UI/Common/Panel",
     "UI/Common/Button",
     "UI/Controls/ArrowLeft",
@@ -221,7 +221,7 @@ LeaderboardUIController& LeaderboardUIController::Create(eng::Scene& scene) {
     auto& canvasComponent = canvas.AddComponent<eng::Canvas>();
     const float height = canvasComponent.CanvasHeight();
 
-    Picture(scene, &canvas, "Sky", {}, "Court/Sky", {eng::kReferenceWidth + 40.0f, height + 40.0f});
+    Picture(scene, &canvas, "Sky", {}, "Court/OpenSky", {eng::kReferenceWidth + 40.0f, height + 40.0f});
     Picture(scene, &canvas, "Shade", {}, "UI/Common/Panel", {eng::kReferenceWidth + 40.0f, height + 40.0f},
             eng::Color::Hex(0x0A0F1C, 0.45f));
     Picture(scene, &canvas, "Card", {0.0f, -20.0f}, "UI/Common/Panel", {1560.0f, 1010.0f},

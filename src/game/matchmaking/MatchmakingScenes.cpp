@@ -34,7 +34,7 @@ using eng::Color;
 using eng::Vec2;
 using namespace dailyui;
 
-constexpr const char* PICTURES[] = {"Court/Sky",
+constexpr const char* PICTURES[] = {"Court/OpenSky",
                                     "UI/Common/Panel",
                                     "UI/Common/Button",
                                     "UI/Common/BarBack",
@@ -66,7 +66,7 @@ eng::SceneObject& ScreenCanvas(eng::Scene& scene, const char* name) {
     canvas.sortingLayer = layers::UI;
     canvas.tag = DialogHelper::DIALOG_CANVAS_TAG;
     canvas.AddComponent<eng::Canvas>();
-    Picture(scene, &canvas, "Sky", {}, "Court/Sky", {2200.0f, 1400.0f});
+    Picture(scene, &canvas, "Sky", {}, "Court/OpenSky", {2200.0f, 1400.0f});
     Picture(scene, &canvas, "Dim", {}, "UI/Common/Panel", {2400.0f, 1600.0f}, Color::Hex(0x080C18, 0.5f));
     return canvas;
 }

@@ -27,7 +27,7 @@ using eng::Color;
 using eng::Vec2;
 
 constexpr const char* PICTURES[] = {
-    "Court/Sky",         "UI/Common/Panel",   "UI/Common/Button",      "UI/Common/BarBack",
+    "Court/OpenSky",         "UI/Common/Panel",   "UI/Common/Button",      "UI/Common/BarBack",
     "UI/Common/BarFill", "UI/Common/ic_coin", "UI/Common/ic_crystall", "Character/Figure",
     "Character/Shadow"};
 
@@ -163,7 +163,7 @@ SkillsController& BuildSkillsScene(eng::Scene& scene) {
     canvas.sortingLayer = layers::UI;
     canvas.tag = "DialogCanvas";
     canvas.AddComponent<eng::Canvas>();
-    Picture(scene, &canvas, "Sky", {}, "Court/Sky", {2200.0f, 1400.0f});
+    Picture(scene, &canvas, "Sky", {}, "Court/OpenSky", {2200.0f, 1400.0f});
     Picture(scene, &canvas, "Dim", {}, "UI/Common/Panel", {2400.0f, 1600.0f}, Color::Hex(0x080C18, 0.55f));
 
     eng::SceneObject& panel = Child(scene, &canvas, "SkillsPanel");

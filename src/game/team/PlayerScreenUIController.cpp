@@ -357,7 +357,7 @@ PlayerScreenUIController& PlayerScreenUIController::Build(eng::Scene& scene) {
     eng::SceneObject& canvas = scene.CreateObject("TeamCanvas");
     canvas.sortingLayer = layers::UI;
     canvas.AddComponent<eng::Canvas>();
-    Picture(scene, &canvas, "Sky", {}, "Court/Sky", {2200.0f, 1400.0f});
+    Picture(scene, &canvas, "Sky", {}, "Court/OpenSky", {2200.0f, 1400.0f});
     Picture(scene, &canvas, "Dim", {}, "UI/Common/Panel", {2400.0f, 1600.0f}, Color::Hex(0x080C18, 0.55f));
 
     eng::SceneObject& root = Child(scene, &canvas, "TeamRoot");
