@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/core/Utf8.h"
 #include "platform/services/JsonTree.h"
 #include "platform/services/ServerProtocol.h"
 
@@ -17,37 +18,8 @@ bool SegmentChar(unsigned char c) {
 long PrintableLength(std::string_view s) {
     long count = 0;
     for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::uint32_t cp;
-        std::size_t len;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
-        } else {
-            return -1;
-        }
-        if (i + len > s.size()) return -1;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return -1;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are not text.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return -1;
-        // C0 and C1 controls, DEL, and the line/paragraph separators.
-        if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029) return -1;
-        i += len;
+        const std::optional<std::uint32_t> cp = eng::DecodeUtf8(s, i);
+        if (!cp || eng::IsControlCodePoint(*cp)) return -1;
         ++count;
     }
     return count;

@@ -8,6 +8,7 @@
 
 #include "game/profile/ProfileManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Utf8.h"
 #include "platform/services/Databases.h"
 #include "platform/services/OnlineServices.h"
 
@@ -36,37 +37,6 @@ void LogWrite(const char* operation, const std::string& path, bool ok) {
     // Offline every call fails, and a player document that does not exist yet fails every update:
     // worth a line for a developer, not a warning for the player.
     if (!ok) spdlog::info("{}(): is Faulted: {}", operation, path);
-}
-
-/// Decodes one UTF-8 sequence at `i`; false for a broken, overlong or surrogate one.
-bool NextCodePoint(const std::string& s, std::size_t& i, std::uint32_t& cp) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    if (c < 0x80) {
-        cp = c;
-        len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        cp = c & 0x1F;
-        len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-        cp = c & 0x0F;
-        len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-        cp = c & 0x07;
-        len = 4;
-    } else {
-        return false;
-    }
-    if (i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr std::uint32_t MIN_FOR_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < MIN_FOR_LENGTH[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-    return true;
 }
 
 int Clamp(int value, int low, int high) {
@@ -111,11 +81,12 @@ std::string DBManagerDocumentsLeague::PlainName(const std::string& name) {
     std::size_t i = 0;
     while (i < name.size() && characters < MAX_NAME_CHARACTERS) {
         const std::size_t start = i;
-        std::uint32_t cp = 0;
-        if (!NextCodePoint(name, i, cp)) {
+        const std::optional<std::uint32_t> decoded = eng::DecodeUtf8(name, i);
+        if (!decoded) {
             ++i;  // a broken byte is dropped, the rest is kept
             continue;
         }
+        const std::uint32_t cp = *decoded;
         // Control characters would break the row; angle brackets could be read as text tags.
         if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == '<' || cp == '>') continue;
         out.append(name, start, i - start);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/progression/CharacterSkinManager.h"
+#include "platform/core/Utf8.h"
 
 namespace sky {
 
@@ -68,50 +69,6 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-/// The code point at `i` (advanced past it), or U+FFFD for a byte that starts no valid sequence
-/// (then only that byte is consumed).
-std::uint32_t NextCodePoint(const std::string& s, std::size_t& i) {
-    constexpr std::uint32_t kReplacement = 0xFFFD;
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) {
-        ++i;
-        return c;
-    } else if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    if (i + len > s.size()) {
-        ++i;
-        return kReplacement;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return kReplacement;
-    }
-    i += len;
-    return cp;
-}
-
 }  // namespace
 
 int LeaderboardUIEntity::CompareTo(const LeaderboardUIEntity& other) const {
@@ -136,10 +93,11 @@ std::string LeaderboardUIEntity::DisplayName(const std::string& name) {
     std::string out;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < name.size() && characters < NAME_CHARACTER_LIMIT; ++characters) {
-        std::uint32_t cp = NextCodePoint(name, i);
-        const bool control =
-            cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
-        if (control) cp = ' ';
+        // A byte that starts no valid sequence shows as U+FFFD, and only that byte is consumed.
+        const std::optional<std::uint32_t> decoded = eng::DecodeUtf8(name, i);
+        if (!decoded) ++i;
+        std::uint32_t cp = decoded.value_or(0xFFFD);
+        if (eng::IsControlCodePoint(cp)) cp = ' ';
         AppendUtf8(out, cp);
     }
     return out;
