@@ -101,26 +101,6 @@ const char* SkinField(SkinType type) {
     return nullptr;
 }
 
-const char* OpenedItemsField(SkinType type) {
-    switch (type) {
-        case SkinType::HEAD:
-            return "opened_characters";
-        case SkinType::SHIRT:
-            return "opened_shirts";
-        case SkinType::SHORTS:
-            return "opened_shorts";
-        case SkinType::SOCKS:
-            return "opened_socks";
-        case SkinType::BUMPS:
-            return "opened_bumps";
-        case SkinType::BALL:
-            return "opened_balls";
-        case SkinType::BODY:
-            break;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 DBManagerDocuments& DBManagerDocuments::Instance() {
@@ -275,7 +255,7 @@ void DBManagerDocuments::SaveOpenedCharactersList() {
 }
 
 void DBManagerDocuments::SaveOpenedSkinItems(SkinType type) {
-    if (const char* field = OpenedItemsField(type)) MirrorProfileFields({field});
+    if (const char* field = Profile::OpenedItemsField(type)) MirrorProfileFields({field});
 }
 
 void DBManagerDocuments::InstallProfileHooks() {

@@ -143,4 +143,24 @@ void from_json(const RecordJson& j, Profile& v) {
     record::Field(j, "league", v.league);
 }
 
+const char* Profile::OpenedItemsField(SkinType type) {
+    switch (type) {
+        case SkinType::HEAD:
+            return "opened_characters";
+        case SkinType::SHIRT:
+            return "opened_shirts";
+        case SkinType::SHORTS:
+            return "opened_shorts";
+        case SkinType::SOCKS:
+            return "opened_socks";
+        case SkinType::BUMPS:
+            return "opened_bumps";
+        case SkinType::BALL:
+            return "opened_balls";
+        case SkinType::BODY:
+            break;
+    }
+    return nullptr;
+}
+
 }  // namespace sky

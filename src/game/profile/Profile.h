@@ -111,6 +111,10 @@ struct Profile {
     RecordJson CreateLeaderboardEntityMap() const;
 
     bool operator==(const Profile&) const = default;
+
+    /// The stored name of the list of owned items of `type` ("opened_characters" for HEAD,
+    /// "opened_shirts", ...); null for BODY, which is never owned on its own.
+    static const char* OpenedItemsField(SkinType type);
 };
 
 void to_json(RecordJson& j, const ProfileSkin& v);

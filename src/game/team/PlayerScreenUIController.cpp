@@ -70,26 +70,6 @@ const char* PartName(SkinType type) {
     return "player_body";
 }
 
-const char* OpenedField(SkinType type) {
-    switch (type) {
-        case SkinType::HEAD:
-            return "opened_characters";
-        case SkinType::SHIRT:
-            return "opened_shirts";
-        case SkinType::SHORTS:
-            return "opened_shorts";
-        case SkinType::SOCKS:
-            return "opened_socks";
-        case SkinType::BUMPS:
-            return "opened_bumps";
-        case SkinType::BALL:
-            return "opened_balls";
-        case SkinType::BODY:
-            break;
-    }
-    return "";
-}
-
 std::vector<std::string> WornFields(SkinType type) {
     switch (type) {
         case SkinType::HEAD: {
@@ -285,7 +265,7 @@ void PlayerScreenUIController::OnSkinItemApplied(SkinType type, const SkinItemPa
     if (adapter_.IsForSale(type, item)) {
         if (!CanPay(item)) return;
         profiles.AddOpenedSkinItemId(type, item.id);
-        Mirror({OpenedField(type)});
+        if (const char* field = Profile::OpenedItemsField(type)) Mirror({field});
         profiles.ChangeCurrency(item.currency, -item.GetResultCost());
         Mirror({item.currency});
         profiles.SetProfileSkinItem(type, item.id);
