@@ -21,6 +21,7 @@
 #include "platform/services/OnlineServices.h"
 #include "support/EngineFixture.h"
 #include "support/GameDoubles.h"
+#include "support/LateDocuments.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -245,42 +246,10 @@ TEST_F(Leaderboard, ARefusedPlayerRemovesNobody) {
     EXPECT_EQ(rt->writes, std::vector<std::string>{"transaction leaderboard"});
 }
 
-/// Documents whose writes land, and are answered, a few frames after they are made, as a
-/// server's would.
-class SlowDocuments final : public eng::DocumentDatabase {
-public:
-    eng::EmbeddedDocumentDatabase inner{""};
-
-    void Get(const std::string& p, std::function<void(bool, bool, const Json&)> done) override {
-        inner.Get(p, std::move(done));
-    }
-    void Set(const std::string& p, Json f, bool merge, std::function<void(bool)> done) override {
-        Later(3, [this, p, f, merge, done] { inner.Set(p, f, merge, done); });
-    }
-    void Update(const std::string& p, Json f, std::function<void(bool)> done) override {
-        Later(3, [this, p, f, done] { inner.Update(p, f, done); });
-    }
-    void Delete(const std::string& p, std::function<void(bool)> done) override {
-        inner.Delete(p, std::move(done));
-    }
-    void List(const std::string& p, std::function<void(bool, const std::vector<Document>&)> done) override {
-        inner.List(p, std::move(done));
-    }
-
-private:
-    static void Later(int frames, std::function<void()> fn) {
-        eng::Engine::Instance().MainThread().Post([frames, fn = std::move(fn)] {
-            if (frames <= 1)
-                fn();
-            else
-                Later(frames - 1, fn);
-        });
-    }
-};
-
 TEST_F(Leaderboard, TheEntryCarriesTheResultsItsDocumentHolds) {
-    auto documents = std::make_unique<SlowDocuments>();
-    SlowDocuments& docs = *documents;
+    // Writes land, and are answered, a few frames after they are made, as a server's would.
+    auto documents = std::make_unique<test::LateDocuments>(3, 3);
+    test::LateDocuments& docs = *documents;
     Engine().Services().SetDocuments(std::move(documents));
     sky::DBManagerDocuments::Instance().CreateProfile();
     Frames(5);

@@ -15,6 +15,7 @@
 #include "platform/services/OnlineServices.h"
 #include "support/EngineFixture.h"
 #include "support/GameDoubles.h"
+#include "support/LateDocuments.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -251,42 +252,11 @@ TEST_F(PlayerDocument, WaitersRunOnceEveryWriteIsAnswered) {
     EXPECT_EQ(ran, 3);
 }
 
-/// Documents whose writes land when they are answered, a document's creation later than an
-/// update, as two requests to a server may.
-class UnevenDocuments final : public eng::DocumentDatabase {
-public:
-    eng::EmbeddedDocumentDatabase inner{""};
-
-    void Get(const std::string& p, std::function<void(bool, bool, const eng::Json&)> done) override {
-        inner.Get(p, std::move(done));
-    }
-    void Set(const std::string& p, eng::Json f, bool merge, std::function<void(bool)> done) override {
-        Later(4, [this, p, f, merge, done] { inner.Set(p, f, merge, done); });
-    }
-    void Update(const std::string& p, eng::Json f, std::function<void(bool)> done) override {
-        Later(1, [this, p, f, done] { inner.Update(p, f, done); });
-    }
-    void Delete(const std::string& p, std::function<void(bool)> done) override {
-        inner.Delete(p, std::move(done));
-    }
-    void List(const std::string& p, std::function<void(bool, const std::vector<Document>&)> done) override {
-        inner.List(p, std::move(done));
-    }
-
-private:
-    static void Later(int frames, std::function<void()> fn) {
-        eng::Engine::Instance().MainThread().Post([frames, fn = std::move(fn)] {
-            if (frames <= 1)
-                fn();
-            else
-                Later(frames - 1, fn);
-        });
-    }
-};
-
 TEST_F(PlayerDocument, WritesLandInTheOrderTheyWereMade) {
-    auto documents = std::make_unique<UnevenDocuments>();
-    UnevenDocuments& docs = *documents;
+    // The document's creation lands later than an update made after it, as two requests to a
+    // server may.
+    auto documents = std::make_unique<test::LateDocuments>(4, 1);
+    test::LateDocuments& docs = *documents;
     Engine().Services().SetDocuments(std::move(documents));
     P().CreateProfile("user-uneven");
     D().CreateProfile();
