@@ -143,29 +143,15 @@ bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& error
     return true;
 }
 
+constexpr auto Digits = &CalendarDateTime::ReadDigits;
+constexpr auto DaysInMonth = &CalendarDateTime::DaysInMonth;
+
 std::optional<double> Number(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double v = 0.0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
-}
-
-bool Digits(std::string_view s, std::size_t at, std::size_t count, int& out) {
-    if (at + count > s.size()) return false;
-    int v = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    out = v;
-    return true;
-}
-
-int DaysInMonth(int y, int m) {
-    static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : DAYS[m - 1];
 }
 
 /// Parses one line into `step`; returns the problem, or an empty text when it is sound.

@@ -11,25 +11,8 @@
 namespace sky {
 namespace {
 
-bool Digits(std::string_view s, std::size_t at, std::size_t count, int& out) {
-    if (at + count > s.size()) return false;
-    int v = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    out = v;
-    return true;
-}
-
-bool IsLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int y, int m) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
+constexpr auto Digits = &CalendarDateTime::ReadDigits;
+constexpr auto DaysInMonth = &CalendarDateTime::DaysInMonth;
 
 void Answer(const std::function<void(std::int64_t)>& result, std::int64_t millis) {
     if (result) result(millis);

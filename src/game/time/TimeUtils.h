@@ -40,6 +40,11 @@ struct CalendarDateTime {
     static CalendarDateTime FromWallMillis(std::int64_t wallMillis);
     /// Days since 1970-01-01 of a civil date (negative before it).
     static std::int64_t DaysFromCivil(int year, int month, int day);
+    /// 28..31; `month` 1..12.
+    static int DaysInMonth(int year, int month);
+    /// The fixed-width decimal field of a date text at `at` (e.g. the 4 digits of a year) into
+    /// `out`; false, leaving `out` alone, when the text is shorter or holds anything but digits.
+    static bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& out);
 
     bool operator==(const CalendarDateTime&) const = default;
 };
