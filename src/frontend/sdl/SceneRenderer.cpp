@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "platform/anim/Animator.h"
@@ -44,6 +45,11 @@ constexpr int kCutSlack = 8;
 /// long a picture must have stood still to be flattened into one.
 constexpr std::size_t kBackdrops = 8;
 constexpr std::int64_t kStillFrames = 30;
+/// A kept image at least this share of the view keeps its pixels for partial redraw (the stands,
+/// the sky), and blocks of this many pixels square are compared between two of its looks.
+constexpr int kBigShare = 8;
+constexpr int kBlock = 8;
+constexpr std::size_t kChangedBlockPairs = 64;
 /// Kept images of sprites not drawn for this many frames are let go.
 constexpr std::int64_t kForgetFrames = 180;
 
@@ -191,6 +197,10 @@ struct SceneRenderer::KeptImage {
     std::int64_t lastUsed = 0;
     // Tells this image from any other ever made, even one of the same key painted again.
     std::uint64_t serial = 0;
+    // A big image's own pixels, with partial redraw: where its next look differs from this one,
+    // only those pixels need drawing again.
+    std::shared_ptr<const std::vector<Uint32>> pixels;
+    bool opaque = false;  // copied rather than blended
 };
 
 /// The kept images of one sprite, each for one look of it (one key).
@@ -328,8 +338,13 @@ void SceneRenderer::DrawPrepared() {
     shownView_ = viewportRect_;
     shown_.clear();
     if (partial_)
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            shown_.push_back({items_[i].component, plans_[i].bounds, plans_[i].look});
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const Plan& plan = plans_[i];
+            const bool big = plan.image && plan.image->pixels;
+            shown_.push_back({items_[i].component, plan.bounds, plan.look, plan.mode, plan.dst,
+                              big ? plan.image->serial : 0, big ? plan.image->pixels : nullptr,
+                              big && plan.image->opaque});
+        }
     // Whether anything drawn followed the clock is known only once it has been drawn.
     drawnLive_ = live_;
     for (const Item& item : items_)
@@ -547,6 +562,8 @@ void SceneRenderer::Resolve() {
             const SDL_Rect dst{image.box.x + (item.tx - image.tx) + item.sx,
                                image.box.y + (item.ty - image.ty) + item.sy, image.box.w, image.box.h};
             plan.mode = Plan::Mode::Backdrop;
+            plan.image = KeptFor(item);
+            plan.dst = dst;
             plan.bounds = image.texture ? Intersect(dst, viewportRect_) : SDL_Rect{};
             std::uint64_t look = kSeed;
             Mix(look, 1);
@@ -681,9 +698,44 @@ SDL_Rect SceneRenderer::TouchedBy(const Painter& painter, const SDL_Rect& clip) 
     return Intersect(box, clip);
 }
 
+const std::vector<SDL_Rect>& SceneRenderer::ChangedBlocks(const Shown& was, const Shown& now) {
+    std::uint64_t key = kSeed;
+    Mix(key, was.serial);
+    Mix(key, now.serial);
+    if (const auto found = changedBlocks_.find(key); found != changedBlocks_.end()) return found->second;
+    if (changedBlocks_.size() >= kChangedBlockPairs) changedBlocks_.clear();
+    std::vector<SDL_Rect>& blocks = changedBlocks_[key];
+    const int w = now.dst.w, h = now.dst.h;
+    const Uint32* a = was.pixels->data();
+    const Uint32* b = now.pixels->data();
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>((w + kBlock - 1) / kBlock));
+    for (int y0 = 0; y0 < h; y0 += kBlock) {
+        std::fill(changed.begin(), changed.end(), std::uint8_t{0});
+        for (int y = y0; y < std::min(h, y0 + kBlock); ++y)
+            for (int x0 = 0, k = 0; x0 < w; x0 += kBlock, ++k) {
+                if (changed[k]) continue;
+                const std::size_t at = static_cast<std::size_t>(y) * w + x0;
+                const std::size_t n = static_cast<std::size_t>(std::min(kBlock, w - x0));
+                if (std::memcmp(a + at, b + at, n * 4) != 0) changed[k] = 1;
+            }
+        // Runs of changed blocks along the row.
+        for (std::size_t k = 0; k < changed.size();) {
+            if (!changed[k]) {
+                ++k;
+                continue;
+            }
+            const std::size_t start = k;
+            while (k < changed.size() && changed[k]) ++k;
+            blocks.push_back({static_cast<int>(start) * kBlock, y0, static_cast<int>(k - start) * kBlock,
+                              std::min(kBlock, h - y0)});
+        }
+    }
+    return blocks;
+}
+
 bool SceneRenderer::FindChanges(std::vector<SDL_Rect>& rects) {
     // The view in tiles: every pixel that changed marks its tile, and the marked tiles are drawn.
-    constexpr int kTile = 32;
+    constexpr int kTile = 16;
     const int cols = (viewportRect_.w + kTile - 1) / kTile, rows = (viewportRect_.h + kTile - 1) / kTile;
     if (cols <= 0 || rows <= 0) return true;
     tiles_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
@@ -717,6 +769,18 @@ bool SceneRenderer::FindChanges(std::vector<SDL_Rect>& rects) {
         const bool same = plan.look != 0 && plan.look == old.look && SameRect(plan.bounds, old.bounds) &&
                           (!anyKept || i > lastKept);
         if (same) {
+            lastKept = i;
+            anyKept = true;
+            continue;
+        }
+        // Another look of a big picture in the same place: only where the two looks differ.
+        if (plan.look != 0 && (!anyKept || i > lastKept) && plan.image && plan.image->pixels && old.pixels &&
+            plan.mode == old.mode && plan.image->opaque == old.opaque && SameRect(plan.dst, old.dst) &&
+            SameRect(plan.bounds, old.bounds) && plan.image->pixels->size() == old.pixels->size()) {
+            const Shown now{items_[j].component, plan.bounds,        plan.look,         plan.mode, plan.dst,
+                            plan.image->serial,  plan.image->pixels, plan.image->opaque};
+            for (const SDL_Rect& block : ChangedBlocks(old, now))
+                mark(Intersect({block.x + plan.dst.x, block.y + plan.dst.y, block.w, block.h}, plan.bounds));
             lastKept = i;
             anyKept = true;
             continue;
@@ -940,6 +1004,7 @@ void SceneRenderer::ResolveSprite(const Item& item, Plan& plan) {
         plan.image = &image;
         const SDL_Rect dst{image.box.x + (item.tx - image.tx) + item.sx,
                            image.box.y + (item.ty - image.ty) + item.sy, image.box.w, image.box.h};
+        plan.dst = dst;
         plan.bounds = image.texture ? Intersect(dst, item.clip) : SDL_Rect{};
         std::uint64_t look = kSeed;
         Mix(look, 2);
@@ -1085,6 +1150,16 @@ SceneRenderer::KeptImage* SceneRenderer::Keep(const Item& item, Kept& kept) {
         StraightenAlpha(fillSurface_, box, SDL_IntersectRect(&box, &view, &inView) ? &inView : nullptr);
     image.texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    if (partial_ && box.w * box.h >= viewport_.w * viewport_.h / kBigShare) {
+        auto copy = std::make_shared<std::vector<Uint32>>(static_cast<std::size_t>(box.w) * box.h);
+        for (int y = 0; y < box.h; ++y)
+            std::memcpy(copy->data() + static_cast<std::size_t>(y) * box.w,
+                        static_cast<const Uint8*>(fillSurface_->pixels) + (box.y + y) * fillSurface_->pitch +
+                            box.x * 4,
+                        static_cast<std::size_t>(box.w) * 4);
+        image.pixels = std::move(copy);
+        image.opaque = opaque;
+    }
     if (image.texture) {
         const auto* pixels =
             static_cast<const Uint8*>(fillSurface_->pixels) + box.y * fillSurface_->pitch + box.x * 4;

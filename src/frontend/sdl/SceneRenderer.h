@@ -25,6 +25,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -138,6 +139,7 @@ private:
     struct Plan {
         enum class Mode { Backdrop, Image, Direct } mode = Mode::Direct;
         KeptImage* image = nullptr;
+        SDL_Rect dst{};          // where a kept image goes
         SDL_Rect bounds{};       // cut to the item's clip; empty when it touches nothing
         std::uint64_t look = 0;  // 0: it looks different every frame
     };
@@ -146,6 +148,12 @@ private:
         const eng::Component* component;
         SDL_Rect bounds;
         std::uint64_t look;
+        // Shown from a big kept image: which, and where.
+        Plan::Mode mode;
+        SDL_Rect dst;
+        std::uint64_t serial;
+        std::shared_ptr<const std::vector<Uint32>> pixels;
+        bool opaque;
     };
 
     void Collect(eng::Engine& engine, const std::vector<eng::Scene*>& scenes, const Viewport& viewport,
@@ -168,6 +176,9 @@ private:
     /// The rectangles that differ from the last frame drawn; false when the frame is better drawn
     /// whole.
     bool FindChanges(std::vector<SDL_Rect>& rects);
+    /// Where two looks of a big picture differ, in blocks of its image; kept for looks that come
+    /// round again (the crowd's loop).
+    const std::vector<SDL_Rect>& ChangedBlocks(const Shown& was, const Shown& now);
     void PaintSprite(const Item& item, Painter& painter, const eng::Affine& shift, const eng::Rect& viewport,
                      ArtUsage* usage);
     /// Paints the sprite into a new kept image; null when it could not be kept.
@@ -237,6 +248,7 @@ private:
     bool drewWhole_ = false;
     std::unordered_map<const eng::Component*, std::size_t> shownIndex_;
     std::vector<std::uint8_t> tiles_;
+    std::unordered_map<std::uint64_t, std::vector<SDL_Rect>> changedBlocks_;
 };
 
 }  // namespace sky::sdl
