@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "platform/anim/Animator.h"
@@ -44,6 +45,11 @@ constexpr int kCutSlack = 8;
 /// long a picture must have stood still to be flattened into one.
 constexpr std::size_t kBackdrops = 8;
 constexpr std::int64_t kStillFrames = 30;
+/// A kept image at least this share of the view keeps its pixels for partial redraw (the stands,
+/// the sky), and blocks of this many pixels square are compared between two of its looks.
+constexpr int kBigShare = 8;
+constexpr int kBlock = 8;
+constexpr std::size_t kChangedBlockPairs = 64;
 /// Kept images of sprites not drawn for this many frames are let go.
 constexpr std::int64_t kForgetFrames = 180;
 
@@ -189,6 +195,12 @@ struct SceneRenderer::KeptImage {
     // those sides stay out of view.
     bool cutLeft = false, cutTop = false, cutRight = false, cutBottom = false;
     std::int64_t lastUsed = 0;
+    // Tells this image from any other ever made, even one of the same key painted again.
+    std::uint64_t serial = 0;
+    // A big image's own pixels, with partial redraw: where its next look differs from this one,
+    // only those pixels need drawing again.
+    std::shared_ptr<const std::vector<Uint32>> pixels;
+    bool opaque = false;  // copied rather than blended
 };
 
 /// The kept images of one sprite, each for one look of it (one key).
@@ -272,22 +284,67 @@ void SceneRenderer::DropKept() {
 
 // --- collecting ------------------------------------------------------------------------------
 
-bool SceneRenderer::Prepare(eng::Engine& engine, const Viewport& viewport, Vec2 shake) {
+bool SceneRenderer::Prepare(eng::Engine& engine, const Viewport& viewport, Vec2 shake,
+                            const std::vector<eng::Scene*>& steady) {
     auto& scenes = engine.Scenes();
-    Collect(engine, {&scenes.Persistent(), &scenes.Active()}, viewport, shake);
+    Collect(engine, {&scenes.Persistent(), &scenes.Active()}, viewport, shake, steady);
     return !drawnAny_ || drawnLive_ || live_ || signature_ != drawnSignature_;
 }
 
+void SceneRenderer::SetPartialRedraw(bool on) {
+    partial_ = on;
+    wholeNext_ = true;
+}
+
 void SceneRenderer::DrawPrepared() {
-    if (renderer_) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+    Resolve();
+    int tw = 0, th = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &tw, &th);
+    drawnRects_.clear();
+    bool whole = !partial_ || !renderer_ || wholeNext_ || !drawnAny_ || tw != targetW_ || th != targetH_ ||
+                 !SameRect(shownView_, viewportRect_);
+    if (!whole) whole = !FindChanges(drawnRects_);
+    drewWhole_ = whole;
+    const int counted = spritesDrawn_;
+    if (whole) {
+        if (renderer_) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        DrawPlanned(nullptr);
+        drawnRects_.assign(1, SDL_Rect{0, 0, tw, th});
+    } else {
+        for (const SDL_Rect& area : drawnRects_) {
+            // Whatever the items leave uncovered is black, as on a cleared frame.
+            painter_.SetClip(&area);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &area);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            DrawPlanned(&area);
+        }
     }
-    DrawItems();
+    painter_.Flush();
+    painter_.SetTint(Color::White());
+    // With partial redraw the pictures painted afresh were counted when their place was measured.
+    if (partial_) spritesDrawn_ = counted;
     text_.EndFrame();
     drawnSignature_ = signature_;
     drawnAny_ = true;
+    wholeNext_ = false;
+    targetW_ = tw;
+    targetH_ = th;
+    shownView_ = viewportRect_;
+    shown_.clear();
+    if (partial_)
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const Plan& plan = plans_[i];
+            const bool big = plan.image && plan.image->pixels;
+            shown_.push_back({items_[i].component, plan.bounds, plan.look, plan.mode, plan.dst,
+                              big ? plan.image->serial : 0, big ? plan.image->pixels : nullptr,
+                              big && plan.image->opaque});
+        }
     // Whether anything drawn followed the clock is known only once it has been drawn.
     drawnLive_ = live_;
     for (const Item& item : items_)
@@ -306,13 +363,14 @@ void SceneRenderer::DrawScenes(eng::Engine& engine, const std::vector<eng::Scene
                                const Viewport& viewport, Vec2 shake) {
     Collect(engine, scenes, viewport, shake);
     DrawItems();
+    // What the target shows is no longer what the last prepared frame left there.
+    wholeNext_ = true;
 }
 
 void SceneRenderer::Collect(eng::Engine& engine, const std::vector<eng::Scene*>& scenes,
-                            const Viewport& viewport, Vec2 shake) {
+                            const Viewport& viewport, Vec2 shake, const std::vector<eng::Scene*>& steady) {
     ++frame_;
     items_.clear();
-    clipCache_.clear();
     worldToPixels_ = WorldToPixels(engine.ScreenInfo(), viewport);
     // Everything the window shows: the game's view and, in a wide window, the room beside it.
     viewport_ = VisibleArea(viewport, engine.Scenes().ShownSideMargin(engine.ScreenInfo()));
@@ -320,8 +378,6 @@ void SceneRenderer::Collect(eng::Engine& engine, const std::vector<eng::Scene*>&
     // Whole pixels, so the kept images of a shaking view are the same images moved.
     shakeX_ = static_cast<int>(std::lround(shake.x));
     shakeY_ = static_cast<int>(std::lround(shake.y));
-    const eng::Affine shaken =
-        eng::Affine::Translation({static_cast<float>(shakeX_), static_cast<float>(shakeY_)}) * worldToPixels_;
     time_ = engine.Time().Time();
     realTime_ = engine.Time().RealTime();
     ambientStep_ = ArtContext::AmbientStepAt(time_);
@@ -331,6 +387,25 @@ void SceneRenderer::Collect(eng::Engine& engine, const std::vector<eng::Scene*>&
     Mix(h, shakeX_);
     Mix(h, shakeY_);
     bool live = false;
+    CollectFrom(scenes, shakeX_, shakeY_, h, live);
+    if (!steady.empty()) {
+        Mix(h, static_cast<int>(steady.size()));
+        CollectFrom(steady, 0, 0, h, live);
+    }
+    signature_ = h;
+    live_ = live;
+
+    // Let go of the images of sprites that have not been seen for a while.
+    if (frame_ % 60 == 0)
+        std::erase_if(kept_,
+                      [this](const auto& entry) { return frame_ - entry.second->lastUsed > kForgetFrames; });
+}
+
+void SceneRenderer::CollectFrom(const std::vector<eng::Scene*>& scenes, int sx, int sy, std::uint64_t& h,
+                                bool& live) {
+    clipCache_.clear();
+    const eng::Affine shaken =
+        eng::Affine::Translation({static_cast<float>(sx), static_cast<float>(sy)}) * worldToPixels_;
     for (eng::SceneObject* o : eng::CollectDrawOrder(scenes)) {
         if (!o->visible) continue;
         const auto clip = ClipFor(*o, shaken);
@@ -338,7 +413,7 @@ void SceneRenderer::Collect(eng::Engine& engine, const std::vector<eng::Scene*>&
         const eng::Affine objectToPixels = worldToPixels_ * o->WorldMatrix();
         for (const auto& component : o->Components()) {
             if (!component->enabled) continue;
-            Item item{Item::Kind::Sprite, o, component.get(), clipRect, {}, 0, 0, 0};
+            Item item{Item::Kind::Sprite, o, component.get(), clipRect, {}, 0, 0, 0, sx, sy, 0};
             if (const auto* sprite = dynamic_cast<const eng::Sprite*>(component.get())) {
                 if (sprite->picture.empty() || sprite->tint.a <= 0.0f) continue;
                 Vec2 size, pivot;
@@ -356,24 +431,30 @@ void SceneRenderer::Collect(eng::Engine& engine, const std::vector<eng::Scene*>&
             } else if (const auto* text = dynamic_cast<const eng::Text*>(component.get())) {
                 item.kind = Item::Kind::Text;
                 item.picture = objectToPixels;
-                Mix(h, text->text);
-                Mix(h, text->fontSize);
-                Mix(h, text->color);
-                Mix(h, static_cast<int>(text->align));
-                Mix(h, text->bold);
-                Mix(h, text->uppercase);
-                Mix(h, text->richText);
-                Mix(h, text->shadow);
-                Mix(h, text->wrapWidth);
-                MixLinear(h, objectToPixels);
-                Mix(h, objectToPixels.tx);
-                Mix(h, objectToPixels.ty);
+                std::uint64_t t = kSeed;
+                Mix(t, text->text);
+                Mix(t, text->fontSize);
+                Mix(t, text->color);
+                Mix(t, static_cast<int>(text->align));
+                Mix(t, text->bold);
+                Mix(t, text->uppercase);
+                Mix(t, text->richText);
+                Mix(t, text->shadow);
+                Mix(t, text->wrapWidth);
+                MixLinear(t, objectToPixels);
+                Mix(t, objectToPixels.tx);
+                Mix(t, objectToPixels.ty);
                 if (const auto* rect = o->GetComponent<eng::UiRect>()) {
-                    Mix(h, rect->size.x);
-                    Mix(h, rect->size.y);
-                    Mix(h, rect->pivot.x);
-                    Mix(h, rect->pivot.y);
+                    Mix(t, rect->size.x);
+                    Mix(t, rect->size.y);
+                    Mix(t, rect->pivot.x);
+                    Mix(t, rect->pivot.y);
                 }
+                Mix(h, t);
+                Mix(t, sx);
+                Mix(t, sy);
+                Mix(t, clipRect);
+                item.look = t;
             } else if (const auto* trail = dynamic_cast<const eng::Trail*>(component.get())) {
                 if (trail->Points().size() < 2 || trail->lifetime <= 0.0f) continue;
                 item.kind = Item::Kind::Trail;
@@ -390,13 +471,6 @@ void SceneRenderer::Collect(eng::Engine& engine, const std::vector<eng::Scene*>&
             items_.push_back(item);
         }
     }
-    signature_ = h;
-    live_ = live;
-
-    // Let go of the images of sprites that have not been seen for a while.
-    if (frame_ % 60 == 0)
-        std::erase_if(kept_,
-                      [this](const auto& entry) { return frame_ - entry.second->lastUsed > kForgetFrames; });
 }
 
 std::uint64_t SceneRenderer::SpriteKey(const eng::Sprite& sprite, const Item& item,
@@ -463,79 +537,295 @@ std::optional<SDL_Rect> SceneRenderer::ClipFor(const eng::SceneObject& o, const 
 // --- drawing ---------------------------------------------------------------------------------
 
 void SceneRenderer::DrawItems() {
+    Resolve();
+    DrawPlanned(nullptr);
+    painter_.Flush();
+    painter_.SetTint(Color::White());
+}
+
+void SceneRenderer::Resolve() {
     if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // Before any kept image is looked at: a new view size lets them all go.
     if (caching_ && renderer_) EnsureFillTarget();
     spritesDrawn_ = 0;
     counts_ = {};
     drawnTexts_.clear();
-    currentClip_ = viewportRect_;
-    painter_.SetClip(&viewportRect_);
-    const eng::Affine shaken =
-        eng::Affine::Translation({static_cast<float>(shakeX_), static_cast<float>(shakeY_)}) * worldToPixels_;
-    const std::size_t first = DrawBackdrop();
-    for (std::size_t i = first; i < items_.size(); ++i) {
+    plans_.assign(items_.size(), Plan{});
+    backdrop_ = nullptr;
+    backdropRun_ = ResolveBackdrop();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        if (!currentClip_ || !SameRect(*currentClip_, item.clip)) {
-            painter_.SetClip(&item.clip);
-            currentClip_ = item.clip;
+        Plan& plan = plans_[i];
+        if (i < backdropRun_) {
+            // Each picture of the backdrop is its kept image, placed where it is now.
+            const KeptImage& image = *KeptFor(item);
+            const SDL_Rect dst{image.box.x + (item.tx - image.tx) + item.sx,
+                               image.box.y + (item.ty - image.ty) + item.sy, image.box.w, image.box.h};
+            plan.mode = Plan::Mode::Backdrop;
+            plan.image = KeptFor(item);
+            plan.dst = dst;
+            plan.bounds = image.texture ? Intersect(dst, viewportRect_) : SDL_Rect{};
+            std::uint64_t look = kSeed;
+            Mix(look, 1);
+            Mix(look, static_cast<std::uint64_t>(image.serial));
+            Mix(look, dst);
+            plan.look = look;
+            continue;
         }
         switch (item.kind) {
             case Item::Kind::Sprite:
-                DrawSprite(item);
+                ResolveSprite(item, plan);
+                break;
+            case Item::Kind::Text:
+                plan.look = item.look;
+                if (partial_) {
+                    const TextPlacement where = PlaceText(item);
+                    const auto* text = static_cast<const eng::Text*>(item.component);
+                    if (const auto extent = text_.Extent(*text, where))
+                        plan.bounds = Intersect(*extent, item.clip);
+                }
+                break;
+            case Item::Kind::Trail:
+            case Item::Kind::Particles:
+                if (partial_) {
+                    measure_.ResetBounds();
+                    if (item.kind == Item::Kind::Trail)
+                        PaintTrail(item, measure_);
+                    else
+                        PaintParticles(item, measure_);
+                    measure_.Flush();
+                    plan.bounds = TouchedBy(measure_, item.clip);
+                }
+                break;
+        }
+        if (plan.bounds.w <= 0 || plan.bounds.h <= 0) plan.bounds = SDL_Rect{};
+    }
+}
+
+void SceneRenderer::DrawPlanned(const SDL_Rect* area) {
+    currentClip_.reset();
+    if (backdropRun_ > 0) {
+        const SDL_Rect clip = area ? Intersect(*area, viewportRect_) : viewportRect_;
+        painter_.SetClip(&clip);
+        currentClip_ = clip;
+        BlitBackdrop();
+    }
+    for (std::size_t i = backdropRun_; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        const Plan& plan = plans_[i];
+        if (area && !SDL_HasIntersection(&plan.bounds, area)) continue;
+        const SDL_Rect clip = area ? Intersect(item.clip, *area) : item.clip;
+        if (!currentClip_ || !SameRect(*currentClip_, clip)) {
+            painter_.SetClip(&clip);
+            currentClip_ = clip;
+        }
+        switch (item.kind) {
+            case Item::Kind::Sprite:
+                DrawSprite(item, plan, clip);
                 break;
             case Item::Kind::Text: {
                 const auto* text = static_cast<const eng::Text*>(item.component);
                 painter_.Flush();
-                const eng::Affine objectToPixels = shaken * item.object->WorldMatrix();
-                TextPlacement where;
-                where.anchor = objectToPixels.Apply({0, 0});
-                where.pixelsPerUnit = objectToPixels.ScaleY();
-                if (const auto* rect = item.object->GetComponent<eng::UiRect>()) {
-                    const SDL_Rect box = PixelBox(objectToPixels, rect->LocalRect());
-                    where.box = eng::Rect{static_cast<float>(box.x), static_cast<float>(box.y),
-                                          static_cast<float>(box.w), static_cast<float>(box.h)};
-                }
+                const TextPlacement where = PlaceText(item);
                 text_.Draw(*text, where);
-                if (recordTexts_) RecordText(*item.object, *text, where, shaken);
+                if (recordTexts_ && !area)
+                    RecordText(*item.object, *text, where, ShakeOf(item) * worldToPixels_);
                 break;
             }
-            case Item::Kind::Trail: {
-                const auto* trail = static_cast<const eng::Trail*>(item.component);
-                std::vector<Vec2> positions;
-                std::vector<float> widths;
-                std::vector<Color> colors;
-                for (const auto& p : trail->Points()) {
-                    // Young points are wide and opaque; the tail thins and fades out.
-                    const float k =
-                        eng::Clamp(1.0f - static_cast<float>(time_ - p.time) / trail->lifetime, 0.0f, 1.0f);
-                    positions.push_back(p.world);
-                    widths.push_back(trail->width * (0.15f + 0.85f * k));
-                    colors.push_back(trail->color.WithAlpha(trail->color.a * k));
-                }
-                painter_.SetTransform(shaken);
-                painter_.StrokeStrip(positions, widths, colors);
+            case Item::Kind::Trail:
+                PaintTrail(item, painter_);
                 break;
-            }
-            case Item::Kind::Particles: {
-                const auto* particles = static_cast<const eng::Particles*>(item.component);
-                painter_.SetTransform(shaken);
-                for (const auto& p : particles->Live()) {
-                    const float life = p.life > 0 ? eng::Clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
-                    const float fade = (1.0f - life) * (1.0f - life);
-                    const float radius = p.size * (0.7f + 0.8f * life);
-                    const Color c = particles->color;
-                    painter_.FillSoftCircle(p.position, radius, c.WithAlpha(c.a * 0.75f * fade),
-                                            c.WithAlpha(0));
-                    painter_.FillSoftCircle(p.position, radius * 0.5f, c.WithAlpha(c.a * 0.45f * fade),
-                                            c.WithAlpha(0));
-                }
+            case Item::Kind::Particles:
+                PaintParticles(item, painter_);
                 break;
-            }
         }
     }
-    painter_.Flush();
-    painter_.SetTint(Color::White());
+}
+
+TextPlacement SceneRenderer::PlaceText(const Item& item) const {
+    const eng::Affine objectToPixels = ShakeOf(item) * worldToPixels_ * item.object->WorldMatrix();
+    TextPlacement where;
+    where.anchor = objectToPixels.Apply({0, 0});
+    where.pixelsPerUnit = objectToPixels.ScaleY();
+    if (const auto* rect = item.object->GetComponent<eng::UiRect>()) {
+        const SDL_Rect box = PixelBox(objectToPixels, rect->LocalRect());
+        where.box = eng::Rect{static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
+                              static_cast<float>(box.h)};
+    }
+    return where;
+}
+
+eng::Affine SceneRenderer::ShakeOf(const Item& item) {
+    return eng::Affine::Translation({static_cast<float>(item.sx), static_cast<float>(item.sy)});
+}
+
+void SceneRenderer::PaintTrail(const Item& item, Painter& painter) {
+    const auto* trail = static_cast<const eng::Trail*>(item.component);
+    std::vector<Vec2> positions;
+    std::vector<float> widths;
+    std::vector<Color> colors;
+    for (const auto& p : trail->Points()) {
+        // Young points are wide and opaque; the tail thins and fades out.
+        const float k = eng::Clamp(1.0f - static_cast<float>(time_ - p.time) / trail->lifetime, 0.0f, 1.0f);
+        positions.push_back(p.world);
+        widths.push_back(trail->width * (0.15f + 0.85f * k));
+        colors.push_back(trail->color.WithAlpha(trail->color.a * k));
+    }
+    painter.SetTransform(ShakeOf(item) * worldToPixels_);
+    painter.StrokeStrip(positions, widths, colors);
+}
+
+void SceneRenderer::PaintParticles(const Item& item, Painter& painter) {
+    const auto* particles = static_cast<const eng::Particles*>(item.component);
+    painter.SetTransform(ShakeOf(item) * worldToPixels_);
+    for (const auto& p : particles->Live()) {
+        const float life = p.life > 0 ? eng::Clamp(p.age / p.life, 0.0f, 1.0f) : 1.0f;
+        const float fade = (1.0f - life) * (1.0f - life);
+        const float radius = p.size * (0.7f + 0.8f * life);
+        const Color c = particles->color;
+        painter.FillSoftCircle(p.position, radius, c.WithAlpha(c.a * 0.75f * fade), c.WithAlpha(0));
+        painter.FillSoftCircle(p.position, radius * 0.5f, c.WithAlpha(c.a * 0.45f * fade), c.WithAlpha(0));
+    }
+}
+
+SDL_Rect SceneRenderer::TouchedBy(const Painter& painter, const SDL_Rect& clip) {
+    const Painter::Bounds b = painter.PaintedBounds();
+    if (b.Empty()) return {};
+    // Triangles cover pixels whose centres they contain: a pixel of room either side is plenty.
+    const auto lo = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f))) - 1; };
+    const auto hi = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e6f, 1e6f))) + 1; };
+    const SDL_Rect box{lo(b.x0), lo(b.y0), hi(b.x1) - lo(b.x0), hi(b.y1) - lo(b.y0)};
+    return Intersect(box, clip);
+}
+
+const std::vector<SDL_Rect>& SceneRenderer::ChangedBlocks(const Shown& was, const Shown& now) {
+    std::uint64_t key = kSeed;
+    Mix(key, was.serial);
+    Mix(key, now.serial);
+    if (const auto found = changedBlocks_.find(key); found != changedBlocks_.end()) return found->second;
+    if (changedBlocks_.size() >= kChangedBlockPairs) changedBlocks_.clear();
+    std::vector<SDL_Rect>& blocks = changedBlocks_[key];
+    const int w = now.dst.w, h = now.dst.h;
+    const Uint32* a = was.pixels->data();
+    const Uint32* b = now.pixels->data();
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>((w + kBlock - 1) / kBlock));
+    for (int y0 = 0; y0 < h; y0 += kBlock) {
+        std::fill(changed.begin(), changed.end(), std::uint8_t{0});
+        for (int y = y0; y < std::min(h, y0 + kBlock); ++y)
+            for (int x0 = 0, k = 0; x0 < w; x0 += kBlock, ++k) {
+                if (changed[k]) continue;
+                const std::size_t at = static_cast<std::size_t>(y) * w + x0;
+                const std::size_t n = static_cast<std::size_t>(std::min(kBlock, w - x0));
+                if (std::memcmp(a + at, b + at, n * 4) != 0) changed[k] = 1;
+            }
+        // Runs of changed blocks along the row.
+        for (std::size_t k = 0; k < changed.size();) {
+            if (!changed[k]) {
+                ++k;
+                continue;
+            }
+            const std::size_t start = k;
+            while (k < changed.size() && changed[k]) ++k;
+            blocks.push_back({static_cast<int>(start) * kBlock, y0, static_cast<int>(k - start) * kBlock,
+                              std::min(kBlock, h - y0)});
+        }
+    }
+    return blocks;
+}
+
+bool SceneRenderer::FindChanges(std::vector<SDL_Rect>& rects) {
+    // The view in tiles: every pixel that changed marks its tile, and the marked tiles are drawn.
+    constexpr int kTile = 16;
+    const int cols = (viewportRect_.w + kTile - 1) / kTile, rows = (viewportRect_.h + kTile - 1) / kTile;
+    if (cols <= 0 || rows <= 0) return true;
+    tiles_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
+    const auto mark = [&](const SDL_Rect& r) {
+        SDL_Rect in{};
+        if (r.w <= 0 || r.h <= 0 || !SDL_IntersectRect(&r, &viewportRect_, &in)) return;
+        const int x0 = (in.x - viewportRect_.x) / kTile, x1 = (in.x + in.w - 1 - viewportRect_.x) / kTile;
+        const int y0 = (in.y - viewportRect_.y) / kTile, y1 = (in.y + in.h - 1 - viewportRect_.y) / kTile;
+        for (int y = y0; y <= y1; ++y)
+            std::fill_n(tiles_.begin() + y * cols + x0, x1 - x0 + 1, std::uint8_t{1});
+    };
+
+    // An item that is new, gone, moved, changed or drawn in another order against the others marks
+    // where it was and where it is. Those left unmarked keep their order, so every pixel no marked
+    // item touches is made of the same items, drawn the same way, as on the last frame.
+    shownIndex_.clear();
+    for (std::size_t i = 0; i < shown_.size(); ++i) shownIndex_[shown_[i].component] = i;
+    std::vector<bool> matched(shown_.size(), false);
+    std::size_t lastKept = 0;
+    bool anyKept = false;
+    for (std::size_t j = 0; j < items_.size(); ++j) {
+        const Plan& plan = plans_[j];
+        const auto it = shownIndex_.find(items_[j].component);
+        if (it == shownIndex_.end()) {
+            mark(plan.bounds);
+            continue;
+        }
+        const std::size_t i = it->second;
+        const Shown& old = shown_[i];
+        matched[i] = true;
+        const bool same = plan.look != 0 && plan.look == old.look && SameRect(plan.bounds, old.bounds) &&
+                          (!anyKept || i > lastKept);
+        if (same) {
+            lastKept = i;
+            anyKept = true;
+            continue;
+        }
+        // Another look of a big picture in the same place: only where the two looks differ.
+        if (plan.look != 0 && (!anyKept || i > lastKept) && plan.image && plan.image->pixels && old.pixels &&
+            plan.mode == old.mode && plan.image->opaque == old.opaque && SameRect(plan.dst, old.dst) &&
+            SameRect(plan.bounds, old.bounds) && plan.image->pixels->size() == old.pixels->size()) {
+            const Shown now{items_[j].component, plan.bounds,        plan.look,         plan.mode, plan.dst,
+                            plan.image->serial,  plan.image->pixels, plan.image->opaque};
+            for (const SDL_Rect& block : ChangedBlocks(old, now))
+                mark(Intersect({block.x + plan.dst.x, block.y + plan.dst.y, block.w, block.h}, plan.bounds));
+            lastKept = i;
+            anyKept = true;
+            continue;
+        }
+        mark(old.bounds);
+        mark(plan.bounds);
+    }
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        if (!matched[i]) mark(shown_[i].bounds);
+
+    std::size_t marked = 0;
+    for (std::uint8_t t : tiles_) marked += t;
+    // Mostly changed: a whole frame costs less than many pieces of one.
+    if (marked * 10 > tiles_.size() * 6) return false;
+
+    // Runs of marked tiles in each row, grown downwards while the row below has the same run.
+    rects.clear();
+    std::vector<std::size_t> open, next;  // rectangles that end on the row above, and on this one
+    for (int y = 0; y < rows; ++y) {
+        next.clear();
+        for (int x = 0; x < cols;) {
+            if (!tiles_[y * cols + x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < cols && tiles_[y * cols + x]) ++x;
+            const SDL_Rect run{viewportRect_.x + start * kTile, viewportRect_.y + y * kTile,
+                               (x - start) * kTile, kTile};
+            const auto above = std::find_if(open.begin(), open.end(), [&](std::size_t k) {
+                return rects[k].x == run.x && rects[k].w == run.w;
+            });
+            if (above != open.end()) {
+                rects[*above].h += kTile;
+                next.push_back(*above);
+            } else {
+                rects.push_back(run);
+                next.push_back(rects.size() - 1);
+            }
+        }
+        open.swap(next);
+    }
+    for (SDL_Rect& r : rects) r = Intersect(r, viewportRect_);
+    std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    return true;
 }
 
 SceneRenderer::KeptImage* SceneRenderer::KeptFor(const Item& item, bool stillOnly) {
@@ -551,7 +841,7 @@ SceneRenderer::KeptImage* SceneRenderer::KeptFor(const Item& item, bool stillOnl
     return kept.Find(item.key, item.tx, item.ty, viewportRect_);
 }
 
-std::size_t SceneRenderer::DrawBackdrop() {
+std::size_t SceneRenderer::ResolveBackdrop() {
     if (!caching_ || !renderer_ || !fillRenderer_) return 0;
     // The run of leading pictures that are all shown from kept images, over an opaque first one
     // that covers the view (the sky): flattened, it is a single copy instead of several blends.
@@ -596,7 +886,6 @@ std::size_t SceneRenderer::DrawBackdrop() {
             if (found->texture) SDL_DestroyTexture(found->texture);
             backdrops_.erase(found);
             SDL_SetRenderTarget(renderer_, nullptr);
-            painter_.SetClip(&viewportRect_);
             return 0;
         }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -614,7 +903,6 @@ std::size_t SceneRenderer::DrawBackdrop() {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetTextureBlendMode(found->texture, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        painter_.SetClip(&viewportRect_);
     }
     found->lastUsed = frame_;
     for (std::size_t i = 0; i < run; ++i) {
@@ -626,10 +914,16 @@ std::size_t SceneRenderer::DrawBackdrop() {
         if (kept.known) ++spritesDrawn_;
         ++counts_.kept;
     }
+    backdrop_ = &*found;
+    return run;
+}
+
+void SceneRenderer::BlitBackdrop() {
+    if (!backdrop_ || !backdrop_->texture) return;
+    painter_.Flush();
     const SDL_Rect dst{viewport_.x - kFillMargin + shakeX_, viewport_.y - kFillMargin + shakeY_,
                        viewport_.w + 2 * kFillMargin, viewport_.h + 2 * kFillMargin};
-    SDL_RenderCopy(renderer_, found->texture, nullptr, &dst);
-    return run;
+    SDL_RenderCopy(renderer_, backdrop_->texture, nullptr, &dst);
 }
 
 void SceneRenderer::PaintSprite(const Item& item, Painter& painter, const eng::Affine& shift,
@@ -654,7 +948,26 @@ void SceneRenderer::PaintSprite(const Item& item, Painter& painter, const eng::A
     painter.SetTint(Color::White());
 }
 
-void SceneRenderer::DrawSprite(const Item& item) {
+void SceneRenderer::PaintDirect(const Item& item, Painter& painter, const SDL_Rect& clip, ArtUsage* usage) {
+    const auto* sprite = static_cast<const eng::Sprite*>(item.component);
+    const eng::Affine shake = ShakeOf(item);
+    const eng::Rect viewport{static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
+                             static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)};
+    // Pictures without their own fill are cut to the filled part of their rectangle.
+    const bool cut = CutToFill(art_, *sprite);
+    if (cut) {
+        const float f = eng::Clamp(sprite->fillAmount, 0.0f, 1.0f);
+        if (f <= 0.0f) return;
+        const eng::Rect part =
+            sprite->fill == eng::Sprite::Fill::Horizontal ? eng::Rect{0, 0, f, 1} : eng::Rect{0, 0, 1, f};
+        const SDL_Rect box = Intersect(clip, PixelBox(shake * item.picture, part));
+        painter.SetClip(&box);
+    }
+    PaintSprite(item, painter, shake, viewport, usage);
+    if (cut) painter.SetClip(&clip);
+}
+
+void SceneRenderer::ResolveSprite(const Item& item, Plan& plan) {
     const auto* sprite = static_cast<const eng::Sprite*>(item.component);
     auto& slot = kept_[sprite];
     if (!slot) slot = std::make_unique<Kept>();
@@ -665,30 +978,44 @@ void SceneRenderer::DrawSprite(const Item& item) {
         kept.shownY = item.ty;
         kept.stillSince = frame_;
     }
-    const eng::Affine shake =
-        eng::Affine::Translation({static_cast<float>(shakeX_), static_cast<float>(shakeY_)});
-    const eng::Rect viewport{static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
-                             static_cast<float>(viewport_.w), static_cast<float>(viewport_.h)};
-    const bool cut = CutToFill(art_, *sprite);
 
     const auto direct = [&] {
         ++counts_.direct;
-        // Pictures without their own fill are cut to the filled part of their rectangle.
-        if (cut) {
+        plan.mode = Plan::Mode::Direct;
+        plan.look = 0;
+        if (!partial_) return;
+        // Where it lands is known only once it is painted: painted once without drawing.
+        measure_.ResetBounds();
+        ArtUsage usage;
+        PaintDirect(item, measure_, item.clip, &usage);
+        measure_.Flush();
+        kept.usage = usage;
+        plan.bounds = TouchedBy(measure_, item.clip);
+        if (CutToFill(art_, *sprite)) {
             const float f = eng::Clamp(sprite->fillAmount, 0.0f, 1.0f);
-            if (f <= 0.0f) return;
             const eng::Rect part =
                 sprite->fill == eng::Sprite::Fill::Horizontal ? eng::Rect{0, 0, f, 1} : eng::Rect{0, 0, 1, f};
-            const SDL_Rect box = Intersect(item.clip, PixelBox(shake * item.picture, part));
-            painter_.SetClip(&box);
+            plan.bounds =
+                f <= 0.0f ? SDL_Rect{} : Intersect(plan.bounds, PixelBox(ShakeOf(item) * item.picture, part));
         }
-        ArtUsage usage;
-        PaintSprite(item, painter_, shake, viewport, &usage);
-        kept.usage = usage;
-        if (cut) painter_.SetClip(&item.clip);
+    };
+    const auto fromImage = [&](KeptImage& image) {
+        plan.mode = Plan::Mode::Image;
+        plan.image = &image;
+        const SDL_Rect dst{image.box.x + (item.tx - image.tx) + item.sx,
+                           image.box.y + (item.ty - image.ty) + item.sy, image.box.w, image.box.h};
+        plan.dst = dst;
+        plan.bounds = image.texture ? Intersect(dst, item.clip) : SDL_Rect{};
+        std::uint64_t look = kSeed;
+        Mix(look, 2);
+        Mix(look, static_cast<std::uint64_t>(image.serial));
+        Mix(look, dst);
+        Mix(look, item.clip);
+        plan.look = look;
     };
 
-    if (!caching_ || !renderer_ || cut || kept.usage.clock || frame_ < kept.directUntil) {
+    if (!caching_ || !renderer_ || CutToFill(art_, *sprite) || kept.usage.clock ||
+        frame_ < kept.directUntil) {
         direct();
         return;
     }
@@ -697,7 +1024,7 @@ void SceneRenderer::DrawSprite(const Item& item) {
         kept.NoteFrame(false);
         if (kept.known) ++spritesDrawn_;
         ++counts_.kept;
-        Blit(item, *image);
+        fromImage(*image);
         return;
     }
     kept.NoteFrame(true);
@@ -717,7 +1044,18 @@ void SceneRenderer::DrawSprite(const Item& item) {
     }
     ++counts_.painted;
     if (kept.known) ++spritesDrawn_;
-    Blit(item, *image);
+    fromImage(*image);
+}
+
+void SceneRenderer::DrawSprite(const Item& item, const Plan& plan, const SDL_Rect& clip) {
+    if (plan.mode == Plan::Mode::Image) {
+        if (plan.image) Blit(item, *plan.image);
+        return;
+    }
+    ArtUsage usage;
+    PaintDirect(item, painter_, clip, &usage);
+    if (auto it = kept_.find(static_cast<const eng::Sprite*>(item.component)); it != kept_.end())
+        it->second->usage = usage;
 }
 
 void SceneRenderer::EnsureFillTarget() {
@@ -796,6 +1134,7 @@ SceneRenderer::KeptImage* SceneRenderer::Keep(const Item& item, Kept& kept) {
         capacity = static_cast<std::size_t>(ArtContext::kAmbientSteps);
     Kept::Image& image = kept.Slot(capacity);
     image.key = key;
+    image.serial = ++serials_;
     image.tx = item.tx;
     image.ty = item.ty;
     image.lastUsed = frame_;
@@ -811,6 +1150,16 @@ SceneRenderer::KeptImage* SceneRenderer::Keep(const Item& item, Kept& kept) {
         StraightenAlpha(fillSurface_, box, SDL_IntersectRect(&box, &view, &inView) ? &inView : nullptr);
     image.texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    if (partial_ && box.w * box.h >= viewport_.w * viewport_.h / kBigShare) {
+        auto copy = std::make_shared<std::vector<Uint32>>(static_cast<std::size_t>(box.w) * box.h);
+        for (int y = 0; y < box.h; ++y)
+            std::memcpy(copy->data() + static_cast<std::size_t>(y) * box.w,
+                        static_cast<const Uint8*>(fillSurface_->pixels) + (box.y + y) * fillSurface_->pitch +
+                            box.x * 4,
+                        static_cast<std::size_t>(box.w) * 4);
+        image.pixels = std::move(copy);
+        image.opaque = opaque;
+    }
     if (image.texture) {
         const auto* pixels =
             static_cast<const Uint8*>(fillSurface_->pixels) + box.y * fillSurface_->pitch + box.x * 4;
@@ -830,8 +1179,8 @@ SceneRenderer::KeptImage* SceneRenderer::Keep(const Item& item, Kept& kept) {
 void SceneRenderer::Blit(const Item& item, const KeptImage& image) {
     if (!image.texture) return;  // the picture painted nothing
     painter_.Flush();
-    const SDL_Rect dst{image.box.x + (item.tx - image.tx) + shakeX_,
-                       image.box.y + (item.ty - image.ty) + shakeY_, image.box.w, image.box.h};
+    const SDL_Rect dst{image.box.x + (item.tx - image.tx) + item.sx,
+                       image.box.y + (item.ty - image.ty) + item.sy, image.box.w, image.box.h};
     SDL_RenderCopy(renderer_, image.texture, nullptr, &dst);
 }
 

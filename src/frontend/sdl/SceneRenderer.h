@@ -13,10 +13,19 @@
 //
 // Prepare() also tells the window whether the next frame would look any different from the last
 // one it drew, so a screen where nothing moves is not drawn again at all.
+//
+// On a target that keeps its pixels from one frame to the next (the window's own surface with the
+// software renderer) the renderer can also draw only what changed: every item of a frame knows the
+// pixels it may touch and what its pixels look like, the frame's items are compared with those of
+// the last frame drawn (drawing order, place, look), and only the rectangles where they differ are
+// drawn again, each with everything that reaches into it, in order. A pulsing button then costs
+// its own few pixels instead of the whole screen; when most of the screen changed, it is drawn
+// whole.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -67,11 +76,25 @@ public:
     void DrawScenes(eng::Engine& engine, const std::vector<eng::Scene*>& scenes, const Viewport& viewport,
                     eng::Vec2 shake = {});
 
-    /// Collects what the persistent and active scenes show now; true when that differs from the
-    /// last frame drawn (something moved or changed, or a picture on it follows the clock).
-    bool Prepare(eng::Engine& engine, const Viewport& viewport, eng::Vec2 shake = {});
-    /// Clears the target and draws what Prepare collected.
+    /// Collects what the persistent and active scenes show now, and over them the `steady` scenes
+    /// (the window's own overlay, which does not shake); true when that differs from the last
+    /// frame drawn (something moved or changed, or a picture on it follows the clock).
+    bool Prepare(eng::Engine& engine, const Viewport& viewport, eng::Vec2 shake = {},
+                 const std::vector<eng::Scene*>& steady = {});
+    /// Draws what Prepare collected: clears the target and draws it all, or with partial redraw
+    /// only what changed since the last frame drawn.
     void DrawPrepared();
+
+    /// Draws only what changed since the last frame (off by default). Only for a target that keeps
+    /// its pixels between frames and that nothing else draws on.
+    void SetPartialRedraw(bool on);
+    /// The target lost what it showed (a new surface, an exposed window): the next frame is drawn
+    /// whole.
+    void Invalidate() { wholeNext_ = true; }
+    /// What the last DrawPrepared drew, in target pixels: the whole target, or the rectangles that
+    /// changed (none when nothing did). The window shows just these.
+    const std::vector<SDL_Rect>& DrawnRects() const { return drawnRects_; }
+    bool DrewWhole() const { return drewWhole_; }
 
     /// Keeps finished images of pictures (the default); off paints every picture every frame
     /// (single frames such as screenshots gain nothing from it).
@@ -94,6 +117,9 @@ public:
     const Counts& LastCounts() const { return counts_; }
 
 private:
+    struct KeptImage;
+    struct Kept;
+    struct Backdrop;
     struct Item {
         enum class Kind { Sprite, Text, Trail, Particles } kind;
         const eng::SceneObject* object;
@@ -104,15 +130,55 @@ private:
         eng::Affine picture;
         int tx = 0, ty = 0;
         std::uint64_t key = 0;
+        // The shake this item is drawn with (none for the steady overlay).
+        int sx = 0, sy = 0;
+        // Labels: everything their pixels depend on.
+        std::uint64_t look = 0;
     };
-    struct KeptImage;
-    struct Kept;
-    struct Backdrop;
+    /// How an item of the frame is drawn, the pixels it may touch and what they look like.
+    struct Plan {
+        enum class Mode { Backdrop, Image, Direct } mode = Mode::Direct;
+        KeptImage* image = nullptr;
+        SDL_Rect dst{};          // where a kept image goes
+        SDL_Rect bounds{};       // cut to the item's clip; empty when it touches nothing
+        std::uint64_t look = 0;  // 0: it looks different every frame
+    };
+    /// An item of the last frame drawn.
+    struct Shown {
+        const eng::Component* component;
+        SDL_Rect bounds;
+        std::uint64_t look;
+        // Shown from a big kept image: which, and where.
+        Plan::Mode mode;
+        SDL_Rect dst;
+        std::uint64_t serial;
+        std::shared_ptr<const std::vector<Uint32>> pixels;
+        bool opaque;
+    };
 
     void Collect(eng::Engine& engine, const std::vector<eng::Scene*>& scenes, const Viewport& viewport,
-                 eng::Vec2 shake);
+                 eng::Vec2 shake, const std::vector<eng::Scene*>& steady = {});
+    void CollectFrom(const std::vector<eng::Scene*>& scenes, int sx, int sy, std::uint64_t& h, bool& live);
     void DrawItems();
-    void DrawSprite(const Item& item);
+    /// Decides how each item is drawn (painting new kept images) and, for partial redraw, where.
+    void Resolve();
+    void ResolveSprite(const Item& item, Plan& plan);
+    /// Draws the resolved items that reach into `area` (null: all of them).
+    void DrawPlanned(const SDL_Rect* area);
+    void DrawSprite(const Item& item, const Plan& plan, const SDL_Rect& clip);
+    void PaintDirect(const Item& item, Painter& painter, const SDL_Rect& clip, ArtUsage* usage);
+    void PaintTrail(const Item& item, Painter& painter);
+    void PaintParticles(const Item& item, Painter& painter);
+    TextPlacement PlaceText(const Item& item) const;
+    static eng::Affine ShakeOf(const Item& item);
+    /// The pixels `painter` touched since ResetBounds, cut to `clip`.
+    static SDL_Rect TouchedBy(const Painter& painter, const SDL_Rect& clip);
+    /// The rectangles that differ from the last frame drawn; false when the frame is better drawn
+    /// whole.
+    bool FindChanges(std::vector<SDL_Rect>& rects);
+    /// Where two looks of a big picture differ, in blocks of its image; kept for looks that come
+    /// round again (the crowd's loop).
+    const std::vector<SDL_Rect>& ChangedBlocks(const Shown& was, const Shown& now);
     void PaintSprite(const Item& item, Painter& painter, const eng::Affine& shift, const eng::Rect& viewport,
                      ArtUsage* usage);
     /// Paints the sprite into a new kept image; null when it could not be kept.
@@ -121,8 +187,9 @@ private:
     /// The kept image a sprite item would be shown from as it is, or null; with `stillOnly`, only
     /// for a picture that has not moved for a while.
     KeptImage* KeptFor(const Item& item, bool stillOnly = false);
-    /// Draws the leading run of kept pictures as one flattened image; answers how many it drew.
-    std::size_t DrawBackdrop();
+    /// Flattens the leading run of kept pictures into one image; answers how many it covers.
+    std::size_t ResolveBackdrop();
+    void BlitBackdrop();
     void EnsureFillTarget();
     void DropKept();
     std::optional<SDL_Rect> ClipFor(const eng::SceneObject& o, const eng::Affine& worldToPixels);
@@ -165,6 +232,23 @@ private:
     bool recordTexts_ = false;
     std::vector<DrawnText> drawnTexts_;
     Counts counts_;
+
+    // The frame as resolved, and for partial redraw what the target shows now.
+    std::vector<Plan> plans_;
+    std::size_t backdropRun_ = 0;
+    Backdrop* backdrop_ = nullptr;
+    std::uint64_t serials_ = 0;
+    Painter measure_;  // tessellates without drawing: where a freshly painted picture lands
+    bool partial_ = false;
+    bool wholeNext_ = true;
+    std::vector<Shown> shown_;
+    SDL_Rect shownView_{};
+    int targetW_ = 0, targetH_ = 0;
+    std::vector<SDL_Rect> drawnRects_;
+    bool drewWhole_ = false;
+    std::unordered_map<const eng::Component*, std::size_t> shownIndex_;
+    std::vector<std::uint8_t> tiles_;
+    std::unordered_map<std::uint64_t, std::vector<SDL_Rect>> changedBlocks_;
 };
 
 }  // namespace sky::sdl

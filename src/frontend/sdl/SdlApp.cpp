@@ -68,11 +68,28 @@ void UseNativeFramebuffer() {
 struct WindowSession {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    // With the software renderer the frame is drawn straight into the window's own surface, which
+    // keeps its pixels: only what changed is drawn and shown again.
+    SDL_Surface* surface = nullptr;
     bool sdlStarted = false;
     ~WindowSession() {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    }
+    /// A software renderer on the window's surface (made again after a resize); false when the
+    /// window has none to give, and then SDL's own software renderer draws whole frames.
+    bool DrawOnSurface() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        surface = SDL_GetWindowSurface(window);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (renderer) return true;
+        spdlog::warn("window: cannot draw on the window's surface ({}); redrawing whole frames",
+                     SDL_GetError());
+        surface = nullptr;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        return false;
     }
 };
 }  // namespace
@@ -94,21 +111,28 @@ WindowResult RunWindow(const WindowOptions& options) {
     if (forced && std::string(forced) == "software") UseNativeFramebuffer();
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    session.renderer = SDL_CreateRenderer(session.window, -1, flags);
-    if (session.renderer && !forced) {
-        if (const std::string soft = SoftwareGlName(session.renderer); !soft.empty()) {
-            // OpenGL without a GPU rasterises on every core and still draws our pictures slower
-            // than SDL's own software renderer on one.
-            spdlog::info("window: OpenGL runs in software ({}); drawing with SDL's software renderer", soft);
-            SDL_DestroyRenderer(session.renderer);
-            UseNativeFramebuffer();
-            session.renderer = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
+    bool onSurface = false;
+    if (forced && std::string(forced) == "software") {
+        onSurface = session.DrawOnSurface();
+    } else {
+        session.renderer = SDL_CreateRenderer(session.window, -1, flags);
+        if (session.renderer && !forced) {
+            if (const std::string soft = SoftwareGlName(session.renderer); !soft.empty()) {
+                // OpenGL without a GPU rasterises on every core and still draws our pictures slower
+                // than SDL's own software renderer on one.
+                spdlog::info("window: OpenGL runs in software ({}); drawing with SDL's software renderer",
+                             soft);
+                SDL_DestroyRenderer(session.renderer);
+                session.renderer = nullptr;
+                UseNativeFramebuffer();
+                onSurface = session.DrawOnSurface();
+            }
         }
-    }
-    if (!session.renderer) {
-        spdlog::warn("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
-        UseNativeFramebuffer();
-        session.renderer = SDL_CreateRenderer(session.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!session.renderer) {
+            spdlog::warn("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            UseNativeFramebuffer();
+            onSurface = session.DrawOnSurface();
+        }
     }
     if (!session.renderer) return {false, false, std::string("cannot create a renderer: ") + SDL_GetError()};
     SDL_RendererInfo info{};
@@ -139,7 +163,8 @@ WindowResult RunWindow(const WindowOptions& options) {
     engine.SetHaptics(std::make_unique<SdlHaptics>(shake, pads));
 
     {
-        SceneRenderer renderer(session.renderer);
+        auto renderer = std::make_unique<SceneRenderer>(session.renderer);
+        renderer->SetPartialRedraw(onSurface);
         InputBridge input(engine.InputState(), pads);
         SDL_StartTextInput();
 
@@ -183,13 +208,17 @@ WindowResult RunWindow(const WindowOptions& options) {
                                                                     recent.work.median));
             }
 
-            int ww = 1, wh = 1, dw = 1, dh = 1;
-            SDL_GetWindowSize(session.window, &ww, &wh);
-            SDL_GetRendererOutputSize(session.renderer, &dw, &dh);
-            const Viewport viewport = ComputeViewport(dw, dh, options.exact16by9);
-            const int sideMargin = SideMargin(viewport, options.exact16by9);
-            SyncScreen(viewport, sideMargin);
-            input.SetView(ww, wh, dw, dh, viewport, engine.Scenes().ShownSideMargin(engine.ScreenInfo()));
+            Viewport viewport;
+            const auto updateView = [&] {
+                int ww = 1, wh = 1, dw = 1, dh = 1;
+                SDL_GetWindowSize(session.window, &ww, &wh);
+                SDL_GetRendererOutputSize(session.renderer, &dw, &dh);
+                viewport = ComputeViewport(dw, dh, options.exact16by9);
+                const int sideMargin = SideMargin(viewport, options.exact16by9);
+                SyncScreen(viewport, sideMargin);
+                input.SetView(ww, wh, dw, dh, viewport, engine.Scenes().ShownSideMargin(engine.ScreenInfo()));
+            };
+            updateView();
 
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -207,6 +236,20 @@ WindowResult RunWindow(const WindowOptions& options) {
                 if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) redraw = true;
                 input.Handle(e);
             }
+            // A resized window has a new surface: the renderer on the old one, and every texture it
+            // made, go with it.
+            if (onSurface && SDL_GetWindowSurface(session.window) != session.surface) {
+                renderer.reset();
+                onSurface = session.DrawOnSurface();
+                if (!session.renderer) {
+                    result = {false, false, std::string("cannot create a renderer: ") + SDL_GetError()};
+                    break;
+                }
+                renderer = std::make_unique<SceneRenderer>(session.renderer);
+                renderer->SetPartialRedraw(onSurface);
+                updateView();
+                redraw = true;
+            }
 
             // Paced at the game's own rate, a frame is one game frame even when the sleep woke
             // a little late; otherwise only a hair's difference counts as none.
@@ -222,14 +265,24 @@ WindowResult RunWindow(const WindowOptions& options) {
             }
 
             // A screen where nothing has changed is not drawn again: the window still shows it.
-            const bool changed =
-                renderer.Prepare(eng::Engine::Instance(), viewport, shake->Offset(SDL_GetTicks64()));
+            const bool changed = renderer->Prepare(eng::Engine::Instance(), viewport,
+                                                   shake->Offset(SDL_GetTicks64()), overlay.Scenes());
             const std::string overlayNow = overlay.Signature();
             lastDrew = changed || redraw || overlayNow != overlayShown;
             if (lastDrew) {
-                renderer.DrawPrepared();
-                overlay.Draw(renderer, eng::Engine::Instance(), viewport);
-                SDL_RenderPresent(session.renderer);
+                if (redraw) renderer->Invalidate();
+                renderer->DrawPrepared();
+                if (onSurface) {
+                    SDL_RenderFlush(session.renderer);
+                    const auto& rects = renderer->DrawnRects();
+                    if (renderer->DrewWhole())
+                        SDL_UpdateWindowSurface(session.window);
+                    else if (!rects.empty())
+                        SDL_UpdateWindowSurfaceRects(session.window, rects.data(),
+                                                     static_cast<int>(rects.size()));
+                } else {
+                    SDL_RenderPresent(session.renderer);
+                }
                 overlayShown = overlayNow;
                 redraw = false;
             }

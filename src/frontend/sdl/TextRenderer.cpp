@@ -233,20 +233,13 @@ std::optional<eng::Rect> TextRenderer::Bounds(const eng::Text& text, const TextP
     return eng::Rect{left, origin.y, right - left, layout.height};
 }
 
-void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
-    if (!Ready() || !renderer_ || text.text.empty()) return;
+std::vector<TextRenderer::Blit> TextRenderer::BlitsFor(const eng::Text& text, const TextPlacement& where) {
+    std::vector<Blit> blits;
+    if (!Ready() || !renderer_ || text.text.empty()) return blits;
     const float alpha = text.color.a * where.alpha;
-    if (alpha <= 0.0f || where.pixelsPerUnit <= 0.0f) return;
+    if (alpha <= 0.0f || where.pixelsPerUnit <= 0.0f) return blits;
     const Layout& layout = LayoutFor(text, where);
     const Origin origin = OriginOf(text, where, layout);
-
-    // Collect first so the shadow pass can go under every line.
-    struct Blit {
-        Strip* strip;
-        SDL_FRect dst;
-        eng::Color color;
-    };
-    std::vector<Blit> blits;
     float y = origin.y;
     for (const Line& line : layout.lines) {
         const float x0 = origin.x - origin.k * line.width;
@@ -261,9 +254,44 @@ void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
         }
         y += line.height;
     }
+    return blits;
+}
+
+float TextRenderer::ShadowOffset(const SDL_FRect& dst) {
+    return std::max(1.0f, std::round(dst.h * 0.06f));
+}
+
+std::optional<SDL_Rect> TextRenderer::Extent(const eng::Text& text, const TextPlacement& where) {
+    const std::vector<Blit> blits = BlitsFor(text, where);
+    std::optional<SDL_Rect> out;
+    const auto add = [&out](const SDL_FRect& d) {
+        const SDL_Rect r{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)),
+                         static_cast<int>(std::ceil(d.w)) + 1, static_cast<int>(std::ceil(d.h)) + 1};
+        if (!out) {
+            out = r;
+        } else {
+            SDL_Rect u{};
+            SDL_UnionRect(&*out, &r, &u);
+            out = u;
+        }
+    };
+    for (const Blit& b : blits) {
+        add(b.dst);
+        if (text.shadow) {
+            const float off = ShadowOffset(b.dst);
+            add({b.dst.x + off, b.dst.y + off, b.dst.w, b.dst.h});
+        }
+    }
+    return out;
+}
+
+void TextRenderer::Draw(const eng::Text& text, const TextPlacement& where) {
+    // Collect first so the shadow pass can go under every line.
+    const std::vector<Blit> blits = BlitsFor(text, where);
+    if (blits.empty()) return;
     if (text.shadow) {
         for (const Blit& b : blits) {
-            const float off = std::max(1.0f, std::round(b.dst.h * 0.06f));
+            const float off = ShadowOffset(b.dst);
             SDL_FRect d = b.dst;
             d.x += off;
             d.y += off;

@@ -43,6 +43,9 @@ public:
     /// The pixels the label's lines take where Draw puts them (x, y = top-left; line height, so a
     /// little above and below the glyphs); nothing for an empty label or without a font.
     std::optional<eng::Rect> Bounds(const eng::Text& text, const TextPlacement& where);
+    /// The pixels Draw would touch, shadow and all (a pixel of room for rounding); nothing when it
+    /// would draw nothing.
+    std::optional<SDL_Rect> Extent(const eng::Text& text, const TextPlacement& where);
     /// Size in pixels of a single-style string (tests, layout helpers).
     eng::Vec2 Measure(const std::string& utf8, float pixelSize, bool bold);
     /// Drops what has not been used for a while; call once per displayed frame.
@@ -83,7 +86,16 @@ private:
         float x = 0, y = 0, k = 0;
     };
 
+    /// One strip copied onto the frame.
+    struct Blit {
+        Strip* strip;
+        SDL_FRect dst;
+        eng::Color color;
+    };
+
     TTF_Font* Font(int px, bool bold);
+    std::vector<Blit> BlitsFor(const eng::Text& text, const TextPlacement& where);
+    static float ShadowOffset(const SDL_FRect& dst);
     const Layout& LayoutFor(const eng::Text& text, float pixelsPerUnit, float wrapPx);
     const Layout& LayoutFor(const eng::Text& text, const TextPlacement& where);
     static Origin OriginOf(const eng::Text& text, const TextPlacement& where, const Layout& layout);

@@ -1,8 +1,6 @@
 #include "frontend/sdl/WindowOverlay.h"
 
-#include "frontend/sdl/SceneRenderer.h"
 #include "game/core/LocalizationManager.h"
-#include "platform/core/Engine.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"
@@ -68,10 +66,10 @@ void WindowOverlay::Layout() {
     paused_->SetLocalPosition({0.0f, 0.0f});
 }
 
-void WindowOverlay::Draw(SceneRenderer& renderer, eng::Engine& engine, const Viewport& viewport) {
-    if (Empty()) return;
+std::vector<eng::Scene*> WindowOverlay::Scenes() {
+    if (Empty()) return {};
     Layout();
-    renderer.DrawScenes(engine, {scene_.get()}, viewport);
+    return {scene_.get()};
 }
 
 }  // namespace sky::sdl

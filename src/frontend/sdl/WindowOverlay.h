@@ -5,19 +5,15 @@
 
 #include <memory>
 #include <string>
-
-#include "frontend/sdl/ViewMath.h"
+#include <vector>
 
 namespace eng {
-class Engine;
 class Scene;
 class SceneObject;
 class Text;
 }  // namespace eng
 
 namespace sky::sdl {
-
-class SceneRenderer;
 
 class WindowOverlay {
 public:
@@ -31,8 +27,9 @@ public:
     /// Everything that decides the overlay's look, for the window's "has anything changed" check.
     std::string Signature() const;
 
-    /// Draws over what the renderer has drawn (after SceneRenderer::Draw).
-    void Draw(SceneRenderer& renderer, eng::Engine& engine, const Viewport& viewport);
+    /// The overlay laid out for this frame, for the renderer to draw over the game (SceneRenderer::
+    /// Prepare's steady scenes); none while it shows nothing.
+    std::vector<eng::Scene*> Scenes();
 
 private:
     void Layout();
