@@ -46,14 +46,27 @@ bool IsGone(const beast::error_code& ec) {
 
 struct HttpServer::Impl {
     Impl(int threadCount, HttpLimits l, Handler h, ErrorBody e)
-        : ioc(threadCount),
-          acceptor(net::make_strand(ioc)),
+        : contexts(MakeContexts(threadCount)),
+          acceptor(*contexts.front()),
           threads(threadCount),
           limits(l),
           handler(std::move(h)),
-          errorBody(std::move(e)) {}
+          errorBody(std::move(e)) {
+        for (auto& c : contexts) keepRunning.push_back(net::make_work_guard(*c));
+    }
 
-    net::io_context ioc;
+    static std::vector<std::unique_ptr<net::io_context>> MakeContexts(int n) {
+        std::vector<std::unique_ptr<net::io_context>> out;
+        for (int i = 0; i < n; ++i) out.push_back(std::make_unique<net::io_context>(1));
+        return out;
+    }
+
+    /// One loop per thread, each with its share of the connections: a connection's steps never
+    /// hand over between threads, and no thread wakes another.
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::size_t nextContext = 0;
+    /// Until Stop(), a loop runs while it has no connection.
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
     tcp::acceptor acceptor;
     const int threads;
     const HttpLimits limits;
@@ -233,7 +246,7 @@ HttpServer::HttpServer(const std::string& host, int port, int threads, HttpLimit
                        ErrorBody errorBody)
     : impl_(std::make_shared<Impl>(std::max(1, threads), limits, std::move(handler), std::move(errorBody))) {
     beast::error_code ec;
-    tcp::resolver resolver(impl_->ioc);
+    tcp::resolver resolver(*impl_->contexts.front());
     const auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, ec);
     if (ec || found.empty()) throw std::runtime_error("cannot resolve " + host + ": " + ec.message());
     const tcp::endpoint endpoint = found.begin()->endpoint();
@@ -256,29 +269,28 @@ int HttpServer::Port() const {
 }
 
 void HttpServer::Accept(const std::shared_ptr<Impl>& server) {
-    server->acceptor.async_accept(net::make_strand(server->ioc),
-                                  [server](beast::error_code ec, tcp::socket socket) {
-                                      if (server->stopping || !server->acceptor.is_open()) return;
-                                      if (!ec) {
-                                          beast::error_code ignored;
-                                          socket.set_option(tcp::no_delay(true), ignored);
-                                          Session::Start(server, std::move(socket));
-                                      } else {
-                                          spdlog::warn("Cannot accept a connection: {}", ec.message());
-                                          if (ec == net::error::no_descriptors)
-                                              std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                                      }
-                                      Accept(server);
-                                  });
+    auto& context = *server->contexts[server->nextContext++ % server->contexts.size()];
+    server->acceptor.async_accept(context, [server](beast::error_code ec, tcp::socket socket) {
+        if (server->stopping || !server->acceptor.is_open()) return;
+        if (!ec) {
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            Session::Start(server, std::move(socket));
+        } else {
+            spdlog::warn("Cannot accept a connection: {}", ec.message());
+            if (ec == net::error::no_descriptors) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Accept(server);
+    });
 }
 
 void HttpServer::Run() {
     if (impl_->stopping) return;
     net::post(impl_->acceptor.get_executor(), [server = impl_] { Accept(server); });
-    auto serve = [this] {
+    auto serve = [this](net::io_context& context) {
         for (;;) {
             try {
-                impl_->ioc.run();
+                context.run();
                 return;
             } catch (const std::exception& e) {
                 spdlog::error("The connection loop failed: {}", e.what());
@@ -286,13 +298,19 @@ void HttpServer::Run() {
         }
     };
     std::vector<std::thread> pool;
-    for (int i = 1; i < impl_->threads; ++i) pool.emplace_back(serve);
-    serve();
+    for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
+        pool.emplace_back(serve, std::ref(*impl_->contexts[i]));
+    serve(*impl_->contexts.front());
     for (auto& t : pool) t.join();
 }
 
 void HttpServer::Stop() {
     impl_->stopping = true;
+    {
+        // A loop ends once its connections have.
+        std::lock_guard lock(impl_->sessionsMutex);
+        impl_->keepRunning.clear();
+    }
     net::post(impl_->acceptor.get_executor(), [server = impl_] {
         beast::error_code ignored;
         server->acceptor.close(ignored);

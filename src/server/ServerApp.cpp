@@ -152,12 +152,12 @@ struct ServerApp::Impl {
             HttpErrorBody);
     }
 
-    /// Every thread runs requests, and a request mostly waits for a database connection: a few
-    /// more threads than connections keep every connection busy while the others read and write.
+    /// Every thread runs requests, and a request mostly holds a database connection: as many
+    /// threads as connections keep them busy, and no thread waits for one (more threads measured
+    /// slower: their hand-overs of connections cost more than they gained).
     static int ThreadCount(const ServerOptions& o) {
         if (o.threads > 0) return o.threads;
-        const int pool = o.dbPool > 0 ? o.dbPool : DEFAULT_DB_POOL;
-        return std::max(4, pool + 8);
+        return std::max(4, o.dbPool > 0 ? o.dbPool : DEFAULT_DB_POOL);
     }
 
     HttpReply Handle(HttpRequest& req) {
