@@ -144,6 +144,53 @@ bool IsShortText(const Json& v, std::size_t maxBytes) {
     return s.size() <= maxBytes && PrintableLength(s) >= 0;
 }
 
+void AppendQuoted(std::string& out, std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    const std::size_t start = out.size();
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) {
+            // Rare in what is stored (paths and ids are ASCII): the library checks the UTF-8.
+            out.resize(start);
+            out += Json(std::string(text)).dump();
+            return;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += HEX[c >> 4];
+                    out += HEX[c & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
 Json ParseBody(const std::string& body) {
     if (body.size() > eng::protocol::MAX_REQUEST_BYTES) throw ApiError(413, "request too large");
     if (eng::tree::NestingDepth(body) > eng::protocol::MAX_JSON_DEPTH) BadRequest("JSON nested too deeply");
