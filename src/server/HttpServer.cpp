@@ -26,6 +26,7 @@ using tcp = net::ip::tcp;
 constexpr int LISTEN_BACKLOG = 4096;
 /// Request line and headers together; the largest the game sends is well under 1 KB.
 constexpr std::uint32_t HEADER_LIMIT = 16u << 10;
+constexpr std::size_t READ_BUFFER_BYTES = 64u << 10;
 /// After refusing a request it did not read, the connection takes in what the client still sends
 /// for this long before closing, so that the client reads the refusal instead of a reset.
 constexpr auto LINGER = std::chrono::seconds(2);
@@ -85,6 +86,8 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
 public:
     Session(std::shared_ptr<Impl> server, tcp::socket socket)
         : server_(std::move(server)), stream_(std::move(socket)) {
+        // Whole requests in one read: an empty buffer reads 512 bytes at a time at first.
+        buffer_.reserve(READ_BUFFER_BYTES);
         std::lock_guard lock(server_->sessionsMutex);
         id_ = server_->nextSession++;
     }
@@ -143,6 +146,13 @@ private:
                               });
             return;
         }
+        // The body mostly came with the header: parsed here, it costs no trip round the loop,
+        // where it would wait behind every other connection of this thread.
+        parser_->eager(true);
+        beast::error_code put;
+        buffer_.consume(parser_->put(buffer_.data(), put));
+        if (put && put != http::error::need_more) return OnReadError(put);
+        if (parser_->is_done()) return OnRequest({}, 0);
         ReadBody();
     }
 
