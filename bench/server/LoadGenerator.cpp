@@ -86,7 +86,11 @@ public:
           endpoint_(net::ip::make_address(o.host == "localhost" ? "127.0.0.1" : o.host),
                     static_cast<unsigned short>(o.port)),
           host_(o.host + ":" + std::to_string(o.port)),
-          r_(r) {}
+          r_(r) {
+        // A whole answer (the leaderboard, a table) in one read: an empty buffer reads 512 bytes
+        // at a time at first, each read a turn of the loop behind the thread's other players.
+        buffer_.reserve(64u << 10);
+    }
 
     /// One request; `timed` false for the set-up, which is not measured.
     /// Its arguments are copies: the caller's temporaries are not to be trusted across a suspension.
