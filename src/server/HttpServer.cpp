@@ -81,7 +81,7 @@ struct HttpServer::Impl {
 };
 
 /// One connection: reads a request, answers it on the same thread, and waits for the next. Every
-/// step runs on the connection's strand, one at a time.
+/// step runs on the loop of the connection's thread, one at a time.
 class HttpServer::Session : public std::enable_shared_from_this<Session> {
 public:
     Session(std::shared_ptr<Impl> server, tcp::socket socket)
@@ -108,7 +108,7 @@ public:
         net::dispatch(session->stream_.get_executor(), [session] { session->ReadHeader(); });
     }
 
-    /// On the strand: a connection waiting for a request is closed; one whose request is being
+    /// On the connection's thread: a connection waiting for a request is closed; one whose request is being
     /// answered closes after the answer.
     void StopIfIdle() {
         if (reading_) Close();

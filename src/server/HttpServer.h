@@ -1,8 +1,9 @@
 #pragma once
-// The server's HTTP/1.1 side: every connection is served by one event loop (Boost.Asio, requests
-// read and answers written by Boost.Beast), run by a small, fixed set of threads that also run
-// the handlers. A thread per keep-alive connection, as before, meant hundreds of threads for
-// hundreds of players, and most of the machine went on switching between them.
+// The server's HTTP/1.1 side: a small, fixed set of threads, each running an event loop
+// (Boost.Asio; requests read and answers written by Boost.Beast) for its share of the
+// connections, and running their handlers too. A thread per keep-alive connection, as before,
+// meant hundreds of threads for hundreds of players, and much of the machine went on switching
+// between them.
 //
 // A connection stays open between requests (keep-alive) for up to `idleSeconds`; a request must
 // arrive whole, and an answer leave, within `ioSeconds`. Stop() ends the waiting for new requests;
