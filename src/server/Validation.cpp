@@ -147,15 +147,20 @@ bool IsShortText(const Json& v, std::size_t maxBytes) {
 void AppendQuoted(std::string& out, std::string_view text) {
     static constexpr char HEX[] = "0123456789abcdef";
     const std::size_t start = out.size();
+    out.reserve(start + text.size() + 2);
     out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t plain = 0;  // start of the run of characters copied as they are
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             // Rare in what is stored (paths and ids are ASCII): the library checks the UTF-8.
             out.resize(start);
             out += Json(std::string(text)).dump();
             return;
         }
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -179,15 +184,12 @@ void AppendQuoted(std::string& out, std::string_view text) {
                 out += "\\t";
                 break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += HEX[c >> 4];
-                    out += HEX[c & 0xF];
-                } else {
-                    out += ch;
-                }
+                out += "\\u00";
+                out += HEX[c >> 4];
+                out += HEX[c & 0xF];
         }
     }
+    out.append(text, plain);
     out += '"';
 }
 
