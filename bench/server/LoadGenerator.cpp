@@ -8,9 +8,17 @@
 // with its last committed results, every table holding exactly the players that joined it, and
 // no refused write stored. Exit status 1 when a check fails.
 //
+// The players run as coroutines on a few event-loop threads (--threads), each with its own
+// keep-alive connection: a thread per player made the generator itself a large part of what the
+// machine did, and its threads' wake-ups part of the latencies it measured.
+//
 // Only for local servers: it refuses any address but the loopback.
 #include <httplib.h>
+#include <sys/resource.h>
 #include <CLI/CLI.hpp>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +35,10 @@
 
 namespace {
 
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
@@ -42,6 +54,7 @@ struct Options {
     std::size_t capacity = 1000;
     std::string season;
     int badEvery = 10;
+    int threads = 4;
 };
 
 struct Stats {
@@ -64,9 +77,94 @@ struct PlayerResult {
     bool setupFailed = false;
 };
 
+/// A player's connection: one request at a time, as the game makes them, on the event loop of
+/// the thread that runs the player.
 class Client {
 public:
-    Client(const Options& o, PlayerResult& r) : http_(o.host, o.port), r_(r) {
+    Client(const net::any_io_executor& executor, const Options& o, PlayerResult& r)
+        : stream_(executor),
+          endpoint_(net::ip::make_address(o.host == "localhost" ? "127.0.0.1" : o.host),
+                    static_cast<unsigned short>(o.port)),
+          host_(o.host + ":" + std::to_string(o.port)),
+          r_(r) {
+        // A whole answer (the leaderboard, a table) in one read: an empty buffer reads 512 bytes
+        // at a time at first, each read a turn of the loop behind the thread's other players.
+        buffer_.reserve(64u << 10);
+    }
+
+    /// One request; `timed` false for the set-up, which is not measured.
+    /// Its arguments are copies: the caller's temporaries are not to be trusted across a suspension.
+    net::awaitable<Json> Call(std::string route, Json body, int& status, bool timed = true) {
+        co_return co_await Exchange(std::move(route), std::move(body), status, timed, true);
+    }
+    net::awaitable<Json> Call(std::string route, Json body, bool timed = true) {
+        int status = 0;
+        Json out = co_await Exchange(std::move(route), std::move(body), status, timed, true);
+        if (status != 200) ++r_.unexpected;
+        co_return out;
+    }
+    /// A timed request whose answer is read but not looked at: not worth parsing.
+    net::awaitable<void> Send(std::string route, Json body) {
+        int status = 0;
+        co_await Exchange(std::move(route), std::move(body), status, true, false);
+        if (status != 200) ++r_.unexpected;
+    }
+
+private:
+    net::awaitable<Json> Exchange(std::string route, Json body, int& status, bool timed, bool parse) {
+        http::request<http::string_body> req{http::verb::post, route, 11};
+        req.set(http::field::host, host_);
+        if (!r_.token.empty()) req.set(http::field::authorization, "Bearer " + r_.token);
+        req.set(http::field::content_type, "application/json");
+        req.keep_alive(true);
+        req.body() = body.dump();
+        req.prepare_payload();
+        http::response<http::string_body> res;
+        beast::error_code ec;
+        const auto start = Clock::now();
+        if (!connected_) {
+            stream_.expires_after(std::chrono::seconds(10));
+            co_await stream_.async_connect(endpoint_, net::redirect_error(net::use_awaitable, ec));
+            if (!ec) stream_.socket().set_option(tcp::no_delay(true), ec);
+            connected_ = !ec;
+        }
+        if (!ec) {
+            stream_.expires_after(std::chrono::seconds(30));
+            co_await http::async_write(stream_, req, net::redirect_error(net::use_awaitable, ec));
+        }
+        if (!ec)
+            co_await http::async_read(stream_, buffer_, res, net::redirect_error(net::use_awaitable, ec));
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (ec || !res.keep_alive()) Disconnect();
+        status = ec ? 0 : static_cast<int>(res.result_int());
+        if (timed) {
+            r_.latenciesMs.push_back(ms);
+            ++r_.statuses[status];
+        }
+        if (ec || !parse) co_return Json();
+        Json parsed = Json::parse(res.body(), nullptr, false);
+        co_return parsed.is_discarded() ? Json() : parsed;
+    }
+    void Disconnect() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.close();
+        buffer_.clear();
+        connected_ = false;
+    }
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    tcp::endpoint endpoint_;
+    std::string host_;
+    PlayerResult& r_;
+    bool connected_ = false;
+};
+
+/// The end-of-run checks' client: plain blocking calls.
+class CheckClient {
+public:
+    CheckClient(const Options& o, PlayerResult& r) : http_(o.host, o.port), r_(r) {
         http_.set_keep_alive(true);
         http_.set_tcp_nodelay(true);
         http_.set_connection_timeout(10, 0);
@@ -109,15 +207,48 @@ Json LeagueEntry(const PlayerResult& p, const std::string& season, const std::st
             {"bonusPoints", 0},     {"characterId", "1-1"}, {"leagueWinner", ""}};
 }
 
-/// The game's leaderboard update after a match; answers whether it committed.
-bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std::size_t capacity) {
+/// One player at a time joins a table (as a mutex did when each player had its thread); the
+/// others wait on the event loop. Released when it goes out of scope.
+class JoinTurn {
+public:
+    explicit JoinTurn(const net::any_io_executor& executor) : timer_(executor) {}
+    ~JoinTurn() { unlock(); }
+    JoinTurn(const JoinTurn&) = delete;
+    JoinTurn& operator=(const JoinTurn&) = delete;
+
+    net::awaitable<void> Take() {
+        while (taken_.exchange(true)) {
+            timer_.expires_after(std::chrono::microseconds(200));
+            co_await timer_.async_wait(net::use_awaitable);
+        }
+        held_ = true;
+    }
+    void unlock() {
+        if (held_) taken_ = false;
+        held_ = false;
+    }
+
+private:
+    static inline std::atomic<bool> taken_{false};
+    net::steady_timer timer_;
+    bool held_ = false;
+};
+
+/// The game's leaderboard update after a match; answers whether it committed. (GCC 12 cannot keep
+/// a braced JSON list with string literals across a co_await, so each request body is built in a
+/// statement of its own before it is sent.)
+net::awaitable<bool> UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name,
+                                       std::size_t capacity) {
     const int points = p.played.Points();
-    const Json top = c.Call("/v1/rt/get", {{"path", "last_top_score"}});
-    if (top["value"].is_number_integer() && points < top["value"].get<int>()) return false;
+    const Json topQuery = {{"path", "last_top_score"}};
+    const Json top = co_await c.Call("/v1/rt/get", topQuery);
+    if (top["value"].is_number_integer() && points < top["value"].get<int>()) co_return false;
     for (int attempt = 0; attempt < MAX_TX_ATTEMPTS; ++attempt) {
-        const Json read = c.Call("/v1/rt/get", {{"path", "leaderboard"}});
-        if (!read.is_object()) return false;
-        const Json board = read["value"].is_object() ? read["value"] : Json::object();
+        const Json boardQuery = {{"path", "leaderboard"}};
+        Json read = co_await c.Call("/v1/rt/get", boardQuery);
+        if (!read.is_object()) co_return false;
+        static const Json noBoard = Json::object();
+        const Json& board = read["value"].is_object() ? read["value"] : noBoard;
         Json remove = Json::array();
         if (board.size() >= capacity && !board.contains(p.id)) {
             std::string weakest;
@@ -129,7 +260,7 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
                     fewest = pts;
                 }
             }
-            if (points < fewest) return false;
+            if (points < fewest) co_return false;
             remove.push_back(weakest);
         }
         const Json entry = {{"username", name},
@@ -138,20 +269,19 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
                             {"draws", p.played.draws},
                             {"loses", p.played.loses}};
         int status = 0;
-        const Json committed = c.Call("/v1/rt/commit",
-                                      {{"path", "leaderboard"},
-                                       {"set", {{p.id, entry}}},
-                                       {"remove", remove},
-                                       {"versions", read["versions"]},
-                                       {"children", board.size()}},
-                                      status);
+        const Json commit = {{"path", "leaderboard"},
+                             {"set", {{p.id, entry}}},
+                             {"remove", remove},
+                             {"versions", std::move(read["versions"])},
+                             {"children", board.size()}};
+        const Json committed = co_await c.Call("/v1/rt/commit", commit, status);
         if (status == 409) {
             ++p.conflicts;
             continue;
         }
         if (status != 200) {
             ++p.unexpected;
-            return false;
+            co_return false;
         }
         p.onBoard = p.played;
         p.everCommitted = true;
@@ -163,22 +293,24 @@ bool UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name, std:
                 if (fewest < 0 || pts < fewest) fewest = pts;
             }
             int s = 0;
-            c.Call("/v1/rt/set", {{"path", "last_top_score"}, {"value", fewest}}, s);  // 403 when stale: fine
+            const Json topScore = {{"path", "last_top_score"}, {"value", fewest}};
+            co_await c.Call("/v1/rt/set", topScore, s);  // 403 when stale: fine
         }
-        return true;
+        co_return true;
     }
-    return false;
+    co_return false;
 }
 
 /// Sets up, waits for `go` (every player set up), then plays until `deadline` (read after go).
-void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& ready,
-               const std::atomic<bool>& go, const Clock::time_point& deadlineRef) {
-    Client c(o, p);
+net::awaitable<void> RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& ready,
+                               const std::atomic<bool>& go, const Clock::time_point& deadlineRef) {
+    const auto executor = co_await net::this_coro::executor;
+    Client c(executor, o, p);
     std::mt19937 rng(static_cast<unsigned>(index) * 7919u + 17u);
     const std::string name = "Bench" + std::to_string(index);
     const std::string tables = "league/" + o.season + "/league12";
     // Set-up (not measured): account, profile, league join.
-    const Json account = c.Call("/v1/auth/signup", Json::object(), false);
+    const Json account = co_await c.Call("/v1/auth/signup", Json::object(), false);
     p.id = account.value("userId", "");
     p.token = account.value("token", "");
     const std::string users = "users/" + p.id;
@@ -194,80 +326,91 @@ void RunPlayer(const Options& o, int index, PlayerResult& p, std::atomic<int>& r
                     {"statistics", {{"wins", 0}, {"draws", 0}, {"loses", 0}}},
                     {"skin", {{"skin_type_id", "1"}, {"skin_head_id", "1"}}}};
     int status = 0;
-    c.Call("/v1/doc/set", {{"path", users}, {"fields", profile}}, status, false);
+    const Json profileWrite = {{"path", users}, {"fields", profile}};
+    co_await c.Call("/v1/doc/set", profileWrite, status, false);
     if (p.id.empty() || status != 200) {
         p.setupFailed = true;
         ++ready;
-        return;
+        co_return;
     }
     // Join: the first open table, or a new one, as the game joins. Joins take turns here, so tables
     // fill up to 50 as they would over a season rather than all at the first second.
-    static std::mutex joinTurn;
-    std::unique_lock turn(joinTurn);
-    const Json open =
-        c.Call("/v1/doc/query", {{"path", tables}, {"field", "isCompleted"}, {"equals", false}}, false);
+    JoinTurn turn(executor);
+    co_await turn.Take();
+    const Json openQuery = {{"path", tables}, {"field", "isCompleted"}, {"equals", false}};
+    const Json open = co_await c.Call("/v1/doc/query", openQuery, false);
     if (open.contains("documents") && !open["documents"].empty()) {
         p.tableId = open["documents"][0]["id"];
     } else {
-        const Json added = c.Call("/v1/doc/add",
-                                  {{"path", tables},
-                                   {"fields",
-                                    {{"isCompleted", false},
-                                     {"leagueId", "league12"},
-                                     {"createdAt", 1717632000000},
-                                     {"seasonId", o.season}}}},
-                                  false);
+        const Json newTable = {{"path", tables},
+                               {"fields",
+                                {{"isCompleted", false},
+                                 {"leagueId", "league12"},
+                                 {"createdAt", 1717632000000},
+                                 {"seasonId", o.season}}}};
+        const Json added = co_await c.Call("/v1/doc/add", newTable, false);
         p.tableId = added.value("id", "");
     }
     const std::string entryPath = tables + "/" + p.tableId + "/players/" + p.id;
-    c.Call("/v1/doc/set", {{"path", entryPath}, {"fields", LeagueEntry(p, o.season, name)}}, status, false);
+    const Json entryWrite = {{"path", entryPath}, {"fields", LeagueEntry(p, o.season, name)}};
+    co_await c.Call("/v1/doc/set", entryWrite, status, false);
     if (status != 200) {
         p.setupFailed = true;
         ++ready;
-        return;
+        co_return;
     }
-    c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"league", LeagueEntry(p, o.season, name)}}}},
-           false);
-    const Json joined = c.Call("/v1/doc/list", {{"path", tables + "/" + p.tableId + "/players"}}, false);
-    if (joined.contains("documents") && joined["documents"].size() >= LEAGUE_PLAYERS_COUNT)
-        c.Call("/v1/doc/update", {{"path", tables + "/" + p.tableId}, {"fields", {{"isCompleted", true}}}},
-               false);
+    const Json leagueWrite = {{"path", users}, {"fields", {{"league", LeagueEntry(p, o.season, name)}}}};
+    co_await c.Call("/v1/doc/update", leagueWrite, false);
+    const Json tableRead = {{"path", tables + "/" + p.tableId + "/players"}};
+    const Json joined = co_await c.Call("/v1/doc/list", tableRead, false);
+    if (joined.contains("documents") && joined["documents"].size() >= LEAGUE_PLAYERS_COUNT) {
+        const Json complete = {{"path", tables + "/" + p.tableId}, {"fields", {{"isCompleted", true}}}};
+        co_await c.Call("/v1/doc/update", complete, false);
+    }
 
     turn.unlock();
     ++ready;
-    while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (net::steady_timer wait(executor); !go;) {
+        wait.expires_after(std::chrono::microseconds(200));
+        co_await wait.async_wait(net::use_awaitable);
+    }
     const Clock::time_point deadline = deadlineRef;
 
     for (int match = 1; Clock::now() < deadline; ++match) {
         // Profile writes of a match's end (the game's player-document writes).
-        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"last_online", 1717632000000 + match}}}});
-        c.Call("/v1/doc/update",
-               {{"path", users}, {"fields", {{"coins", 100 + match * 10}, {"experience", match * 7}}}});
+        const Json online = {{"path", users}, {"fields", {{"last_online", 1717632000000 + match}}}};
+        co_await c.Call("/v1/doc/update", online);
+        const Json coins = {{"path", users},
+                            {"fields", {{"coins", 100 + match * 10}, {"experience", match * 7}}}};
+        co_await c.Call("/v1/doc/update", coins);
         // The result: statistics, then the league entry in the table and in the player's document.
         const int r = static_cast<int>(rng() % 3);
         Stats next = p.played;
         const char* field = r == 0 ? "wins" : r == 1 ? "draws" : "loses";
         (r == 0 ? next.wins : r == 1 ? next.draws : next.loses) += 1;
         const int count = r == 0 ? next.wins : r == 1 ? next.draws : next.loses;
-        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{std::string("statistics.") + field, count}}}},
-               status);
+        const Json statistics = {{"path", users}, {"fields", {{std::string("statistics.") + field, count}}}};
+        co_await c.Call("/v1/doc/update", statistics, status);
         if (status != 200) {
             ++p.unexpected;
             continue;
         }
         p.played = next;
-        c.Call("/v1/doc/update", {{"path", entryPath}, {"fields", {{field, count}}}});
-        c.Call("/v1/doc/update", {{"path", users}, {"fields", {{std::string("league.") + field, count}}}});
-        UpdateLeaderboard(c, p, name, o.capacity);
+        const Json tableEntry = {{"path", entryPath}, {"fields", {{field, count}}}};
+        co_await c.Call("/v1/doc/update", tableEntry);
+        const Json ownEntry = {{"path", users}, {"fields", {{std::string("league.") + field, count}}}};
+        co_await c.Call("/v1/doc/update", ownEntry);
+        co_await UpdateLeaderboard(c, p, name, o.capacity);
         // The league screen's read of the table.
-        c.Call("/v1/doc/list", {{"path", tables + "/" + p.tableId + "/players"}});
+        co_await c.Send("/v1/doc/list", tableRead);
         if (o.badEvery > 0 && match % o.badEvery == 0) {
             // Writes the server must refuse, and must not store.
-            c.Call("/v1/doc/update", {{"path", users}, {"fields", {{"coins", -REFUSED_SENTINEL}}}}, status);
+            const Json negative = {{"path", users}, {"fields", {{"coins", -REFUSED_SENTINEL}}}};
+            co_await c.Call("/v1/doc/update", negative, status);
             p.refusedAsExpected += status == 400;
             p.unexpected += status != 400;
-            c.Call("/v1/rt/set", {{"path", "leaderboard/" + p.id + "/wins"}, {"value", REFUSED_SENTINEL}},
-                   status);
+            const Json forged = {{"path", "leaderboard/" + p.id + "/wins"}, {"value", REFUSED_SENTINEL}};
+            co_await c.Call("/v1/rt/set", forged, status);
             p.refusedAsExpected += status == 403 || status == 400;
             p.unexpected += status != 403 && status != 400;
         }
@@ -299,6 +442,9 @@ int main(int argc, char** argv) {
     app.add_option("--bad-every", o.badEvery,
                    "every Nth match also tries writes the server must refuse (0: none)")
         ->capture_default_str();
+    app.add_option("--threads", o.threads, "threads that run the players (each its share of them)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
     CLI11_PARSE(app, argc, argv);
 
     const std::string prefix = "http://";
@@ -322,10 +468,16 @@ int main(int argc, char** argv) {
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
     Clock::time_point deadline;
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    for (int t = 0; t < o.threads; ++t) loops.push_back(std::make_unique<net::io_context>(1));
     for (int i = 0; i < o.players; ++i)
-        threads.emplace_back(
-            [&, i] { RunPlayer(o, i, results[static_cast<std::size_t>(i)], ready, go, deadline); });
+        net::co_spawn(*loops[static_cast<std::size_t>(i % o.threads)],
+                      RunPlayer(o, i, results[static_cast<std::size_t>(i)], ready, go, deadline),
+                      [](std::exception_ptr e) {
+                          if (e) std::rethrow_exception(e);
+                      });
+    std::vector<std::thread> threads;
+    for (auto& loop : loops) threads.emplace_back([&loop] { loop->run(); });
     // Everyone signs up and joins first; the measured time starts when all have.
     while (ready < o.players) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto start = Clock::now();
@@ -333,6 +485,11 @@ int main(int argc, char** argv) {
     go = true;
     for (auto& t : threads) t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    // Its own CPU (set-up included), to tell how much of the machine the generator took.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0);
 
     // --- the figures ---
     std::vector<double> all;
@@ -356,7 +513,7 @@ int main(int argc, char** argv) {
     };
     PlayerResult checker = results.front();
     checker.latenciesMs.clear();
-    Client c(o, checker);
+    CheckClient c(o, checker);
     const Json board = c.Call("/v1/rt/get", {{"path", "leaderboard"}}, false)["value"];
     std::size_t committedPlayers = 0;
     for (const auto& p : results) {
@@ -403,7 +560,7 @@ int main(int argc, char** argv) {
     for (const auto& p : results) {
         if (p.setupFailed) continue;
         PlayerResult self = p;
-        Client own(o, self);
+        CheckClient own(o, self);
         const Json doc = own.Call("/v1/doc/get", {{"path", "users/" + p.id}}, false)["fields"];
         if (doc.value("coins", 0) < 0) fail("a refused write of negative coins was stored for " + p.id);
         const Json& st = doc["statistics"];
@@ -419,6 +576,8 @@ int main(int argc, char** argv) {
         "players %d, %.1f s: %zu requests, %.0f requests/s; latency p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, "
         "max %.1f ms\n",
         o.players, elapsed, all.size(), static_cast<double>(all.size()) / elapsed, p50, p99, p999, worst);
+    std::printf("load generator CPU %.3f ms per request (%d threads)\n",
+                all.empty() ? 0.0 : cpuMs / static_cast<double>(all.size()), o.threads);
     std::printf(
         "statuses {%s}; transaction conflicts retried %d; refused as expected %d; unexpected answers %d\n",
         statusText.c_str(), conflicts, refused, unexpected);

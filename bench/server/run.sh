@@ -31,7 +31,7 @@ trap cleanup EXIT  # skyrally_start_postgres set its own
 
 run() {  # backend, players, db url
     local backend=$1 players=$2 db=$3
-    "$BIN/skyrally-server" --listen 127.0.0.1:0 --db "$db" --threads $((players + 64)) --log-level warn \
+    "$BIN/skyrally-server" --listen 127.0.0.1:0 --db "$db" --log-level warn \
         >"$WORK/server.out" 2>"$WORK/server.err" &
     SERVER_PID=$!
     for _ in $(seq 1 200); do grep -q listening "$WORK/server.out" 2>/dev/null && break; sleep 0.05; done

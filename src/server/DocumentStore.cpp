@@ -33,10 +33,6 @@ std::string Join(const std::vector<std::string>& segments) {
     return out;
 }
 
-std::string Quote(const std::string& s) {
-    return Json(s).dump();
-}
-
 }  // namespace
 
 std::string DocumentStore::Get(const std::string& uid, const std::vector<std::string>& path) {
@@ -150,7 +146,11 @@ std::string DocumentStore::Query(const std::vector<std::string>& collection, con
             }
             if (!first) out += ',';
             first = false;
-            out += R"({"id":)" + Quote(r.Text(i, 0)) + R"(,"fields":)" + r.Text(i, 1) + "}";
+            out += R"({"id":)";
+            AppendQuoted(out, r.Text(i, 0));
+            out += R"(,"fields":)";
+            out += r.Text(i, 1);
+            out += '}';
         }
     });
     return out + "]}";

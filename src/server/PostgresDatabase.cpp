@@ -31,6 +31,11 @@ std::int64_t KeyHash(std::string_view key) {
     return static_cast<std::int64_t>(h);
 }
 
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 class PgConnection {
 public:
     explicit PgConnection(const std::string& url) try : conn_(url) {
@@ -40,18 +45,18 @@ public:
 
     /// The name of `sql` prepared on this connection.
     const std::string& Prepared(std::string_view sql) {
-        std::string key(sql);
-        if (auto it = names_.find(key); it != names_.end()) return it->second;
+        if (auto it = names_.find(sql); it != names_.end()) return it->second;
         std::string name = "s" + std::to_string(names_.size());
         conn_.prepare(name, ToPostgres(sql));
-        return names_.emplace(std::move(key), std::move(name)).first->second;
+        return names_.emplace(std::string(sql), std::move(name)).first->second;
     }
 
     pqxx::connection& Conn() { return conn_; }
 
 private:
     pqxx::connection conn_;
-    std::unordered_map<std::string, std::string> names_;
+    /// Looked up by the statement's text as it comes, without a copy of it (every statement).
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> names_;
 };
 
 class PgSession final : public SqlSession {

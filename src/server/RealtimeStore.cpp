@@ -38,40 +38,49 @@ Json ParseStored(const std::string& text) {
     return v.is_discarded() ? Json() : v;
 }
 
-std::string Quote(const std::string& s) {
-    return Json(s).dump();
-}
-
 }  // namespace
 
 RealtimeStore::RealtimeStore(Database& db, std::int64_t leaderboardCapacity)
     : db_(db), capacity_(leaderboardCapacity) {}
 
 std::string RealtimeStore::ReadValue(SqlSession& s, const std::vector<std::string>& path, bool withVersions) {
+    // Built in place: a read of the whole leaderboard is hundreds of rows, read several times a
+    // match by every player.
     const std::string& top = path[0];
     std::string value;
     std::string versions;
-    auto addVersion = [&](const std::string& rowPath, const std::string& version) {
+    auto addVersion = [&](std::string_view rowPath, std::string_view version) {
         if (!withVersions) return;
         if (!versions.empty()) versions += ',';
-        versions += Quote(rowPath) + ':' + version;
+        AppendQuoted(versions, rowPath);
+        versions += ':';
+        versions += version;
     };
     if (path.size() == 1) {
         const SqlResult r = s.Exec(
             "SELECT path, value, version FROM realtime WHERE path = ?1 OR parent = ?1 ORDER BY path", {top});
-        std::string children;
-        std::string scalar;
+        std::size_t bytes = 0;
+        for (const auto& row : r.rows)
+            for (const auto& field : row) bytes += field ? field->size() + 4 : 0;
+        value.reserve(bytes + 2);
+        if (withVersions) versions.reserve(bytes / 2);
+        const std::string* scalar = nullptr;
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
             const std::string& p = r.Text(i, 0);
             addVersion(p, r.Text(i, 2));
             if (p == top) {
-                scalar = r.Text(i, 1);
+                scalar = &r.Text(i, 1);
                 continue;
             }
-            if (!children.empty()) children += ',';
-            children += Quote(p.substr(top.size() + 1)) + ':' + r.Text(i, 1);
+            value += value.empty() ? '{' : ',';
+            AppendQuoted(value, std::string_view(p).substr(top.size() + 1));
+            value += ':';
+            value += r.Text(i, 1);
         }
-        value = !children.empty() ? '{' + children + '}' : !scalar.empty() ? scalar : "null";
+        if (!value.empty())
+            value += '}';
+        else
+            value = scalar && !scalar->empty() ? *scalar : "null";
     } else {
         const std::string rowPath = top + '/' + path[1];
         const SqlResult r =
@@ -84,8 +93,17 @@ std::string RealtimeStore::ReadValue(SqlSession& s, const std::vector<std::strin
             if (const Json* node = eng::tree::Find(content, path, 2)) value = node->dump();
         }
     }
-    if (!withVersions) return "{\"value\":" + value + "}";
-    return "{\"value\":" + value + ",\"versions\":{" + versions + "}}";
+    std::string out;
+    out.reserve(value.size() + versions.size() + 32);
+    out += "{\"value\":";
+    out += value;
+    if (withVersions) {
+        out += ",\"versions\":{";
+        out += versions;
+        out += '}';
+    }
+    out += '}';
+    return out;
 }
 
 std::string RealtimeStore::Get(const std::vector<std::string>& path) {

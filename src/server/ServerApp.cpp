@@ -1,9 +1,7 @@
 #include "server/ServerApp.h"
 
-#include <httplib.h>
 #include <sodium.h>
 #include <spdlog/spdlog.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -16,6 +14,7 @@
 #include "platform/services/ServerProtocol.h"
 #include "server/Accounts.h"
 #include "server/DocumentStore.h"
+#include "server/HttpServer.h"
 #include "server/RealtimeStore.h"
 #include "server/Sql.h"
 #include "server/Validation.h"
@@ -25,7 +24,7 @@ namespace proto = eng::protocol;
 
 namespace {
 
-constexpr int LISTEN_BACKLOG = 4096;
+constexpr int DEFAULT_DB_POOL = 16;
 constexpr std::size_t MAX_EVENT_PARAMS = 25;
 constexpr std::size_t MAX_USER_PROPERTIES = 25;
 
@@ -39,12 +38,13 @@ std::string ErrorBody(const std::string& message) {
     return Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-/// httplib's server with the listening socket in reach, to raise its backlog: the library is
-/// built with a backlog of 5, too few for hundreds of players connecting at once.
-class HttpServer : public httplib::Server {
-public:
-    int Socket() const { return static_cast<int>(svr_sock_.load()); }
-};
+/// The error answers the HTTP layer gives by itself.
+std::string HttpErrorBody(int status) {
+    return ErrorBody(status == 404   ? "no such route"
+                     : status == 413 ? "request too large"
+                     : status == 500 ? "internal error"
+                                     : "bad request (HTTP " + std::to_string(status) + ")");
+}
 
 /// The operator's remote settings file, re-read when it changes (checked at most once a second).
 class SettingsFile {
@@ -104,6 +104,11 @@ private:
     std::chrono::steady_clock::time_point checked_{};
 };
 
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 std::pair<std::string, int> SplitHostPort(const std::string& listen) {
     const auto colon = listen.rfind(':');
     if (colon == std::string::npos || colon == 0) throw std::runtime_error("--listen must be HOST:PORT");
@@ -130,97 +135,73 @@ struct ServerApp::Impl {
 
     explicit Impl(const ServerOptions& o)
         : options(o),
-          db(OpenDatabase(o.db, o.dbPool > 0 ? o.dbPool : 16)),
+          db(OpenDatabase(o.db, o.dbPool > 0 ? o.dbPool : DEFAULT_DB_POOL)),
           accounts(*db),
           realtime(*db, o.leaderboardCapacity),
           documents(*db),
           settings(o.remoteSettingsFile) {
         Migrate(*db);
         AddRoutes();
-        Configure();
         const auto [host, port] = SplitHostPort(o.listen);
-        if (port == 0) {
-            boundPort = http.bind_to_any_port(host);
-            if (boundPort <= 0) throw std::runtime_error("cannot listen on " + o.listen);
+        HttpLimits limits;
+        limits.maxBodyBytes = proto::MAX_REQUEST_BYTES;
+        limits.idleSeconds = 10;
+        limits.ioSeconds = 10;
+        http = std::make_unique<HttpServer>(
+            host, port, ThreadCount(o), limits, [this](HttpRequest& req) { return Handle(req); },
+            HttpErrorBody);
+    }
+
+    /// Every thread runs requests, and a request mostly holds a database connection: as many
+    /// threads as connections keep them busy, and no thread waits for one (8 threads more than
+    /// connections cost about a quarter more CPU per request, in waits for a connection).
+    static int ThreadCount(const ServerOptions& o) {
+        if (o.threads > 0) return o.threads;
+        return std::max(4, o.dbPool > 0 ? o.dbPool : DEFAULT_DB_POOL);
+    }
+
+    HttpReply Handle(HttpRequest& req) {
+        HttpReply res;
+        if (req.method != "GET" && req.method != "POST") {
+            res = {404, ErrorBody("no such route")};
+        } else if (req.path.starts_with("/v1/")) {
+            res = Serve(req);
+        } else if (req.path == "/" && req.method == "GET") {
+            res.body = R"({"service":"skyrally-server","ok":true})";
         } else {
-            if (!http.bind_to_port(host, port)) throw std::runtime_error("cannot listen on " + o.listen);
-            boundPort = port;
+            res = {404, ErrorBody("no such route")};
         }
-        ::listen(http.Socket(), LISTEN_BACKLOG);
+        // Never the headers: they carry the token.
+        spdlog::debug("{} {} -> {}", req.method, req.path, res.status);
+        return res;
     }
 
-    void Configure() {
-        const int threads = std::max(4, options.threads);
-        http.new_task_queue = [threads] {
-            return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-        };
-        http.set_payload_max_length(proto::MAX_REQUEST_BYTES);
-        http.set_keep_alive_max_count(1000000);
-        http.set_keep_alive_timeout(10);
-        http.set_read_timeout(10, 0);
-        http.set_write_timeout(10, 0);
-        http.set_tcp_nodelay(true);
-        http.set_socket_options([](socket_t sock) {
-            int yes = 1;
-            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-            // Lets a second process share the port while the first drains.
-            ::setsockopt(sock, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
-        });
-        http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            if (res.body.empty()) {
-                const std::string text = res.status == 404   ? "no such route"
-                                         : res.status == 413 ? "request too large"
-                                         : res.status == 411
-                                             ? "a body with its length is needed"
-                                             : "bad request (HTTP " + std::to_string(res.status) + ")";
-                res.set_content(ErrorBody(text), "application/json");
-            }
-        });
-        http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content(ErrorBody("internal error"), "application/json");
-        });
-        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            // Never the headers: they carry the token.
-            spdlog::debug("{} {} -> {}", req.method, req.path, res.status);
-        });
-        auto serve = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
-        http.Post(R"(/v1/.*)", serve);
-        http.Get(R"(/v1/.*)", serve);
-        http.Get("/", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"service":"skyrally-server","ok":true})", "application/json");
-        });
-    }
-
-    void Serve(const httplib::Request& req, httplib::Response& res) {
-        auto answer = [&](int status, const std::string& body) {
-            res.status = status;
-            res.set_content(body, "application/json");
-        };
+    HttpReply Serve(HttpRequest& req) {
+        auto answer = [](int status, std::string body) { return HttpReply{status, std::move(body)}; };
         try {
             auto it = routes.find(req.path);
             if (it == routes.end()) return answer(404, ErrorBody("no such route"));
             const Route& route = it->second;
             std::string uid;
             if (route.signedIn) {
-                auto who = accounts.Authenticate(req.get_header_value("Authorization"));
+                auto who = accounts.Authenticate(std::string(req.authorization));
                 if (!who) return answer(401, ErrorBody("sign in first: missing or unknown token"));
                 uid = std::move(*who);
             }
             const Json body = req.method == "GET" || req.body.empty() ? Json::object() : ParseBody(req.body);
-            answer(200, route.handler(uid, body));
+            return answer(200, route.handler(uid, body));
         } catch (const ApiError& e) {
-            answer(e.status, ErrorBody(e.what()));
+            return answer(e.status, ErrorBody(e.what()));
         } catch (const ConflictError&) {
-            answer(409, ErrorBody("conflict: read again and retry"));
+            return answer(409, ErrorBody("conflict: read again and retry"));
         } catch (const StorageError& e) {
             spdlog::error("Storage failed on {}: {}", req.path, e.what());
-            answer(503, ErrorBody("storage unavailable"));
+            return answer(503, ErrorBody("storage unavailable"));
         } catch (const Json::exception& e) {
-            answer(400, ErrorBody(std::string("bad JSON value: ") + e.what()));
+            return answer(400, ErrorBody(std::string("bad JSON value: ") + e.what()));
         } catch (const std::exception& e) {
             spdlog::error("Request {} failed: {}", req.path, e.what());
-            answer(500, ErrorBody("internal error"));
+            return answer(500, ErrorBody("internal error"));
         }
     }
 
@@ -394,9 +375,9 @@ struct ServerApp::Impl {
     RealtimeStore realtime;
     DocumentStore documents;
     SettingsFile settings;
-    HttpServer http;
-    std::unordered_map<std::string, Route> routes;
-    int boundPort = 0;
+    /// Found by the path as it arrives, without a copy of it.
+    std::unordered_map<std::string, Route, StringHash, std::equal_to<>> routes;
+    std::unique_ptr<HttpServer> http;
 };
 
 ServerApp::ServerApp(const ServerOptions& options) {
@@ -407,15 +388,16 @@ ServerApp::ServerApp(const ServerOptions& options) {
 ServerApp::~ServerApp() = default;
 
 int ServerApp::Port() const {
-    return impl_->boundPort;
+    return impl_->http->Port();
 }
 
 bool ServerApp::Run() {
-    return impl_->http.listen_after_bind();
+    impl_->http->Run();
+    return true;
 }
 
 void ServerApp::Stop() {
-    impl_->http.stop();
+    impl_->http->Stop();
 }
 
 }  // namespace srv

@@ -17,8 +17,8 @@ struct ServerOptions {
     std::string db = "sqlite:skyrally-server.db";
     /// JSON object of remote setting values served to every player; re-read when it changes.
     std::string remoteSettingsFile;
-    /// Worker threads: each keeps one client connection at a time.
-    int threads = 256;
+    /// Threads that serve every connection and run the requests (0: as many as database connections).
+    int threads = 0;
     /// Database connections (0: 16; for SQLite, readers beside its one writer).
     int dbPool = 0;
     std::int64_t leaderboardCapacity = 1000;

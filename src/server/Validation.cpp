@@ -116,6 +116,55 @@ bool IsShortText(const Json& v, std::size_t maxBytes) {
     return s.size() <= maxBytes && PrintableLength(s) >= 0;
 }
 
+void AppendQuoted(std::string& out, std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    const std::size_t start = out.size();
+    out.reserve(start + text.size() + 2);
+    out += '"';
+    std::size_t plain = 0;  // start of the run of characters copied as they are
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // Rare in what is stored (paths and ids are ASCII): the library checks the UTF-8.
+            out.resize(start);
+            out += Json(std::string(text)).dump();
+            return;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += HEX[c >> 4];
+                out += HEX[c & 0xF];
+        }
+    }
+    out.append(text, plain);
+    out += '"';
+}
+
 Json ParseBody(const std::string& body) {
     if (body.size() > eng::protocol::MAX_REQUEST_BYTES) throw ApiError(413, "request too large");
     if (eng::tree::NestingDepth(body) > eng::protocol::MAX_JSON_DEPTH) BadRequest("JSON nested too deeply");

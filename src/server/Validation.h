@@ -49,6 +49,11 @@ bool IsTime(const Json& v);
 /// Printable text of at most `maxBytes` bytes.
 bool IsShortText(const Json& v, std::size_t maxBytes = MAX_SHORT_TEXT_BYTES);
 
+/// Appends `text` as a JSON string, the same text as Json(text).dump() (which throws for text
+/// that is not UTF-8), without making a JSON value of it first: answers quote every path and id
+/// they hold.
+void AppendQuoted(std::string& out, std::string_view text);
+
 /// Parses a request body: at most `maxDepth` deep, an object. Throws ApiError(400).
 Json ParseBody(const std::string& body);
 /// The member `name` of `body`, which must be there (ApiError 400 otherwise).

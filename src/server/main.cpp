@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--remote-settings", o.remoteSettingsFile,
                    "JSON object of remote setting values for every player (re-read when it changes)");
-    app.add_option("--threads", o.threads, "worker threads (each serves one connection at a time)")
+    app.add_option(
+           "--threads", o.threads,
+           "threads that serve all connections and run the requests (0: as many as database connections)")
         ->capture_default_str();
     app.add_option("--db-pool", o.dbPool,
                    "database connections (default 16; SQLite: readers beside its one writer)");

@@ -73,9 +73,8 @@ ServerProcess::~ServerProcess() {
 bool ServerProcess::Start() {
     int out[2];
     if (::pipe(out) != 0) return false;
-    std::vector<std::string> args = {
-        SKYRALLY_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", dbUrl_, "--threads", "64",
-        "--db-pool",         "8",        "--log-level", "warn"};
+    std::vector<std::string> args = {SKYRALLY_SERVER_EXE, "--listen", "127.0.0.1:0", "--db", dbUrl_,
+                                     "--db-pool",         "8",        "--log-level", "warn"};
     args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
     pid_ = ::fork();
     if (pid_ == 0) {
