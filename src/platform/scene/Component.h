@@ -77,6 +77,8 @@ private:
     bool started_ = false;
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
+    bool inUpdating_ = false;      // still in the scene's update list
+    bool inLateUpdating_ = false;  // still in the scene's late-update list
 };
 
 }  // namespace eng
