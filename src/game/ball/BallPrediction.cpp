@@ -108,6 +108,10 @@ public:
 
     b2Vec2 Position() const { return m_.c; }
     b2Vec2 Velocity() const { return m_.v; }
+    float Angle() const { return m_.a; }
+    float Spin() const { return m_.w; }
+    /// Flying free: the body has no contacts, and the next step starts as a new flight's would.
+    bool Free() const { return mode_ == Mode::Free; }
 
 private:
     enum class Mode { World, Free, Steady, Still };
@@ -398,6 +402,8 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
         if (points.size() == static_cast<std::size_t>(count)) return points;
         points.clear();  // kept only as far as an earlier question went: fly it again, further
     } else {
+        if (AnswerFromKeptRest(key, startPosition, velocity, count, stop, points)) return points;
+        points.clear();
         slot = &kept_[nextKept_];
         nextKept_ = (nextKept_ + 1) % KEPT_FLIGHTS;
     }
@@ -416,18 +422,74 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
 
     CopyFlight flight(native, nativeBody, solids_, groundFixture_, live.velocityIterations,
                       live.positionIterations);
-    for (int k = 0; k < count; ++k) {
+    // Flown into the slot (its storage is kept from flight to flight), and a whole flight on past
+    // its end for the questions that start from its points.
+    slot->used = false;
+    slot->key = key;
+    slot->points.clear();
+    slot->states.clear();
+    const int steps = count == ITERATION_COUNT && !stop ? count + FOLLOW_ON_STEPS : count;
+    // Room for the longest flight at once, so that the kept storage is had once and not grown.
+    slot->points.reserve(static_cast<std::size_t>(ITERATION_COUNT + FOLLOW_ON_STEPS));
+    slot->states.reserve(static_cast<std::size_t>(ITERATION_COUNT + FOLLOW_ON_STEPS));
+    for (int k = 0; k < steps; ++k) {
         flight.Step(dt);
         const b2Vec2 p = flight.Position();
         const b2Vec2 v = flight.Velocity();
-        points.push_back({toCourt.Apply({p.x, p.y}), {v.x, v.y}, static_cast<float>(k) * dt});
-        if (stop && stop(points.back())) break;
+        slot->points.push_back({toCourt.Apply({p.x, p.y}), {v.x, v.y}, static_cast<float>(k) * dt});
+        slot->states.push_back({p.x, p.y, flight.Angle(), flight.Spin(), flight.Free()});
+        if (k < count) {
+            points.push_back(slot->points.back());
+            if (stop && stop(points.back())) break;
+        }
     }
     nativeBody.SetEnabled(false);
-    slot->key = key;
-    slot->points.assign(points.begin(), points.end());
     slot->used = true;
     return points;
+}
+
+bool BallPredictionManager::AnswerFromKeptRest(const std::array<std::uint32_t, 9>& key,
+                                               eng::Vec2 startPosition, eng::Vec2 velocity, int count,
+                                               const std::function<bool(const TrajectoryPoint&)>& stop,
+                                               std::vector<TrajectoryPoint>& points) {
+    auto same = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    // Where a copy placed at this start would stand: it flies on from there exactly like a kept
+    // flight that stood just so, free, unturned and without spin.
+    bool placed = false;
+    b2Vec2 at(0.0f, 0.0f);
+    float angle = 0.0f;
+    for (const KeptFlight& k : kept_) {
+        if (!k.used || k.key[0] != key[0] || !std::equal(k.key.begin() + 5, k.key.end(), key.begin() + 5))
+            continue;
+        for (std::size_t j = 0; j + 1 < k.points.size(); ++j) {
+            const TrajectoryPoint& p = k.points[j];
+            if (!same(p.positon.x, startPosition.x) || !same(p.positon.y, startPosition.y) ||
+                !same(p.velocity.x, velocity.x) || !same(p.velocity.y, velocity.y))
+                continue;
+            const CopyState& state = k.states[j];
+            if (!state.free || !same(state.spin, 0.0f)) continue;
+            if (!placed) {
+                copy_->SetLocalPosition(startPosition);
+                const eng::Vec2 w = copy_->WorldPosition();
+                at.Set(w.x, w.y);
+                angle = copy_->WorldRotation() * eng::kDegToRad;
+                placed = true;
+            }
+            if (!same(state.x, at.x) || !same(state.y, at.y) || !same(state.angle, angle)) continue;
+            const std::size_t rest = k.points.size() - (j + 1);
+            constexpr float dt = eng::GameTime::kFrameSeconds;
+            for (std::size_t i = 0; i < rest && points.size() < static_cast<std::size_t>(count); ++i) {
+                const TrajectoryPoint& q = k.points[j + 1 + i];
+                points.push_back({q.positon, q.velocity, static_cast<float>(i) * dt});
+                if (stop && stop(points.back())) return true;
+            }
+            if (points.size() == static_cast<std::size_t>(count)) return true;
+            points.clear();
+        }
+    }
+    return false;
 }
 
 std::vector<TrajectoryPoint> BallPredictionManager::FilterPoints(const std::vector<TrajectoryPoint>& points,

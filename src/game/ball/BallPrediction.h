@@ -77,22 +77,40 @@ private:
         const b2Fixture* fixture = nullptr;
     };
 
+    /// The copy ball after a step of a kept flight, in the world's own numbers.
+    struct CopyState {
+        float x = 0.0f, y = 0.0f, angle = 0.0f, spin = 0.0f;
+        bool free = false;  // in the open air, without contacts: as a newly placed copy stands
+    };
     /// A flight already flown, kept because the kick, the bot and a player's helper often ask
     /// about the same one within a few frames. The copy world holds nothing but the court, so
     /// the same start always gives the same points: a kept flight answers a question with the
-    /// same start bit for bit, as far as it goes.
+    /// same start bit for bit, as far as it goes. It also answers a question that starts from
+    /// one of its points, where the copy flew free and stood exactly as a copy placed there
+    /// would: the live ball follows its own prediction, so a player asking a few frames after a
+    /// kick asks about the rest of the kick's flight.
     struct KeptFlight {
         std::array<std::uint32_t, 9> key{};  // gravity scale, start, velocity, world gravity, iterations
         std::vector<TrajectoryPoint> points;
+        std::vector<CopyState> states;  // one per point
         bool used = false;
     };
     static constexpr std::size_t KEPT_FLIGHTS = 4;
+    /// A whole flight is flown this many steps further than asked, so that a question from one
+    /// of its points up to a reaction's time later finds the whole rest of it kept.
+    static constexpr int FOLLOW_ON_STEPS = 30;
 
     /// Builds the prediction world on first need; false when it cannot be had.
     bool EnsureSetUp();
     void SetUp();
     /// Puts the copy ball at a start, as a newly made one would stand.
     void PlaceCopy(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity);
+    /// Answers from the rest of a kept flight that passes through the start; false if none does
+    /// far enough.
+    bool AnswerFromKeptRest(const std::array<std::uint32_t, 9>& key, eng::Vec2 startPosition,
+                            eng::Vec2 velocity, int count,
+                            const std::function<bool(const TrajectoryPoint&)>& stop,
+                            std::vector<TrajectoryPoint>& points);
     eng::Scene* scene_ = nullptr;
     eng::SceneObject* courtCanvas_ = nullptr;
     eng::SceneObject* ballCanvas_ = nullptr;
