@@ -375,8 +375,16 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
     float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
     const std::function<bool(const TrajectoryPoint&)>& stop) {
     std::vector<TrajectoryPoint> points;
+    Fly(gravityScale, startPosition, velocity, count, stop, points);
+    return points;
+}
+
+void BallPredictionManager::Fly(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
+                                const std::function<bool(const TrajectoryPoint&)>& stop,
+                                std::vector<TrajectoryPoint>& points) {
+    points.clear();
     count = std::min(count, ITERATION_COUNT);
-    if (count <= 0 || !EnsureSetUp()) return points;
+    if (count <= 0 || !EnsureSetUp()) return;
     points.reserve(static_cast<std::size_t>(count));
 
     eng::PhysicsWorld& live = gameObject().GetScene().Physics();
@@ -397,12 +405,12 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
         const std::size_t have = std::min(slot->points.size(), static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < have; ++i) {
             points.push_back(slot->points[i]);
-            if (stop && stop(points.back())) return points;
+            if (stop && stop(points.back())) return;
         }
-        if (points.size() == static_cast<std::size_t>(count)) return points;
+        if (points.size() == static_cast<std::size_t>(count)) return;
         points.clear();  // kept only as far as an earlier question went: fly it again, further
     } else {
-        if (AnswerFromKeptRest(key, startPosition, velocity, count, stop, points)) return points;
+        if (AnswerFromKeptRest(key, startPosition, velocity, count, stop, points)) return;
         points.clear();
         slot = &kept_[nextKept_];
         nextKept_ = (nextKept_ + 1) % KEPT_FLIGHTS;
@@ -445,7 +453,6 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
     }
     nativeBody.SetEnabled(false);
     slot->used = true;
-    return points;
 }
 
 bool BallPredictionManager::AnswerFromKeptRest(const std::array<std::uint32_t, 9>& key,
@@ -495,13 +502,19 @@ bool BallPredictionManager::AnswerFromKeptRest(const std::array<std::uint32_t, 9
 std::vector<TrajectoryPoint> BallPredictionManager::FilterPoints(const std::vector<TrajectoryPoint>& points,
                                                                  Side /*side*/) const {
     std::vector<TrajectoryPoint> kept;
-    kept.reserve(points.size());
+    FilterInto(points, kept);
+    return kept;
+}
+
+void BallPredictionManager::FilterInto(const std::vector<TrajectoryPoint>& points,
+                                       std::vector<TrajectoryPoint>& kept) const {
+    kept.clear();
+    kept.reserve(points.size());  // once: later flights fit in the storage
     const float floor = groundY_ + FILTER_HEIGHT_ABOVE_GROUND;
     for (const TrajectoryPoint& p : points) {
         if (!kept.empty() && !(p.positon.y > kept.back().positon.y) && !(p.positon.y > floor)) break;
         kept.push_back(p);
     }
-    return kept;
 }
 
 std::vector<TrajectoryPoint> BallPredictionManager::GetFilteredTrajectoryPoints(float gravityScale,
@@ -509,6 +522,13 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetFilteredTrajectoryPoints(
                                                                                 eng::Vec2 velocity,
                                                                                 Side side) {
     return FilterPoints(GetTrajectoryPoints(gravityScale, startPosition, velocity), side);
+}
+
+void BallPredictionManager::GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
+                                                        eng::Vec2 velocity, Side /*side*/,
+                                                        std::vector<TrajectoryPoint>& points) {
+    Fly(gravityScale, startPosition, velocity, ITERATION_COUNT, {}, flight_);
+    FilterInto(flight_, points);
 }
 
 std::optional<TrajectoryPoint> BallPredictionManager::GetPositionByY(Side lastTouchSide, float gravityScale,
@@ -536,6 +556,15 @@ std::vector<TrajectoryPoint> BallTrajectory::GetFilteredTrajectoryPoints(Side si
     if (!ball_ || !predictionManager_) return {};
     return predictionManager_->GetFilteredTrajectoryPoints(ball_->GravityScale(), ball_->LocalPosition(),
                                                            ball_->Velocity(), side);
+}
+
+void BallTrajectory::PredictFlight(Side side) {
+    if (!ball_ || !predictionManager_) {
+        trajectoryPoints.clear();
+        return;
+    }
+    predictionManager_->GetFilteredTrajectoryPoints(ball_->GravityScale(), ball_->LocalPosition(),
+                                                    ball_->Velocity(), side, trajectoryPoints);
 }
 
 eng::SceneObject& BallTrajectory::Dot(std::size_t index) {

@@ -58,6 +58,9 @@ public:
     std::vector<TrajectoryPoint> FilterPoints(const std::vector<TrajectoryPoint>& points, Side side) const;
     std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
                                                              eng::Vec2 velocity, Side side);
+    /// The same points, into `points` (its storage is reused: a kick in a rally allocates nothing).
+    void GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity,
+                                     Side side, std::vector<TrajectoryPoint>& points);
     /// The first predicted point beyond the net seen from `lastTouchSide` whose height is within 15
     /// of `targetY`, or none.
     std::optional<TrajectoryPoint> GetPositionByY(Side lastTouchSide, float gravityScale,
@@ -103,6 +106,10 @@ private:
     /// Builds the prediction world on first need; false when it cannot be had.
     bool EnsureSetUp();
     void SetUp();
+    /// GetTrajectoryPoints into `points`, which is emptied first.
+    void Fly(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
+             const std::function<bool(const TrajectoryPoint&)>& stop, std::vector<TrajectoryPoint>& points);
+    void FilterInto(const std::vector<TrajectoryPoint>& points, std::vector<TrajectoryPoint>& kept) const;
     /// Puts the copy ball at a start, as a newly made one would stand.
     void PlaceCopy(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity);
     /// Answers from the rest of a kept flight that passes through the start; false if none does
@@ -120,6 +127,7 @@ private:
     eng::SceneObject* copy_ = nullptr;  // the ball copy, made once and placed for every flight
     std::array<KeptFlight, KEPT_FLIGHTS> kept_{};
     std::size_t nextKept_ = 0;
+    std::vector<TrajectoryPoint> flight_;  // a kick's whole flight before it is filtered
 };
 
 /// What the trajectory display reads of the ball it follows; the ball implements it.
@@ -149,6 +157,8 @@ public:
     /// Predicts from the ball's current local position and physics velocity with the ball's
     /// gravity scale, and filters.
     std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(Side side);
+    /// The same into trajectoryPoints, in the storage it already has.
+    void PredictFlight(Side side);
     const std::vector<TrajectoryPoint>& GetTrajectoryPoints() const { return trajectoryPoints; }
     /// Puts a dot at every third stored point and hides them all 3 s later.
     void Show();
