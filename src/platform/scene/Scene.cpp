@@ -173,7 +173,14 @@ void Scene::RunStartAndUpdate(bool paused) {
     const std::size_t count = updating_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updating_[i];
-        if (!c || !Live(*c)) continue;
+        if (!c) continue;
+        if (c->started_ && c->noUpdate_) {  // marked so from the start (SkipFramePasses)
+            updating_[i] = nullptr;
+            c->inUpdating_ = false;
+            holes_ = true;
+            continue;
+        }
+        if (!Live(*c)) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
@@ -199,6 +206,12 @@ void Scene::RunLateUpdate(bool paused) {
     const std::size_t count = lateUpdating_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = lateUpdating_[i];
+        if (c && c->noLateUpdate_) {
+            lateUpdating_[i] = nullptr;
+            c->inLateUpdating_ = false;
+            holes_ = true;
+            continue;
+        }
         if (c && c->started_ && Live(*c) && !(paused && c->pausable)) {
             c->LateUpdate();
             if (lateUpdating_[i] == c && c->noLateUpdate_) {
