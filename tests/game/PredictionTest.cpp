@@ -212,7 +212,12 @@ TEST_F(PredictionTest, AHeightQueryFindsTheFirstPointBeyondTheNetOrNone) {
 
 TEST_F(PredictionTest, ABotKickShowsEveryThirdPointAsADotForThreeSeconds) {
     Build();
+    // The dots of the longest path are there before play, hidden: a kick makes no new objects.
+    const std::size_t made = court.trajectory->Children().size();
+    EXPECT_EQ(made, static_cast<std::size_t>((BallPredictionManager::ITERATION_COUNT + 2) / 3));
+    for (const auto& child : court.trajectory->Children()) EXPECT_FALSE(child->ActiveSelf());
     Kick({600.0f, -85.0f}, 12.0f, 55.0f, Side::RIGHT, true);
+    EXPECT_EQ(court.trajectory->Children().size(), made);
     sky::BallTrajectory& trajectory = *ball->Trajectory();
     const auto& points = ball->GetTrajectoryPoints();
     ASSERT_FALSE(points.empty());

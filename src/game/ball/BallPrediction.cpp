@@ -550,6 +550,9 @@ BallTrajectory::~BallTrajectory() = default;
 void BallTrajectory::Init(const PredictedBall* ball, BallPredictionManager* predictionManager) {
     ball_ = ball;
     predictionManager_ = predictionManager;
+    // Every dot the longest path can show is made now, before play: a kick in a rally then only
+    // places them. Hidden pictures cost the frame nothing.
+    if (ball_) Dot((BallPredictionManager::ITERATION_COUNT + DOT_EVERY - 1) / DOT_EVERY - 1);
 }
 
 std::vector<TrajectoryPoint> BallTrajectory::GetFilteredTrajectoryPoints(Side side) {
