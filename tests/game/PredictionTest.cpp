@@ -212,7 +212,12 @@ TEST_F(PredictionTest, AHeightQueryFindsTheFirstPointBeyondTheNetOrNone) {
 
 TEST_F(PredictionTest, ABotKickShowsEveryThirdPointAsADotForThreeSeconds) {
     Build();
+    // The dots of the longest path are there before play, hidden: a kick makes no new objects.
+    const std::size_t made = court.trajectory->Children().size();
+    EXPECT_EQ(made, static_cast<std::size_t>((BallPredictionManager::ITERATION_COUNT + 2) / 3));
+    for (const auto& child : court.trajectory->Children()) EXPECT_FALSE(child->ActiveSelf());
     Kick({600.0f, -85.0f}, 12.0f, 55.0f, Side::RIGHT, true);
+    EXPECT_EQ(court.trajectory->Children().size(), made);
     sky::BallTrajectory& trajectory = *ball->Trajectory();
     const auto& points = ball->GetTrajectoryPoints();
     ASSERT_FALSE(points.empty());
@@ -303,6 +308,57 @@ TEST_F(PredictionTest, AFlightAskedAgainOrFurtherGivesTheSameBits) {
     EXPECT_TRUE(SamePoints(first, again, first.size()));
     // A different gravity scale is a different flight.
     EXPECT_FALSE(SamePoints(first, prediction->GetTrajectoryPoints(1.0f, start, velocity), first.size()));
+}
+
+TEST_F(PredictionTest, AQuestionFromAPointOfAKeptFlightGetsTheBitsOfAFlightFlownAnew) {
+    // A player asks about a flight a reaction's time after the kick, from where the ball has got
+    // to: the rest of the kick's kept flight may answer, but only with the bits the copy would
+    // give if it were placed there and flown again.
+    Build();
+    eng::Scene* predictionScene = nullptr;
+    for (eng::Scene* s : Engine().Scenes().All())
+        if (s->Name() == BallPredictionManager::PREDICTION_SCENE_NAME) predictionScene = s;
+    ASSERT_NE(predictionScene, nullptr);
+    // The copy waits out of the world between flights; a flight flown puts it somewhere else.
+    b2Body& copy = *predictionScene->Find("FakeBall")->GetComponent<eng::RigidBody>()->Native();
+    const b2Vec2 aside(1000.0f, 1000.0f);
+
+    eng::Random rng(99);
+    int answeredFromKept = 0, asked = 0;
+    for (int kick = 0; kick < 6; ++kick) {
+        SCOPED_TRACE(kick);
+        const Side side = kick % 2 == 0 ? Side::LEFT : Side::RIGHT;
+        const float sign = side == Side::LEFT ? -1.0f : 1.0f;
+        const eng::Vec2 start{sign * rng.Range(200.0f, 800.0f), rng.Range(-200.0f, 200.0f)};
+        const eng::Vec2 velocity =
+            ball->GetVectorVelocity(rng.Range(8.0f, 16.0f), rng.Range(20.0f, 70.0f), side);
+        const float gravityScale = ball->physics.GetGravityScale();
+        const auto flight = prediction->GetTrajectoryPoints(gravityScale, start, velocity);
+        // From every point a reaction's time into the flight: the whole rest, and a short
+        // question with a stop.
+        for (std::size_t j = 0; j < 30; j += 2) {
+            const TrajectoryPoint from = flight[j];
+            copy.SetTransform(aside, 0.0f);
+            const auto rest = prediction->GetTrajectoryPoints(gravityScale, from.positon, from.velocity);
+            const bool kept = copy.GetPosition() == aside;  // not flown: answered from the kept flight
+            answeredFromKept += kept;
+            ++asked;
+            const auto soon =
+                prediction->GetTrajectoryPoints(gravityScale, from.positon, from.velocity, 200,
+                                                [](const TrajectoryPoint& p) { return p.time > 1.0f; });
+            // Others take the kept flights' places; then the same questions are flown anew.
+            for (int i = 0; i < 5; ++i)
+                prediction->GetTrajectoryPoints(gravityScale,
+                                                {-600.0f + 70.0f * static_cast<float>(i), 250.0f}, velocity);
+            const auto anew = prediction->GetTrajectoryPoints(gravityScale, from.positon, from.velocity);
+            ASSERT_EQ(rest.size(), anew.size()) << "from point " << j;
+            EXPECT_TRUE(SamePoints(rest, anew, anew.size())) << "from point " << j << (kept ? ", kept" : "");
+            ASSERT_LT(soon.size(), anew.size());
+            EXPECT_TRUE(SamePoints(soon, anew, soon.size())) << "from point " << j;
+            prediction->GetTrajectoryPoints(gravityScale, start, velocity);  // the kick's flight, kept again
+        }
+    }
+    EXPECT_GT(answeredFromKept, 0) << "no question of " << asked << " was answered from a kept flight";
 }
 
 TEST_F(PredictionTest, PredictionsLeaveNothingBehindInThePredictionWorld) {

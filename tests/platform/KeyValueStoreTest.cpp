@@ -9,9 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "platform/services/Databases.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/store/SqliteKeyValueStore.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -192,6 +194,51 @@ TEST(SqliteKeyValueStoreTest, AWriterKilledInATransactionKeepsAllOfItOrNone) {
     ASSERT_TRUE(first);
     EXPECT_GE(*first, 50);
     EXPECT_EQ(store.GetInt("last"), first) << "the kill never falls between writes of one transaction";
+}
+
+// A reader that keeps what it last read asks whether the stored text is still the same; the
+// answer must be GetString's with its fallback, on both stores, for every kind of value.
+TEST(KeyValueStoreTest, AStoredTextIsComparedAsGetStringWouldGiveIt) {
+    test::TempDir dir;
+    eng::SqliteKeyValueStore sqlite(dir / "store.db");
+    eng::MemoryKeyValueStore memory;
+    const std::string longText(5000, 'x');
+    for (eng::KeyValueStore* store :
+         {static_cast<eng::KeyValueStore*>(&sqlite), static_cast<eng::KeyValueStore*>(&memory)}) {
+        store->SetString("text", longText);
+        store->SetString("empty", "");
+        store->SetInt("number", 7);
+    }
+    struct Case {
+        const char* key;
+        std::string text, fallback;
+        bool same;
+    };
+    const Case cases[] = {
+        {"text", longText, "", true},
+        {"text", longText.substr(1), "", false},        // one shorter
+        {"text", longText + "x", "", false},            // one longer
+        {"text", longText.substr(1) + "y", "", false},  // same length, last differs
+        {"text", "", "", false},                        // a stored text is not its fallback
+        {"empty", "", "fallback", true},
+        {"empty", "fallback", "fallback", false},
+        {"missing", "", "", true},  // the fallback stands in
+        {"missing", "fallback", "fallback", true},
+        {"missing", "other", "fallback", false},
+        {"number", "7", "", false},  // not a text: the fallback stands in
+        {"number", "", "", true},
+    };
+    for (const Case& c : cases) {
+        const std::string key = c.key;
+        for (eng::KeyValueStore* store :
+             {static_cast<eng::KeyValueStore*>(&sqlite), static_cast<eng::KeyValueStore*>(&memory)}) {
+            const char* kind = store == &memory ? "memory" : "sqlite";
+            EXPECT_EQ(store->GetString(key, c.fallback) == c.text, c.same) << kind << " " << key;
+            EXPECT_EQ(store->StringEquals(key, c.text, c.fallback), c.same)
+                << kind << " " << key << " against " << c.text.size() << " characters, fallback "
+                << c.fallback.size();
+        }
+    }
 }
 
 struct BrokenFileCase {

@@ -2,6 +2,9 @@
 // across scene changes, unit conversions.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/input/Input.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Drawables.h"
@@ -107,6 +110,104 @@ TEST_F(SceneTest, LeavingASceneTellsItsComponentsOnce) {
     extra.CreateObject("X").AddComponent<Counter>().destroyed = &extraDestroyed;
     scenes.DestroyScene(extra);
     EXPECT_EQ(extraDestroyed, 1);
+}
+
+/// Writes every hook it gets into a shared log; `idle` ones keep the base Update and LateUpdate.
+class Logger : public eng::Component {
+public:
+    Logger(eng::SceneObject& owner, std::string* log, char name)
+        : eng::Component(owner), log_(log), name_(name) {}
+    void Start() override { *log_ += std::string(1, name_) + "s "; }
+    void Update() override {
+        *log_ += std::string(1, name_) + "u ";
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { *log_ += std::string(1, name_) + "l "; }
+    std::function<void()> onUpdate;
+
+private:
+    std::string* log_;
+    char name_;
+};
+
+class IdleLogger : public eng::Component {
+public:
+    IdleLogger(eng::SceneObject& owner, std::string* log, char name)
+        : eng::Component(owner), log_(log), name_(name) {}
+    void Start() override { *log_ += std::string(1, name_) + "s "; }
+
+private:
+    std::string* log_;
+    char name_;
+};
+
+// The passes leave out a component once its base Update or LateUpdate has run; what stays must
+// keep its creation order, start late objects when they wake, and skip what was destroyed.
+TEST_F(SceneTest, PassesKeepCreationOrderAroundIdleAndSleepingComponents) {
+    eng::Scene& s = ActiveScene();
+    std::string log;
+    s.CreateObject("A").AddComponent<Logger>(&log, 'a');
+    s.CreateObject("I").AddComponent<IdleLogger>(&log, 'i');
+    auto& sleeper = s.CreateObject("B");
+    sleeper.SetActive(false);
+    sleeper.AddComponent<Logger>(&log, 'b');
+    auto& idleSleeper = s.CreateObject("J");
+    idleSleeper.SetActive(false);
+    idleSleeper.AddComponent<IdleLogger>(&log, 'j');
+    s.CreateObject("C").AddComponent<Logger>(&log, 'c');
+
+    Frames(2);
+    EXPECT_EQ(log, "as au is cs cu al cl au cu al cl ");
+
+    log.clear();
+    sleeper.SetActive(true);
+    idleSleeper.SetActive(true);
+    Frames(2);
+    EXPECT_EQ(log, "au bs bu js cu al bl cl au bu cu al bl cl ")
+        << "woken components start in their own place, idle ones only once";
+
+    log.clear();
+    sleeper.SetActive(false);
+    Frames(1);
+    sleeper.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(log, "au cu al cl au bu cu al bl cl ") << "a sleeping component is only skipped";
+}
+
+TEST_F(SceneTest, AComponentDestroyedDuringThePassIsNotCalled) {
+    eng::Scene& s = ActiveScene();
+    std::string log;
+    auto& killer = s.CreateObject("A").AddComponent<Logger>(&log, 'a');
+    auto& victim = s.CreateObject("B");
+    victim.AddComponent<Logger>(&log, 'b');
+    s.CreateObject("C").AddComponent<Logger>(&log, 'c');
+    Frames(1);
+    log.clear();
+    killer.onUpdate = [&] {
+        s.DestroyImmediate(victim);
+        killer.onUpdate = nullptr;
+    };
+    Frames(2);
+    EXPECT_EQ(log, "au cu al cl au cu al cl ");
+}
+
+TEST_F(SceneTest, AnObjectKeptAcrossScenesGoesOnUpdating) {
+    auto& scenes = Engine().Scenes();
+    std::string log;
+    scenes.Register("A", [&](eng::Scene& s) {
+        s.CreateObject("Kept").AddComponent<Logger>(&log, 'k');
+        s.CreateObject("Idle").AddComponent<IdleLogger>(&log, 'i');
+    });
+    scenes.Register("B", [](eng::Scene&) {});
+    scenes.LoadSceneNow("A");
+    Frames(1);
+    scenes.KeepAcrossScenes(*scenes.Find("Kept"));
+    scenes.KeepAcrossScenes(*scenes.Find("Idle"));
+    scenes.LoadScene("B");
+    Frames(1);
+    log.clear();
+    Frames(2);
+    EXPECT_EQ(log, "ku kl ku kl ");
 }
 
 struct ConversionCase {

@@ -262,7 +262,7 @@ void Ball::KickWithVelocity(float velocity, float angle, Side side, bool showTra
 
     if (trajectory_) {
         trajectory_->Hide();
-        trajectory_->trajectoryPoints = trajectory_->GetFilteredTrajectoryPoints(side);
+        trajectory_->PredictFlight(side);
         if (showTrajecory) trajectory_->Show();
     }
 

@@ -108,6 +108,10 @@ public:
 
     b2Vec2 Position() const { return m_.c; }
     b2Vec2 Velocity() const { return m_.v; }
+    float Angle() const { return m_.a; }
+    float Spin() const { return m_.w; }
+    /// Flying free: the body has no contacts, and the next step starts as a new flight's would.
+    bool Free() const { return mode_ == Mode::Free; }
 
 private:
     enum class Mode { World, Free, Steady, Still };
@@ -371,8 +375,16 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
     float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
     const std::function<bool(const TrajectoryPoint&)>& stop) {
     std::vector<TrajectoryPoint> points;
+    Fly(gravityScale, startPosition, velocity, count, stop, points);
+    return points;
+}
+
+void BallPredictionManager::Fly(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
+                                const std::function<bool(const TrajectoryPoint&)>& stop,
+                                std::vector<TrajectoryPoint>& points) {
+    points.clear();
     count = std::min(count, ITERATION_COUNT);
-    if (count <= 0 || !EnsureSetUp()) return points;
+    if (count <= 0 || !EnsureSetUp()) return;
     points.reserve(static_cast<std::size_t>(count));
 
     eng::PhysicsWorld& live = gameObject().GetScene().Physics();
@@ -393,11 +405,13 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
         const std::size_t have = std::min(slot->points.size(), static_cast<std::size_t>(count));
         for (std::size_t i = 0; i < have; ++i) {
             points.push_back(slot->points[i]);
-            if (stop && stop(points.back())) return points;
+            if (stop && stop(points.back())) return;
         }
-        if (points.size() == static_cast<std::size_t>(count)) return points;
+        if (points.size() == static_cast<std::size_t>(count)) return;
         points.clear();  // kept only as far as an earlier question went: fly it again, further
     } else {
+        if (AnswerFromKeptRest(key, startPosition, velocity, count, stop, points)) return;
+        points.clear();
         slot = &kept_[nextKept_];
         nextKept_ = (nextKept_ + 1) % KEPT_FLIGHTS;
     }
@@ -416,30 +430,91 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
 
     CopyFlight flight(native, nativeBody, solids_, groundFixture_, live.velocityIterations,
                       live.positionIterations);
-    for (int k = 0; k < count; ++k) {
+    // Flown into the slot (its storage is kept from flight to flight), and a whole flight on past
+    // its end for the questions that start from its points.
+    slot->used = false;
+    slot->key = key;
+    slot->points.clear();
+    slot->states.clear();
+    const int steps = count == ITERATION_COUNT && !stop ? count + FOLLOW_ON_STEPS : count;
+    // Room for the longest flight at once, so that the kept storage is had once and not grown.
+    slot->points.reserve(static_cast<std::size_t>(ITERATION_COUNT + FOLLOW_ON_STEPS));
+    slot->states.reserve(static_cast<std::size_t>(ITERATION_COUNT + FOLLOW_ON_STEPS));
+    for (int k = 0; k < steps; ++k) {
         flight.Step(dt);
         const b2Vec2 p = flight.Position();
         const b2Vec2 v = flight.Velocity();
-        points.push_back({toCourt.Apply({p.x, p.y}), {v.x, v.y}, static_cast<float>(k) * dt});
-        if (stop && stop(points.back())) break;
+        slot->points.push_back({toCourt.Apply({p.x, p.y}), {v.x, v.y}, static_cast<float>(k) * dt});
+        slot->states.push_back({p.x, p.y, flight.Angle(), flight.Spin(), flight.Free()});
+        if (k < count) {
+            points.push_back(slot->points.back());
+            if (stop && stop(points.back())) break;
+        }
     }
     nativeBody.SetEnabled(false);
-    slot->key = key;
-    slot->points.assign(points.begin(), points.end());
     slot->used = true;
-    return points;
+}
+
+bool BallPredictionManager::AnswerFromKeptRest(const std::array<std::uint32_t, 9>& key,
+                                               eng::Vec2 startPosition, eng::Vec2 velocity, int count,
+                                               const std::function<bool(const TrajectoryPoint&)>& stop,
+                                               std::vector<TrajectoryPoint>& points) {
+    auto same = [](float a, float b) {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    // Where a copy placed at this start would stand: it flies on from there exactly like a kept
+    // flight that stood just so, free, unturned and without spin.
+    bool placed = false;
+    b2Vec2 at(0.0f, 0.0f);
+    float angle = 0.0f;
+    for (const KeptFlight& k : kept_) {
+        if (!k.used || k.key[0] != key[0] || !std::equal(k.key.begin() + 5, k.key.end(), key.begin() + 5))
+            continue;
+        for (std::size_t j = 0; j + 1 < k.points.size(); ++j) {
+            const TrajectoryPoint& p = k.points[j];
+            if (!same(p.positon.x, startPosition.x) || !same(p.positon.y, startPosition.y) ||
+                !same(p.velocity.x, velocity.x) || !same(p.velocity.y, velocity.y))
+                continue;
+            const CopyState& state = k.states[j];
+            if (!state.free || !same(state.spin, 0.0f)) continue;
+            if (!placed) {
+                copy_->SetLocalPosition(startPosition);
+                const eng::Vec2 w = copy_->WorldPosition();
+                at.Set(w.x, w.y);
+                angle = copy_->WorldRotation() * eng::kDegToRad;
+                placed = true;
+            }
+            if (!same(state.x, at.x) || !same(state.y, at.y) || !same(state.angle, angle)) continue;
+            const std::size_t rest = k.points.size() - (j + 1);
+            constexpr float dt = eng::GameTime::kFrameSeconds;
+            for (std::size_t i = 0; i < rest && points.size() < static_cast<std::size_t>(count); ++i) {
+                const TrajectoryPoint& q = k.points[j + 1 + i];
+                points.push_back({q.positon, q.velocity, static_cast<float>(i) * dt});
+                if (stop && stop(points.back())) return true;
+            }
+            if (points.size() == static_cast<std::size_t>(count)) return true;
+            points.clear();
+        }
+    }
+    return false;
 }
 
 std::vector<TrajectoryPoint> BallPredictionManager::FilterPoints(const std::vector<TrajectoryPoint>& points,
                                                                  Side /*side*/) const {
     std::vector<TrajectoryPoint> kept;
-    kept.reserve(points.size());
+    FilterInto(points, kept);
+    return kept;
+}
+
+void BallPredictionManager::FilterInto(const std::vector<TrajectoryPoint>& points,
+                                       std::vector<TrajectoryPoint>& kept) const {
+    kept.clear();
+    kept.reserve(points.size());  // once: later flights fit in the storage
     const float floor = groundY_ + FILTER_HEIGHT_ABOVE_GROUND;
     for (const TrajectoryPoint& p : points) {
         if (!kept.empty() && !(p.positon.y > kept.back().positon.y) && !(p.positon.y > floor)) break;
         kept.push_back(p);
     }
-    return kept;
 }
 
 std::vector<TrajectoryPoint> BallPredictionManager::GetFilteredTrajectoryPoints(float gravityScale,
@@ -447,6 +522,13 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetFilteredTrajectoryPoints(
                                                                                 eng::Vec2 velocity,
                                                                                 Side side) {
     return FilterPoints(GetTrajectoryPoints(gravityScale, startPosition, velocity), side);
+}
+
+void BallPredictionManager::GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
+                                                        eng::Vec2 velocity, Side /*side*/,
+                                                        std::vector<TrajectoryPoint>& points) {
+    Fly(gravityScale, startPosition, velocity, ITERATION_COUNT, {}, flight_);
+    FilterInto(flight_, points);
 }
 
 std::optional<TrajectoryPoint> BallPredictionManager::GetPositionByY(Side lastTouchSide, float gravityScale,
@@ -468,12 +550,24 @@ BallTrajectory::~BallTrajectory() = default;
 void BallTrajectory::Init(const PredictedBall* ball, BallPredictionManager* predictionManager) {
     ball_ = ball;
     predictionManager_ = predictionManager;
+    // Every dot the longest path can show is made now, before play: a kick in a rally then only
+    // places them. Hidden pictures cost the frame nothing.
+    if (ball_) Dot((BallPredictionManager::ITERATION_COUNT + DOT_EVERY - 1) / DOT_EVERY - 1);
 }
 
 std::vector<TrajectoryPoint> BallTrajectory::GetFilteredTrajectoryPoints(Side side) {
     if (!ball_ || !predictionManager_) return {};
     return predictionManager_->GetFilteredTrajectoryPoints(ball_->GravityScale(), ball_->LocalPosition(),
                                                            ball_->Velocity(), side);
+}
+
+void BallTrajectory::PredictFlight(Side side) {
+    if (!ball_ || !predictionManager_) {
+        trajectoryPoints.clear();
+        return;
+    }
+    predictionManager_->GetFilteredTrajectoryPoints(ball_->GravityScale(), ball_->LocalPosition(),
+                                                    ball_->Velocity(), side, trajectoryPoints);
 }
 
 eng::SceneObject& BallTrajectory::Dot(std::size_t index) {

@@ -58,6 +58,9 @@ public:
     std::vector<TrajectoryPoint> FilterPoints(const std::vector<TrajectoryPoint>& points, Side side) const;
     std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
                                                              eng::Vec2 velocity, Side side);
+    /// The same points, into `points` (its storage is reused: a kick in a rally allocates nothing).
+    void GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity,
+                                     Side side, std::vector<TrajectoryPoint>& points);
     /// The first predicted point beyond the net seen from `lastTouchSide` whose height is within 15
     /// of `targetY`, or none.
     std::optional<TrajectoryPoint> GetPositionByY(Side lastTouchSide, float gravityScale,
@@ -77,22 +80,44 @@ private:
         const b2Fixture* fixture = nullptr;
     };
 
+    /// The copy ball after a step of a kept flight, in the world's own numbers.
+    struct CopyState {
+        float x = 0.0f, y = 0.0f, angle = 0.0f, spin = 0.0f;
+        bool free = false;  // in the open air, without contacts: as a newly placed copy stands
+    };
     /// A flight already flown, kept because the kick, the bot and a player's helper often ask
     /// about the same one within a few frames. The copy world holds nothing but the court, so
     /// the same start always gives the same points: a kept flight answers a question with the
-    /// same start bit for bit, as far as it goes.
+    /// same start bit for bit, as far as it goes. It also answers a question that starts from
+    /// one of its points, where the copy flew free and stood exactly as a copy placed there
+    /// would: the live ball follows its own prediction, so a player asking a few frames after a
+    /// kick asks about the rest of the kick's flight.
     struct KeptFlight {
         std::array<std::uint32_t, 9> key{};  // gravity scale, start, velocity, world gravity, iterations
         std::vector<TrajectoryPoint> points;
+        std::vector<CopyState> states;  // one per point
         bool used = false;
     };
     static constexpr std::size_t KEPT_FLIGHTS = 4;
+    /// A whole flight is flown this many steps further than asked, so that a question from one
+    /// of its points up to a reaction's time later finds the whole rest of it kept.
+    static constexpr int FOLLOW_ON_STEPS = 30;
 
     /// Builds the prediction world on first need; false when it cannot be had.
     bool EnsureSetUp();
     void SetUp();
+    /// GetTrajectoryPoints into `points`, which is emptied first.
+    void Fly(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
+             const std::function<bool(const TrajectoryPoint&)>& stop, std::vector<TrajectoryPoint>& points);
+    void FilterInto(const std::vector<TrajectoryPoint>& points, std::vector<TrajectoryPoint>& kept) const;
     /// Puts the copy ball at a start, as a newly made one would stand.
     void PlaceCopy(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity);
+    /// Answers from the rest of a kept flight that passes through the start; false if none does
+    /// far enough.
+    bool AnswerFromKeptRest(const std::array<std::uint32_t, 9>& key, eng::Vec2 startPosition,
+                            eng::Vec2 velocity, int count,
+                            const std::function<bool(const TrajectoryPoint&)>& stop,
+                            std::vector<TrajectoryPoint>& points);
     eng::Scene* scene_ = nullptr;
     eng::SceneObject* courtCanvas_ = nullptr;
     eng::SceneObject* ballCanvas_ = nullptr;
@@ -102,6 +127,7 @@ private:
     eng::SceneObject* copy_ = nullptr;  // the ball copy, made once and placed for every flight
     std::array<KeptFlight, KEPT_FLIGHTS> kept_{};
     std::size_t nextKept_ = 0;
+    std::vector<TrajectoryPoint> flight_;  // a kick's whole flight before it is filtered
 };
 
 /// What the trajectory display reads of the ball it follows; the ball implements it.
@@ -131,6 +157,8 @@ public:
     /// Predicts from the ball's current local position and physics velocity with the ball's
     /// gravity scale, and filters.
     std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(Side side);
+    /// The same into trajectoryPoints, in the storage it already has.
+    void PredictFlight(Side side);
     const std::vector<TrajectoryPoint>& GetTrajectoryPoints() const { return trajectoryPoints; }
     /// Puts a dot at every third stored point and hides them all 3 s later.
     void Show();

@@ -57,6 +57,11 @@ std::string PlayerPrefExtension::GetString(std::string_view key, std::string_vie
     return Store().GetString(std::string(key)).value_or(std::string(defaultValue));
 }
 
+bool PlayerPrefExtension::StringIs(std::string_view key, std::string_view text,
+                                   std::string_view defaultValue) {
+    return Store().StringEquals(std::string(key), text, defaultValue);
+}
+
 void PlayerPrefExtension::SetString(std::string_view key, std::string_view value) {
     Store().SetString(std::string(key), std::string(value));
 }

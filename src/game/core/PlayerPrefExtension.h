@@ -25,6 +25,8 @@ public:
     static std::int64_t GetLong(std::string_view key, std::int64_t defaultValue = 0);
     static void SetLong(std::string_view key, std::int64_t value);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    /// GetString(key, defaultValue) == text, without copying the stored text.
+    static bool StringIs(std::string_view key, std::string_view text, std::string_view defaultValue = {});
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);

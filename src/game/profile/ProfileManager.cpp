@@ -493,8 +493,8 @@ ProfileOpenedCharacter ProfileManager::BaseCharacter(const std::string& characte
 }
 
 const SkinItemsParamsData& ProfileManager::SkinItems() const {
-    std::string stored = PlayerPrefExtension::GetString(KEY_SKIN_ITEMS_PARAMS_DATA);
-    if (!skinItemsRead_ || stored != skinItemsSource_) {
+    // The catalogue's text is long and asked for many times a match: compared where it is kept.
+    if (!skinItemsRead_ || !PlayerPrefExtension::StringIs(KEY_SKIN_ITEMS_PARAMS_DATA, skinItemsSource_)) {
         skinItems_ = ReadSkinItemsParamsData();
         // What the read left under the key (an unreadable text is moved aside).
         skinItemsSource_ = PlayerPrefExtension::GetString(KEY_SKIN_ITEMS_PARAMS_DATA);

@@ -70,6 +70,16 @@ public:
     /// Order of creation across the whole engine; the loop updates components in this order.
     std::uint64_t CreationIndex() const { return creationIndex_; }
 
+protected:
+    /// For a component that has no Start, Update or LateUpdate of its own (a picture, a text):
+    /// the frame's passes leave it out at once, even while its object is inactive, instead of
+    /// looking at it every frame until it first runs. Only for a class no other derives from.
+    void SkipFramePasses() {
+        started_ = true;
+        noUpdate_ = true;
+        noLateUpdate_ = true;
+    }
+
 private:
     friend class Scene;
     SceneObject* owner_;
@@ -77,6 +87,8 @@ private:
     bool started_ = false;
     bool noUpdate_ = false;
     bool noLateUpdate_ = false;
+    bool inUpdating_ = false;      // still in the scene's update list
+    bool inLateUpdating_ = false;  // still in the scene's late-update list
 };
 
 }  // namespace eng

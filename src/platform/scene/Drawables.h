@@ -20,12 +20,14 @@
 
 namespace eng {
 
-class Sprite : public Component {
+class Sprite final : public Component {
 public:
     enum class Fill { None, Horizontal, Vertical, Radial };
 
     Sprite(SceneObject& owner, std::string picturePath = {}, Vec2 size = {}, Color tint = Color::White())
-        : Component(owner), picture(std::move(picturePath)), size(size), tint(tint) {}
+        : Component(owner), picture(std::move(picturePath)), size(size), tint(tint) {
+        SkipFramePasses();
+    }
 
     std::string picture;     ///< resource path, e.g. "UI/Gameplay/goal"
     Vec2 size;               ///< local units; zero takes the size of the object's UiRect
@@ -38,9 +40,9 @@ public:
     float param = 0.0f;
 };
 
-class Palette : public Component {
+class Palette final : public Component {
 public:
-    explicit Palette(SceneObject& owner) : Component(owner) {}
+    explicit Palette(SceneObject& owner) : Component(owner) { SkipFramePasses(); }
     void Set(const std::string& key, Color c);
     /// The colour of `key`, or `fallback` if unset.
     Color Get(const std::string& key, Color fallback = Color::White()) const;
@@ -77,9 +79,9 @@ private:
 };
 
 /// Children of this object are drawn clipped to its UiRect (scroll lists).
-class ClipChildren : public Component {
+class ClipChildren final : public Component {
 public:
-    explicit ClipChildren(SceneObject& owner) : Component(owner) {}
+    explicit ClipChildren(SceneObject& owner) : Component(owner) { SkipFramePasses(); }
 };
 
 class Particles : public Component {

@@ -118,21 +118,41 @@ std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view objectTag) cons
     return out;
 }
 
+namespace {
+// Component::IsActiveAndEnabled, here where the object's type is known, for the per-frame passes.
+bool Live(const Component& c) {
+    return c.enabled && c.gameObject().ActiveInHierarchy();
+}
+}  // namespace
+
 void Scene::Register(Component& c) {
     components_.push_back(&c);
+    updating_.push_back(&c);
+    lateUpdating_.push_back(&c);
+    c.inUpdating_ = true;
+    c.inLateUpdating_ = true;
 }
 
 void Scene::Unregister(Component& c) {
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) {
-        *it = nullptr;
-        holes_ = true;
-    }
+    auto forget = [&](std::vector<Component*>& list) {
+        auto it = std::find(list.begin(), list.end(), &c);
+        if (it != list.end()) {
+            *it = nullptr;
+            holes_ = true;
+        }
+    };
+    forget(components_);
+    if (c.inUpdating_) forget(updating_);
+    if (c.inLateUpdating_) forget(lateUpdating_);
+    c.inUpdating_ = false;
+    c.inLateUpdating_ = false;
 }
 
 void Scene::Compact() {
     if (!holes_) return;
     std::erase(components_, nullptr);
+    std::erase(updating_, nullptr);
+    std::erase(lateUpdating_, nullptr);
     std::erase(animators_, nullptr);
     holes_ = false;
 }
@@ -150,17 +170,31 @@ void Scene::RunStartAndUpdate(bool paused) {
     const bool outer = iterating_;
     iterating_ = true;
     // Components added during this pass wait for the next frame.
-    const std::size_t count = components_.size();
+    const std::size_t count = updating_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c || (c->started_ && c->noUpdate_) || !c->IsActiveAndEnabled()) continue;
+        Component* c = updating_[i];
+        if (!c) continue;
+        if (c->started_ && c->noUpdate_) {  // marked so from the start (SkipFramePasses)
+            updating_[i] = nullptr;
+            c->inUpdating_ = false;
+            holes_ = true;
+            continue;
+        }
+        if (!Live(*c)) continue;
         if (!c->started_) {
             c->started_ = true;
             c->Start();
-            if (components_[i] != c || !c->IsActiveAndEnabled()) continue;
+            if (updating_[i] != c || !Live(*c)) continue;
         }
         if (paused && c->pausable) continue;
         c->Update();
+        // Its Update is the base one: it has nothing to do in this pass from now on. Found again
+        // by index, since the Update may have destroyed it (and left a null) or made others.
+        if (updating_[i] == c && c->noUpdate_) {
+            updating_[i] = nullptr;
+            c->inUpdating_ = false;
+            holes_ = true;
+        }
     }
     iterating_ = outer;
     if (!iterating_) Compact();
@@ -169,11 +203,23 @@ void Scene::RunStartAndUpdate(bool paused) {
 void Scene::RunLateUpdate(bool paused) {
     const bool outer = iterating_;
     iterating_ = true;
-    const std::size_t count = components_.size();
+    const std::size_t count = lateUpdating_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->noLateUpdate_ && c->IsActiveAndEnabled() && !(paused && c->pausable))
+        Component* c = lateUpdating_[i];
+        if (c && c->noLateUpdate_) {
+            lateUpdating_[i] = nullptr;
+            c->inLateUpdating_ = false;
+            holes_ = true;
+            continue;
+        }
+        if (c && c->started_ && Live(*c) && !(paused && c->pausable)) {
             c->LateUpdate();
+            if (lateUpdating_[i] == c && c->noLateUpdate_) {
+                lateUpdating_[i] = nullptr;
+                c->inLateUpdating_ = false;
+                holes_ = true;
+            }
+        }
     }
     iterating_ = outer;
     if (!iterating_) Compact();
@@ -235,6 +281,16 @@ void Scene::Adopt(SceneObject& object, Scene& from) {
     std::sort(moved.begin(), moved.end(),
               [](const Component* a, const Component* b) { return a->CreationIndex() < b->CreationIndex(); });
     components_.insert(components_.end(), moved.begin(), moved.end());
+    for (Component* c : moved) {
+        if (!c->noUpdate_) {
+            updating_.push_back(c);
+            c->inUpdating_ = true;
+        }
+        if (!c->noLateUpdate_) {
+            lateUpdating_.push_back(c);
+            c->inLateUpdating_ = true;
+        }
+    }
 }
 
 }  // namespace eng

@@ -82,7 +82,11 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<SceneObject> root_;
     std::vector<Component*> components_;  // creation order; null entries are compacted
-    std::vector<Animator*> animators_;    // creation order; null entries are compacted
+    // The same order, without the components whose base Update (or LateUpdate) has run: the
+    // per-frame passes walk only these, not every idle sprite and collider of the scene.
+    std::vector<Component*> updating_;
+    std::vector<Component*> lateUpdating_;
+    std::vector<Animator*> animators_;  // creation order; null entries are compacted
     std::vector<SceneObject*> pendingDestroy_;
     bool iterating_ = false;
     bool unloaded_ = false;

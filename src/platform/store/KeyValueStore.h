@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace eng {
@@ -65,6 +66,13 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback) const {
         return GetString(key).value_or(fallback);
     }
+    /// Whether GetString(key, fallback) would give `text`: for a reader that keeps what it last
+    /// read and only asks whether the stored text is still the same, without copying it out.
+    virtual bool StringEquals(const std::string& key, std::string_view text,
+                              std::string_view fallback) const {
+        const std::optional<std::string> value = GetString(key);
+        return value ? *value == text : fallback == text;
+    }
 
 protected:
     // Called for the outermost Transaction only. The defaults suit a store that applies writes at
@@ -96,6 +104,8 @@ public:
     std::optional<std::int64_t> GetInt(const std::string& key) const override;
     std::optional<double> GetFloat(const std::string& key) const override;
     std::optional<std::string> GetString(const std::string& key) const override;
+    bool StringEquals(const std::string& key, std::string_view text,
+                      std::string_view fallback) const override;
     void SetInt(const std::string& key, std::int64_t value) override { values_[key] = value; }
     void SetFloat(const std::string& key, double value) override { values_[key] = value; }
     void SetString(const std::string& key, const std::string& value) override { values_[key] = value; }

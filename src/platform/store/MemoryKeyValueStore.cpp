@@ -23,4 +23,11 @@ std::optional<std::string> MemoryKeyValueStore::GetString(const std::string& key
     return std::nullopt;
 }
 
+bool MemoryKeyValueStore::StringEquals(const std::string& key, std::string_view text,
+                                       std::string_view fallback) const {
+    auto it = values_.find(key);
+    const auto* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return v ? *v == text : fallback == text;
+}
+
 }  // namespace eng

@@ -31,12 +31,14 @@ std::string StripRichText(const std::string& text);
 /// "Straße" -> "STRASSE"); every other character is kept as it is.
 std::string UpperCase(std::string_view utf8);
 
-class Text : public Component {
+class Text final : public Component {
 public:
     enum class Align { Left, Center, Right };
 
     Text(SceneObject& owner, std::string content = {}, float fontSize = 36, Color color = Color::White())
-        : Component(owner), text(std::move(content)), fontSize(fontSize), color(color) {}
+        : Component(owner), text(std::move(content)), fontSize(fontSize), color(color) {
+        SkipFramePasses();
+    }
 
     std::string text;
     float fontSize;  ///< in the object's local units (canvas units under a canvas)

@@ -21,10 +21,12 @@ class SceneManager;
 class Input;
 
 /// The rectangle of an interface element, in the object's local units.
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     UiRect(SceneObject& owner, Vec2 size = {100, 100}, Vec2 pivot = {0.5f, 0.5f})
-        : Component(owner), size(size), pivot(pivot) {}
+        : Component(owner), size(size), pivot(pivot) {
+        SkipFramePasses();
+    }
     Vec2 size;
     Vec2 pivot;
     /// Takes pointer events and blocks those below it.
