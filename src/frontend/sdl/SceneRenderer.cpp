@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "platform/anim/Animator.h"
@@ -39,6 +40,10 @@ constexpr std::int64_t kDirectFrames = 60;
 /// and many for a posed figure (one per pose step of each of its animations).
 constexpr std::size_t kImagesPerPicture = 3;
 constexpr std::size_t kImagesPerFigure = 256;
+/// A picture whose size changed within this many frames is drawn at whole-pixel sizes and keeps up
+/// to this many images: a pulse of a few per cent comes round to a few dozen sizes.
+constexpr std::int64_t kResizingFrames = 30;
+constexpr std::size_t kImagesPerResizing = 48;
 /// How far a cut side must stay beyond the view's edge (a shaking view moves it a little).
 constexpr int kCutSlack = 8;
 /// Flattened backgrounds kept (one per step of the ambient loop, and a couple more), and how
@@ -215,6 +220,9 @@ struct SceneRenderer::Kept {
     // Where it was last shown and since when it has stood there.
     int shownX = 0, shownY = 0;
     std::int64_t stillSince = 0;
+    // Its size on screen as laid out (before snapping) and when that last changed.
+    float layoutA = 0, layoutD = 0;
+    std::int64_t resizedAt = std::numeric_limits<std::int64_t>::min() / 2;
 
     Kept() = default;
     Kept(const Kept&) = delete;
@@ -419,6 +427,7 @@ void SceneRenderer::CollectFrom(const std::vector<eng::Scene*>& scenes, int sx, 
                 Vec2 size, pivot;
                 if (!SpriteShape(*o, *sprite, size, pivot)) continue;
                 item.picture = objectToPixels * PictureToLocal(size, pivot, sprite->flipX);
+                if (caching_ && renderer_) SnapResizing(*sprite, item.picture);
                 item.tx = static_cast<int>(std::floor(item.picture.tx));
                 item.ty = static_cast<int>(std::floor(item.picture.ty));
                 const auto kept = kept_.find(sprite);
@@ -471,6 +480,34 @@ void SceneRenderer::CollectFrom(const std::vector<eng::Scene*>& scenes, int sx, 
             items_.push_back(item);
         }
     }
+}
+
+void SceneRenderer::SnapResizing(const eng::Sprite& sprite, eng::Affine& picture) {
+    if (picture.b != 0.0f || picture.c != 0.0f) return;
+    auto& slot = kept_[&sprite];
+    if (!slot) {
+        slot = std::make_unique<Kept>();
+        slot->lastUsed = frame_;
+        slot->layoutA = picture.a;
+        slot->layoutD = picture.d;
+    }
+    Kept& kept = *slot;
+    if (kept.layoutA != picture.a || kept.layoutD != picture.d) {
+        kept.layoutA = picture.a;
+        kept.layoutD = picture.d;
+        kept.resizedAt = frame_;
+    }
+    if (frame_ - kept.resizedAt > kResizingFrames) return;
+    // A throbbing button is a new size every frame; at whole pixels its beat repeats the same few
+    // sizes, and after one beat each frame is shown from kept images. The centre stays put.
+    const auto snap = [](float side) {
+        return std::copysign(std::max(1.0f, std::round(std::fabs(side))), side);
+    };
+    const float a = snap(picture.a), d = snap(picture.d);
+    picture.tx += 0.5f * (picture.a - a);
+    picture.ty += 0.5f * (picture.d - d);
+    picture.a = a;
+    picture.d = d;
 }
 
 std::uint64_t SceneRenderer::SpriteKey(const eng::Sprite& sprite, const Item& item,
@@ -1030,7 +1067,11 @@ void SceneRenderer::ResolveSprite(const Item& item, Plan& plan) {
     kept.NoteFrame(true);
     // A figure's poses and a loop's frames come round again; anything else that needs a new
     // image most frames keeps changing.
-    if (!kept.usage.animPose && !kept.usage.loop && std::popcount(kept.recentMisses) >= kChangingFrames) {
+    // A resizing picture is given room for the sizes of a beat before it counts as changing.
+    const bool resizing =
+        frame_ - kept.resizedAt <= kResizingFrames && kept.images.size() < kImagesPerResizing;
+    if (!kept.usage.animPose && !kept.usage.loop && !resizing &&
+        std::popcount(kept.recentMisses) >= kChangingFrames) {
         kept.Drop();
         kept.recentMisses = 0;
         kept.directUntil = frame_ + kDirectFrames;
@@ -1132,6 +1173,7 @@ SceneRenderer::KeptImage* SceneRenderer::Keep(const Item& item, Kept& kept) {
         capacity = static_cast<std::size_t>(std::max(1, usage.loopSteps));
     else if (usage.ambient)
         capacity = static_cast<std::size_t>(ArtContext::kAmbientSteps);
+    if (frame_ - kept.resizedAt <= kResizingFrames) capacity = std::max(capacity, kImagesPerResizing);
     Kept::Image& image = kept.Slot(capacity);
     image.key = key;
     image.serial = ++serials_;

@@ -196,6 +196,8 @@ private:
     void RecordText(const eng::SceneObject& o, const eng::Text& text, const TextPlacement& where,
                     const eng::Affine& worldToPixels);
     std::uint64_t SpriteKey(const eng::Sprite& sprite, const Item& item, const ArtUsage& usage) const;
+    /// Rounds the size on screen of a picture that is changing size to whole pixels.
+    void SnapResizing(const eng::Sprite& sprite, eng::Affine& picture);
 
     SDL_Renderer* renderer_;
     const ArtRegistry& art_;
