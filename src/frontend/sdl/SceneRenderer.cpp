@@ -221,6 +221,7 @@ struct SceneRenderer::Kept {
     int shownX = 0, shownY = 0;
     std::int64_t stillSince = 0;
     // Its size on screen as laid out (before snapping) and when that last changed.
+    bool laidOut = false;
     float layoutA = 0, layoutD = 0;
     std::int64_t resizedAt = std::numeric_limits<std::int64_t>::min() / 2;
 
@@ -488,15 +489,12 @@ void SceneRenderer::SnapResizing(const eng::Sprite& sprite, eng::Affine& picture
     if (!slot) {
         slot = std::make_unique<Kept>();
         slot->lastUsed = frame_;
-        slot->layoutA = picture.a;
-        slot->layoutD = picture.d;
     }
     Kept& kept = *slot;
-    if (kept.layoutA != picture.a || kept.layoutD != picture.d) {
-        kept.layoutA = picture.a;
-        kept.layoutD = picture.d;
-        kept.resizedAt = frame_;
-    }
+    if (kept.laidOut && (kept.layoutA != picture.a || kept.layoutD != picture.d)) kept.resizedAt = frame_;
+    kept.laidOut = true;
+    kept.layoutA = picture.a;
+    kept.layoutD = picture.d;
     if (frame_ - kept.resizedAt > kResizingFrames) return;
     // A throbbing button is a new size every frame; at whole pixels its beat repeats the same few
     // sizes, and after one beat each frame is shown from kept images. The centre stays put.
@@ -1119,6 +1117,7 @@ void SceneRenderer::EnsureFillTarget() {
     }
     SDL_SetRenderDrawBlendMode(fillRenderer_, SDL_BLENDMODE_BLEND);
     fillPainter_.emplace(fillRenderer_);
+    fillPainter_->SetSurface(fillSurface_);
     fillW_ = w;
     fillH_ = h;
 }
