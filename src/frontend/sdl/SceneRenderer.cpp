@@ -46,10 +46,12 @@ constexpr std::int64_t kResizingFrames = 30;
 constexpr std::size_t kImagesPerResizing = 48;
 /// How far a cut side must stay beyond the view's edge (a shaking view moves it a little).
 constexpr int kCutSlack = 8;
-/// Flattened backgrounds kept (one per step of the ambient loop, and a couple more), and how
-/// long a picture must have stood still to be flattened into one.
-constexpr std::size_t kBackdrops = 8;
-constexpr std::int64_t kStillFrames = 30;
+/// Flattened backgrounds kept (one per step of the ambient loop, with and without what comes and
+/// goes in front of the stands, such as a camera flash), and how long a picture must have stood
+/// still to be flattened into one: long enough that the shadows of a pause between two rallies
+/// stay out, or each rally would flatten the background afresh.
+constexpr std::size_t kBackdrops = 16;
+constexpr std::int64_t kStillFrames = 300;
 /// A kept image at least this share of the view keeps its pixels for partial redraw (the stands,
 /// the sky), and blocks of this many pixels square are compared between two of its looks.
 constexpr int kBigShare = 8;
@@ -870,8 +872,10 @@ SceneRenderer::KeptImage* SceneRenderer::KeptFor(const Item& item, bool stillOnl
     if (it == kept_.end()) return nullptr;
     Kept& kept = *it->second;
     if (kept.usage.clock || frame_ < kept.directUntil || CutToFill(art_, *sprite)) return nullptr;
-    if (stillOnly &&
-        (kept.shownX != item.tx || kept.shownY != item.ty || frame_ - kept.stillSince < kStillFrames))
+    // A figure standing still still breathes: a new pose every few frames would flatten the
+    // whole background again each time.
+    if (stillOnly && (kept.usage.animPose || kept.shownX != item.tx || kept.shownY != item.ty ||
+                      frame_ - kept.stillSince < kStillFrames))
         return nullptr;
     return kept.Find(item.key, item.tx, item.ty, viewportRect_);
 }

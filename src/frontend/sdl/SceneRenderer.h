@@ -185,7 +185,7 @@ private:
     KeptImage* Keep(const Item& item, Kept& kept);
     void Blit(const Item& item, const KeptImage& image);
     /// The kept image a sprite item would be shown from as it is, or null; with `stillOnly`, only
-    /// for a picture that has not moved for a while.
+    /// for a picture that has not moved for a while and is no posed figure.
     KeptImage* KeptFor(const Item& item, bool stillOnly = false);
     /// Flattens the leading run of kept pictures into one image; answers how many it covers.
     std::size_t ResolveBackdrop();
