@@ -60,8 +60,9 @@ std::string WindowOverlay::Signature() const {
 void WindowOverlay::Layout() {
     const float halfHeight = 0.5f * canvas_->GetComponent<eng::Canvas>()->CanvasHeight();
     // Bottom centre: the top right holds the DEMO label in the demo and the settings gear in the
-    // menus, while the floor under the net and the gap below the menus' big buttons stay free.
-    counterBack_->SetLocalPosition({0.0f, -halfHeight + kMargin + 22.0f});
+    // menus, while the floor under the net and the gap between the main menu's Team and Play
+    // buttons (a little left of the middle) stay free.
+    counterBack_->SetLocalPosition({-40.0f, -halfHeight + kMargin + 22.0f});
     paused_->SetLocalPosition({0.0f, 0.0f});
 }
 
