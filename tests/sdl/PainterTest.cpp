@@ -1,6 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "frontend/sdl/Painter.h"
@@ -147,6 +150,121 @@ TEST(PainterSegments, MoreSegmentsForBiggerCirclesWithinBounds) {
     EXPECT_LE(Painter::SegmentsFor(1e6f), 192);
     EXPECT_LT(Painter::SegmentsFor(5), Painter::SegmentsFor(50));
     EXPECT_LT(Painter::SegmentsFor(50), Painter::SegmentsFor(500));
+}
+
+/// The same shapes painted through SDL's software renderer and straight into the surface.
+class PainterOnSurface : public ::testing::Test {
+protected:
+    static constexpr int kW = 160, kH = 120;
+    static constexpr Uint32 kGrey = 0x80404040u;
+    struct Canvas {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        ~Canvas() {
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+        }
+        Uint32 At(int x, int y) const {
+            return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+        }
+    };
+    /// Paints with `paint` both ways over the same grey; answers the pixels whose channels differ
+    /// by more than a few levels.
+    static int Differences(const std::function<void(Painter&)>& paint, Canvas& sdl, Canvas& direct) {
+        for (Canvas* c : {&sdl, &direct}) {
+            SDL_FillRect(c->surface, nullptr, kGrey);
+            SDL_SetRenderDrawBlendMode(c->renderer, SDL_BLENDMODE_BLEND);
+            Painter painter(c->renderer);
+            if (c == &direct) painter.SetSurface(c->surface);
+            paint(painter);
+            painter.Flush();
+            SDL_RenderFlush(c->renderer);
+        }
+        int off = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                // SDL leaves a column unpainted where a shape's inner edge falls on a whole pixel
+                // (its interior stops a pixel short of the rim): filling that gap is no fault, but
+                // painting beside a shape is.
+                if (sdl.At(x, y) == kGrey && direct.At(x, y) != kGrey) {
+                    const bool gap =
+                        x > 0 && x + 1 < kW && sdl.At(x - 1, y) != kGrey && sdl.At(x + 1, y) != kGrey;
+                    if (!gap) ++off;
+                    continue;
+                }
+                for (int shift : {0, 8, 16, 24}) {
+                    const int d = static_cast<int>((sdl.At(x, y) >> shift) & 0xFF) -
+                                  static_cast<int>((direct.At(x, y) >> shift) & 0xFF);
+                    if (std::abs(d) > 3) {
+                        ++off;
+                        break;
+                    }
+                }
+            }
+        return off;
+    }
+};
+
+TEST_F(PainterOnSurface, LooksAsSdlPaintsIt) {
+    const struct {
+        const char* what;
+        std::function<void(Painter&)> paint;
+    } cases[] = {
+        {"a translucent rectangle",
+         [](Painter& p) {
+             p.FillRect({10.3f, 12.6f, 90.2f, 60.7f}, {1, 0.2f, 0.1f, 0.5f});
+         }},
+        {"a feathered circle",
+         [](Painter& p) {
+             p.FillCircle({80, 60}, 37.4f, {0.2f, 0.9f, 0.3f, 1});
+         }},
+        {"a gradient",
+         [](Painter& p) {
+             p.FillRectGradient({5, 5, 140, 100}, {0, 0, 1, 1}, {1, 1, 0, 0.3f});
+         }},
+        {"a soft glow",
+         [](Painter& p) {
+             p.FillSoftCircle({70, 50}, 45, {1, 1, 1, 0.9f}, {1, 1, 1, 0});
+         }},
+        {"turned and clipped strokes",
+         [](Painter& p) {
+             const SDL_Rect clip{20, 15, 100, 80};
+             p.SetClip(&clip);
+             p.Translate({80, 60});
+             p.Rotate(27);
+             p.StrokeRoundRect({-60, -35, 120, 70}, 14, 5, {0.9f, 0.5f, 0.1f, 0.8f});
+             p.StrokeLine({-70, 40}, {70, -40}, 3, {1, 1, 1, 0.6f});
+         }},
+    };
+    for (const auto& c : cases) {
+        Canvas sdl, direct;
+        ASSERT_TRUE(sdl.renderer && direct.renderer) << SDL_GetError();
+        // A pixel or two of rounding along an edge; never a shape out of place.
+        EXPECT_LT(Differences(c.paint, sdl, direct), 40) << c.what;
+    }
+}
+
+TEST_F(PainterOnSurface, TrianglesThatShareAnEdgeBlendOnceAlongIt) {
+    // A translucent disc without a rim is a fan of triangles: a pixel on two of them painted twice
+    // would show as a darker spoke.
+    Canvas sdl, direct;
+    ASSERT_TRUE(direct.renderer);
+    Differences(
+        [](Painter& p) {
+            p.SetAntialias(false);
+            p.FillCircle({80.4f, 60.3f}, 50, {0, 0, 0, 0.5f});
+        },
+        sdl, direct);
+    const Uint32 inside = direct.At(80, 60);
+    EXPECT_NE(inside, kGrey);
+    for (int y = 25; y < 95; ++y)
+        for (int x = 45; x < 115; ++x)
+            if ((x - 80) * (x - 80) + (y - 60) * (y - 60) < 30 * 30) {
+                ASSERT_EQ(direct.At(x, y), inside) << x << ", " << y;
+            }
+    // Nothing outside the disc, nor outside a clip.
+    EXPECT_EQ(direct.At(2, 2), kGrey);
+    EXPECT_EQ(direct.At(157, 117), kGrey);
 }
 
 }  // namespace

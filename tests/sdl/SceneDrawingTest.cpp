@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -272,6 +273,36 @@ TEST_F(SceneDrawing, AMovedPictureIsItsKeptImageMoved) {
     EXPECT_EQ(scene_->LastCounts().painted, 1);
     EXPECT_TRUE(IsWhite(At({500, -200})));
     EXPECT_TRUE(IsBlack(At({500, -200 + 80})));
+}
+
+TEST_F(SceneDrawing, AThrobbingPictureIsShownFromKeptImagesAfterOneBeat) {
+    // A button throbbing by 6 %, its beat not a whole number of frames (it runs on real time), so
+    // no two beats pass through quite the same sizes.
+    eng::SceneObject& button = Circle("Button", {0, 0}, 800, canvas_);
+    double phase = 0.0;
+    const auto beat = [&] {
+        sky::sdl::SceneRenderer::Counts sum;
+        for (int i = 0; i < 54; ++i) {
+            phase += 1.0 / 53.7;
+            const float k = 1.0f + 0.06f * static_cast<float>(0.5 - 0.5 * std::cos(phase * 2.0 * 3.14159265));
+            button.SetLocalScale({k, k});
+            Draw();
+            sum.painted += scene_->LastCounts().painted;
+            sum.direct += scene_->LastCounts().direct;
+        }
+        return sum;
+    };
+    const auto first = beat();
+    EXPECT_GT(first.painted, 3);
+    EXPECT_EQ(first.direct, 0);
+    for (int i = 0; i < 2; ++i) {
+        const auto next = beat();
+        EXPECT_EQ(next.painted, 0) << "beat " << i + 2;
+        EXPECT_EQ(next.direct, 0) << "beat " << i + 2;
+    }
+    EXPECT_TRUE(IsWhite(At({0, 0})));
+    EXPECT_TRUE(IsWhite(At({380, 0})));
+    EXPECT_TRUE(IsBlack(At({460, 0})));
 }
 
 TEST_F(SceneDrawing, APictureThatKeepsChangingIsPaintedStraightOntoTheFrame) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace sky::sdl {
@@ -532,8 +533,149 @@ void Painter::StrokeStrip(std::span<const Vec2> points, std::span<const float> w
 
 // --- batch -----------------------------------------------------------------------------------
 
+void Painter::SetSurface(SDL_Surface* surface) {
+    Flush();
+    surface_ = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface : nullptr;
+}
+
+namespace {
+/// Sub-pixel steps of the fixed-point positions: exact integer edge tests, so two triangles that
+/// share an edge agree on every pixel centre along it.
+constexpr int kSubBits = 8;
+constexpr std::int64_t kSub = 1 << kSubBits;
+
+struct FixedPoint {
+    std::int64_t x, y;
+};
+
+/// Corners land on whole pixels, cut towards zero, as SDL's software renderer places them: the
+/// pictures keep the look they have when SDL paints them (screenshots, frames painted directly).
+FixedPoint ToFixed(const SDL_FPoint& p) {
+    const auto fix = [](float v) { return static_cast<std::int64_t>(std::clamp(v, -1e6f, 1e6f)) * kSub; };
+    return {fix(p.x), fix(p.y)};
+}
+
+/// Where `p` lies from the edge a to b (positive on the inside of a triangle of positive area).
+std::int64_t EdgeAt(FixedPoint a, FixedPoint b, std::int64_t px, std::int64_t py) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+std::int64_t CeilDiv(std::int64_t n, std::int64_t d) {
+    return (n + d - 1) / d;  // n >= 0, d > 0
+}
+
+/// The pixels exactly on an edge belong to the triangle on one side only: reversed, an edge gives
+/// the other answer.
+bool OwnsEdge(FixedPoint a, FixedPoint b) {
+    return b.y < a.y || (b.y == a.y && b.x > a.x);
+}
+
+/// Blends a straight-alpha colour over an ARGB pixel the way SDL's blit with BLENDMODE_BLEND does.
+Uint32 BlendOver(Uint32 d, Uint32 r, Uint32 g, Uint32 b, Uint32 alpha) {
+    if (alpha == 255) return 0xFF000000u | (r << 16) | (g << 8) | b;
+    const Uint32 s = (r << 16) | (g << 8) | b;
+    Uint32 d1 = d & 0xFF00FF;
+    d1 = (d1 + (((s & 0xFF00FF) - d1) * alpha >> 8)) & 0xFF00FF;
+    Uint32 d2 = d & 0xFF00;
+    d2 = (d2 + (((s & 0xFF00) - d2) * alpha >> 8)) & 0xFF00;
+    const Uint32 dalpha = alpha + ((d >> 24) * (alpha ^ 0xFF) >> 8);
+    return d1 | d2 | (dalpha << 24);
+}
+}  // namespace
+
+void Painter::Rasterize() const {
+    SDL_Rect area{0, 0, surface_->w, surface_->h};
+    if (clipped_ && !SDL_IntersectRect(&area, &clip_, &area)) return;
+    auto* pixels = static_cast<Uint8*>(surface_->pixels);
+    const int pitch = surface_->pitch;
+    for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
+        const SDL_Vertex* v[3] = {&vertices_[static_cast<std::size_t>(indices_[t])],
+                                  &vertices_[static_cast<std::size_t>(indices_[t + 1])],
+                                  &vertices_[static_cast<std::size_t>(indices_[t + 2])]};
+        FixedPoint p[3] = {ToFixed(v[0]->position), ToFixed(v[1]->position), ToFixed(v[2]->position)};
+        std::int64_t twice = EdgeAt(p[0], p[1], p[2].x, p[2].y);
+        if (twice == 0) continue;
+        if (twice < 0) {
+            std::swap(p[1], p[2]);
+            std::swap(v[1], v[2]);
+            twice = -twice;
+        }
+        const std::int64_t minX = std::min({p[0].x, p[1].x, p[2].x}),
+                           maxX = std::max({p[0].x, p[1].x, p[2].x});
+        const std::int64_t minY = std::min({p[0].y, p[1].y, p[2].y}),
+                           maxY = std::max({p[0].y, p[1].y, p[2].y});
+        // Pixels whose centres (x + 1/2) may lie inside.
+        const int x0 = std::max<int>(area.x, static_cast<int>((minX - kSub / 2) >> kSubBits));
+        const int x1 =
+            std::min<int>(area.x + area.w - 1, static_cast<int>((maxX - kSub / 2) >> kSubBits) + 1);
+        const int y0 = std::max<int>(area.y, static_cast<int>((minY - kSub / 2) >> kSubBits));
+        const int y1 =
+            std::min<int>(area.y + area.h - 1, static_cast<int>((maxY - kSub / 2) >> kSubBits) + 1);
+        if (x0 > x1 || y0 > y1) continue;
+        // Edge k is the one opposite vertex k; its value weighs that vertex's colour.
+        const FixedPoint from[3] = {p[1], p[2], p[0]}, to[3] = {p[2], p[0], p[1]};
+        std::int64_t rowStart[3], stepX[3], stepY[3], bias[3];
+        const std::int64_t cx = static_cast<std::int64_t>(x0) * kSub + kSub / 2;
+        const std::int64_t cy = static_cast<std::int64_t>(y0) * kSub + kSub / 2;
+        for (int k = 0; k < 3; ++k) {
+            rowStart[k] = EdgeAt(from[k], to[k], cx, cy);
+            stepX[k] = -(to[k].y - from[k].y) * kSub;
+            stepY[k] = (to[k].x - from[k].x) * kSub;
+            bias[k] = OwnsEdge(from[k], to[k]) ? 0 : -1;
+        }
+        const SDL_Color c0 = v[0]->color, c1 = v[1]->color, c2 = v[2]->color;
+        const bool flat = c0.r == c1.r && c0.r == c2.r && c0.g == c1.g && c0.g == c2.g && c0.b == c1.b &&
+                          c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
+        if (flat && c0.a == 0) continue;
+        const float inv = 1.0f / static_cast<float>(twice);
+        for (int y = y0; y <= y1; ++y) {
+            // The run of pixel centres inside all three edges: e + bias >= 0 along the row.
+            int left = x0, right = x1;
+            for (int k = 0; k < 3 && left <= right; ++k) {
+                const std::int64_t at = rowStart[k] + bias[k];  // at x0
+                if (stepX[k] > 0) {
+                    if (at < 0)
+                        left = std::max(left, static_cast<int>(std::min<std::int64_t>(
+                                                  x1 + 1, x0 + CeilDiv(-at, stepX[k]))));
+                } else if (stepX[k] < 0) {
+                    if (at < 0)
+                        right = x0 - 1;
+                    else
+                        right = static_cast<int>(std::min<std::int64_t>(right, x0 + at / -stepX[k]));
+                } else if (at < 0) {
+                    right = x0 - 1;
+                }
+            }
+            auto* row = reinterpret_cast<Uint32*>(pixels + y * pitch);
+            if (flat) {
+                for (int x = left; x <= right; ++x) row[x] = BlendOver(row[x], c0.r, c0.g, c0.b, c0.a);
+            } else if (left <= right) {
+                const std::int64_t dx = left - x0;
+                std::int64_t e0 = rowStart[0] + stepX[0] * dx, e1 = rowStart[1] + stepX[1] * dx,
+                             e2 = rowStart[2] + stepX[2] * dx;
+                for (int x = left; x <= right; ++x, e0 += stepX[0], e1 += stepX[1], e2 += stepX[2]) {
+                    const float w0 = static_cast<float>(e0) * inv, w1 = static_cast<float>(e1) * inv,
+                                w2 = static_cast<float>(e2) * inv;
+                    const auto mix = [&](Uint8 a, Uint8 b, Uint8 c) {
+                        const float m = w0 * static_cast<float>(a) + w1 * static_cast<float>(b) +
+                                        w2 * static_cast<float>(c);
+                        return static_cast<Uint32>(std::clamp(m + 0.5f, 0.0f, 255.0f));
+                    };
+                    const Uint32 alpha = mix(c0.a, c1.a, c2.a);
+                    if (alpha == 0) continue;
+                    row[x] = BlendOver(row[x], mix(c0.r, c1.r, c2.r), mix(c0.g, c1.g, c2.g),
+                                       mix(c0.b, c1.b, c2.b), alpha);
+                }
+            }
+            for (int k = 0; k < 3; ++k) rowStart[k] += stepY[k];
+        }
+    }
+}
+
 void Painter::Flush() {
-    if (renderer_ && !indices_.empty())
+    if (surface_ && !indices_.empty())
+        Rasterize();
+    else if (renderer_ && !indices_.empty())
         SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
     vertices_.clear();
@@ -542,6 +684,8 @@ void Painter::Flush() {
 
 void Painter::SetClip(const SDL_Rect* rect) {
     Flush();
+    clipped_ = rect != nullptr;
+    if (rect) clip_ = *rect;
     if (renderer_) SDL_RenderSetClipRect(renderer_, rect);
 }
 

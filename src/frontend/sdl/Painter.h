@@ -9,6 +9,12 @@
 //
 // A painter without an SDL_Renderer still tessellates (tests read Vertices()); Flush then drops
 // the batch.
+//
+// Given the 32-bit ARGB surface its software renderer draws on (SetSurface), the painter fills the
+// triangles into it itself: SDL's software renderer blends every translucent triangle through a
+// temporary surface of its bounding box, so a posed figure of a few hundred feathered shapes took
+// milliseconds. The triangles cover the pixels whose centres they contain (an edge two triangles
+// share belongs to one of them) and blend as SDL's own blit does.
 
 #include <SDL.h>
 
@@ -25,6 +31,9 @@ public:
     explicit Painter(SDL_Renderer* renderer = nullptr);
 
     SDL_Renderer* Renderer() const { return renderer_; }
+    /// Fills triangles straight into `surface` (SDL_PIXELFORMAT_ARGB8888, the one the renderer
+    /// draws on; null: through the renderer). Nothing else may be queued on the renderer meanwhile.
+    void SetSurface(SDL_Surface* surface);
 
     // --- transform ---------------------------------------------------------------------------
     /// Picture space to drawable pixels.
@@ -124,9 +133,14 @@ private:
     /// Replaces px_ with the transformed points.
     void ToPixels(std::span<const eng::Vec2> points);
     void FillOne(bool convex, eng::Color color);
+    /// Fills the batch into surface_.
+    void Rasterize() const;
     int SegmentsForRadius(float radius) const { return SegmentsFor(radius * PixelScale()); }
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Rect clip_{};
+    bool clipped_ = false;
     eng::Affine transform_;
     eng::Color tint_ = eng::Color::White();
     bool antialias_ = true;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "platform/anim/Animator.h"
@@ -39,12 +40,18 @@ constexpr std::int64_t kDirectFrames = 60;
 /// and many for a posed figure (one per pose step of each of its animations).
 constexpr std::size_t kImagesPerPicture = 3;
 constexpr std::size_t kImagesPerFigure = 256;
+/// A picture whose size changed within this many frames is drawn at whole-pixel sizes and keeps up
+/// to this many images: a pulse of a few per cent comes round to a few dozen sizes.
+constexpr std::int64_t kResizingFrames = 30;
+constexpr std::size_t kImagesPerResizing = 48;
 /// How far a cut side must stay beyond the view's edge (a shaking view moves it a little).
 constexpr int kCutSlack = 8;
-/// Flattened backgrounds kept (one per step of the ambient loop, and a couple more), and how
-/// long a picture must have stood still to be flattened into one.
-constexpr std::size_t kBackdrops = 8;
-constexpr std::int64_t kStillFrames = 30;
+/// Flattened backgrounds kept (one per step of the ambient loop, with and without what comes and
+/// goes in front of the stands, such as a camera flash), and how long a picture must have stood
+/// still to be flattened into one: long enough that the shadows of a pause between two rallies
+/// stay out, or each rally would flatten the background afresh.
+constexpr std::size_t kBackdrops = 16;
+constexpr std::int64_t kStillFrames = 300;
 /// A kept image at least this share of the view keeps its pixels for partial redraw (the stands,
 /// the sky), and blocks of this many pixels square are compared between two of its looks.
 constexpr int kBigShare = 8;
@@ -215,6 +222,10 @@ struct SceneRenderer::Kept {
     // Where it was last shown and since when it has stood there.
     int shownX = 0, shownY = 0;
     std::int64_t stillSince = 0;
+    // Its size on screen as laid out (before snapping) and when that last changed.
+    bool laidOut = false;
+    float layoutA = 0, layoutD = 0;
+    std::int64_t resizedAt = std::numeric_limits<std::int64_t>::min() / 2;
 
     Kept() = default;
     Kept(const Kept&) = delete;
@@ -419,6 +430,7 @@ void SceneRenderer::CollectFrom(const std::vector<eng::Scene*>& scenes, int sx, 
                 Vec2 size, pivot;
                 if (!SpriteShape(*o, *sprite, size, pivot)) continue;
                 item.picture = objectToPixels * PictureToLocal(size, pivot, sprite->flipX);
+                if (caching_ && renderer_) SnapResizing(*sprite, item.picture);
                 item.tx = static_cast<int>(std::floor(item.picture.tx));
                 item.ty = static_cast<int>(std::floor(item.picture.ty));
                 const auto kept = kept_.find(sprite);
@@ -471,6 +483,31 @@ void SceneRenderer::CollectFrom(const std::vector<eng::Scene*>& scenes, int sx, 
             items_.push_back(item);
         }
     }
+}
+
+void SceneRenderer::SnapResizing(const eng::Sprite& sprite, eng::Affine& picture) {
+    if (picture.b != 0.0f || picture.c != 0.0f) return;
+    auto& slot = kept_[&sprite];
+    if (!slot) {
+        slot = std::make_unique<Kept>();
+        slot->lastUsed = frame_;
+    }
+    Kept& kept = *slot;
+    if (kept.laidOut && (kept.layoutA != picture.a || kept.layoutD != picture.d)) kept.resizedAt = frame_;
+    kept.laidOut = true;
+    kept.layoutA = picture.a;
+    kept.layoutD = picture.d;
+    if (frame_ - kept.resizedAt > kResizingFrames) return;
+    // A throbbing button is a new size every frame; at whole pixels its beat repeats the same few
+    // sizes, and after one beat each frame is shown from kept images. The centre stays put.
+    const auto snap = [](float side) {
+        return std::copysign(std::max(1.0f, std::round(std::fabs(side))), side);
+    };
+    const float a = snap(picture.a), d = snap(picture.d);
+    picture.tx += 0.5f * (picture.a - a);
+    picture.ty += 0.5f * (picture.d - d);
+    picture.a = a;
+    picture.d = d;
 }
 
 std::uint64_t SceneRenderer::SpriteKey(const eng::Sprite& sprite, const Item& item,
@@ -835,8 +872,10 @@ SceneRenderer::KeptImage* SceneRenderer::KeptFor(const Item& item, bool stillOnl
     if (it == kept_.end()) return nullptr;
     Kept& kept = *it->second;
     if (kept.usage.clock || frame_ < kept.directUntil || CutToFill(art_, *sprite)) return nullptr;
-    if (stillOnly &&
-        (kept.shownX != item.tx || kept.shownY != item.ty || frame_ - kept.stillSince < kStillFrames))
+    // A figure standing still still breathes: a new pose every few frames would flatten the
+    // whole background again each time.
+    if (stillOnly && (kept.usage.animPose || kept.shownX != item.tx || kept.shownY != item.ty ||
+                      frame_ - kept.stillSince < kStillFrames))
         return nullptr;
     return kept.Find(item.key, item.tx, item.ty, viewportRect_);
 }
@@ -1030,7 +1069,11 @@ void SceneRenderer::ResolveSprite(const Item& item, Plan& plan) {
     kept.NoteFrame(true);
     // A figure's poses and a loop's frames come round again; anything else that needs a new
     // image most frames keeps changing.
-    if (!kept.usage.animPose && !kept.usage.loop && std::popcount(kept.recentMisses) >= kChangingFrames) {
+    // A resizing picture is given room for the sizes of a beat before it counts as changing.
+    const bool resizing =
+        frame_ - kept.resizedAt <= kResizingFrames && kept.images.size() < kImagesPerResizing;
+    if (!kept.usage.animPose && !kept.usage.loop && !resizing &&
+        std::popcount(kept.recentMisses) >= kChangingFrames) {
         kept.Drop();
         kept.recentMisses = 0;
         kept.directUntil = frame_ + kDirectFrames;
@@ -1078,6 +1121,7 @@ void SceneRenderer::EnsureFillTarget() {
     }
     SDL_SetRenderDrawBlendMode(fillRenderer_, SDL_BLENDMODE_BLEND);
     fillPainter_.emplace(fillRenderer_);
+    fillPainter_->SetSurface(fillSurface_);
     fillW_ = w;
     fillH_ = h;
 }
@@ -1132,6 +1176,7 @@ SceneRenderer::KeptImage* SceneRenderer::Keep(const Item& item, Kept& kept) {
         capacity = static_cast<std::size_t>(std::max(1, usage.loopSteps));
     else if (usage.ambient)
         capacity = static_cast<std::size_t>(ArtContext::kAmbientSteps);
+    if (frame_ - kept.resizedAt <= kResizingFrames) capacity = std::max(capacity, kImagesPerResizing);
     Kept::Image& image = kept.Slot(capacity);
     image.key = key;
     image.serial = ++serials_;

@@ -185,7 +185,7 @@ private:
     KeptImage* Keep(const Item& item, Kept& kept);
     void Blit(const Item& item, const KeptImage& image);
     /// The kept image a sprite item would be shown from as it is, or null; with `stillOnly`, only
-    /// for a picture that has not moved for a while.
+    /// for a picture that has not moved for a while and is no posed figure.
     KeptImage* KeptFor(const Item& item, bool stillOnly = false);
     /// Flattens the leading run of kept pictures into one image; answers how many it covers.
     std::size_t ResolveBackdrop();
@@ -196,6 +196,8 @@ private:
     void RecordText(const eng::SceneObject& o, const eng::Text& text, const TextPlacement& where,
                     const eng::Affine& worldToPixels);
     std::uint64_t SpriteKey(const eng::Sprite& sprite, const Item& item, const ArtUsage& usage) const;
+    /// Rounds the size on screen of a picture that is changing size to whole pixels.
+    void SnapResizing(const eng::Sprite& sprite, eng::Affine& picture);
 
     SDL_Renderer* renderer_;
     const ArtRegistry& art_;

@@ -5,7 +5,6 @@
 #include "platform/scene/Drawables.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/Units.h"
 #include "platform/ui/Text.h"
 
 namespace sky::sdl {
@@ -60,9 +59,10 @@ std::string WindowOverlay::Signature() const {
 
 void WindowOverlay::Layout() {
     const float halfHeight = 0.5f * canvas_->GetComponent<eng::Canvas>()->CanvasHeight();
-    // Top right, clear of the scoreboard in the middle and the settings button on the left.
-    counterBack_->SetLocalPosition(
-        {0.5f * eng::kReferenceWidth - kMargin - 165.0f, halfHeight - kMargin - 22.0f});
+    // Bottom centre: the top right holds the DEMO label in the demo and the settings gear in the
+    // menus, while the floor under the net and the gap between the main menu's Team and Play
+    // buttons (a little left of the middle) stay free.
+    counterBack_->SetLocalPosition({-40.0f, -halfHeight + kMargin + 22.0f});
     paused_->SetLocalPosition({0.0f, 0.0f});
 }
 
