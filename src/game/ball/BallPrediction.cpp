@@ -379,6 +379,13 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
     return points;
 }
 
+void BallPredictionManager::GetTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
+                                                eng::Vec2 velocity, int count,
+                                                const std::function<bool(const TrajectoryPoint&)>& stop,
+                                                std::vector<TrajectoryPoint>& points) {
+    Fly(gravityScale, startPosition, velocity, count, stop, points);
+}
+
 void BallPredictionManager::Fly(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
                                 const std::function<bool(const TrajectoryPoint&)>& stop,
                                 std::vector<TrajectoryPoint>& points) {
@@ -534,7 +541,8 @@ void BallPredictionManager::GetFilteredTrajectoryPoints(float gravityScale, eng:
 std::optional<TrajectoryPoint> BallPredictionManager::GetPositionByY(Side lastTouchSide, float gravityScale,
                                                                      eng::Vec2 startPosition,
                                                                      eng::Vec2 velocity, float targetY) {
-    for (const TrajectoryPoint& p : GetTrajectoryPoints(gravityScale, startPosition, velocity)) {
+    Fly(gravityScale, startPosition, velocity, ITERATION_COUNT, {}, byHeight_);
+    for (const TrajectoryPoint& p : byHeight_) {
         const bool beyondNet = lastTouchSide == Side::LEFT ? p.positon.x > 0.0f : p.positon.x < 0.0f;
         if (beyondNet && std::abs(p.positon.y - targetY) <= HEIGHT_QUERY_TOLERANCE) return p;
     }

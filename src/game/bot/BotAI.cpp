@@ -231,8 +231,9 @@ std::optional<TrajectoryPoint> BotAI::GetBlockPoint() {
     if (!prediction) return std::nullopt;
     const float speed = bot->GetVelocityByPower(BLOCK_POWER, CharacterAction::BLOCK) * ScreenVelocityFactor();
     const eng::Vec2 velocity = ball->GetVectorVelocity(speed, 0.0f, Side::RIGHT);
-    const std::vector<TrajectoryPoint> blocked =
-        prediction->GetTrajectoryPoints(GravityScale(), (*points)[*chosen].positon, velocity);
+    std::vector<TrajectoryPoint>& blocked = blockFlight_;
+    prediction->GetTrajectoryPoints(GravityScale(), (*points)[*chosen].positon, velocity,
+                                    BallPredictionManager::ITERATION_COUNT, {}, blocked);
     bool crosses = false;
     for (const TrajectoryPoint& p : blocked) {
         if (p.positon.x < 0.0f) {
@@ -330,9 +331,9 @@ std::optional<TrajectoryPoint> BotAI::GetStrikeContact(CharacterAction action) c
     if (!bot || !ball) return std::nullopt;
     BallPredictionManager* prediction = ball->Prediction();
     if (!prediction) return std::nullopt;
-    const std::vector<TrajectoryPoint> flight = prediction->GetTrajectoryPoints(
-        GravityScale(), ball->LocalPosition(), ball->Velocity(), STRIKE_CONTACT_STEPS, {});
-    return bot->PredictKickContact(action, flight);
+    prediction->GetTrajectoryPoints(GravityScale(), ball->LocalPosition(), ball->Velocity(),
+                                    STRIKE_CONTACT_STEPS, {}, strikeFlight_);
+    return bot->PredictKickContact(action, strikeFlight_);
 }
 
 float BotAI::GetPower(CharacterAction action, eng::Vec2 position, float angle) {

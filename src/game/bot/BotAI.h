@@ -214,6 +214,9 @@ private:
     std::uint64_t moveGeneration_ = 0;
     eng::RoutineHandle chaoticMovement_;
     std::vector<TrajectoryPoint> scratch_;
+    // The flights the strike and the block look through, their storage kept from kick to kick.
+    mutable std::vector<TrajectoryPoint> strikeFlight_;
+    std::vector<TrajectoryPoint> blockFlight_;
     // Completions handed to the character may outlive this object; they check this token first.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
