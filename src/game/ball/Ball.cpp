@@ -148,6 +148,7 @@ void Ball::SetUp() {
         net_->delegateCollision = [this](float distance) { OnNetCollision(distance); };
     }
     prediction_ = FindComponent<BallPredictionManager>(scene, "BallPredictionManager");
+    fallFlight_.reserve(BallPredictionManager::ITERATION_COUNT);
     trajectory_ = FindComponent<BallTrajectory>(scene, "Trajectory");
     if (trajectory_) trajectory_->Init(this, prediction_);
 

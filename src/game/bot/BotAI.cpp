@@ -40,6 +40,9 @@ BotAI::~BotAI() {
 }
 
 void BotAI::Init(Character* botCharacter, Character* player, Ball* matchBall, const BotLevelManager* levels) {
+    strikeFlight_.reserve(BallPredictionManager::ITERATION_COUNT);
+    blockFlight_.reserve(BallPredictionManager::ITERATION_COUNT);
+    scratch_.reserve(BallPredictionManager::ITERATION_COUNT);
     bot = botCharacter;
     playerCharacter = player;
     ball = matchBall;
