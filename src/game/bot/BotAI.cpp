@@ -33,10 +33,32 @@ int Draw100() {
 
 }  // namespace
 
-BotAI::BotAI() = default;
+namespace {
+// Bots alive now, for completions that outlive theirs (main thread only, as the bots are).
+struct LiveBot {
+    const BotAI* bot;
+    std::uint32_t serial;
+};
+std::vector<LiveBot>& LiveBots() {
+    static std::vector<LiveBot> live;
+    return live;
+}
+std::uint32_t nextSerial = 1;
+}  // namespace
+
+BotAI::BotAI() : serial_(nextSerial++) {
+    LiveBots().push_back({this, serial_});
+}
 
 BotAI::~BotAI() {
+    std::erase_if(LiveBots(), [this](const LiveBot& b) { return b.bot == this; });
     if (eng::Engine::Exists()) eng::Sched().StopAll(this);
+}
+
+bool BotAI::IsAlive(const BotAI* bot, std::uint32_t serial) {
+    const auto& live = LiveBots();
+    return std::any_of(live.begin(), live.end(),
+                       [&](const LiveBot& b) { return b.bot == bot && b.serial == serial; });
 }
 
 void BotAI::Init(Character* botCharacter, Character* player, Ball* matchBall, const BotLevelManager* levels) {
@@ -98,12 +120,32 @@ const std::vector<TrajectoryPoint>* BotAI::CurrentTrajectory() const {
 }
 
 std::function<void()> BotAI::Guarded(std::function<void()> fn) {
-    std::weak_ptr<int> alive = alive_;
-    const std::uint64_t generation = moveGeneration_;
-    return [alive, this, generation, fn = std::move(fn)]() {
-        if (alive.expired() || !active_ || generation != moveGeneration_) return;
-        fn();
+    const std::uint32_t ticket = nextTicket_++;
+    if (nextTicket_ == 0) nextTicket_ = 1;
+    Completion& slot = completions_[ticket % COMPLETION_SLOTS];
+    if (slot.ticket != 0 && slot.generation == moveGeneration_) pushedOut_[slot.ticket] = std::move(slot);
+    // Completions of earlier generations never run again: those kept aside can go.
+    std::erase_if(pushedOut_, [this](const auto& kv) { return kv.second.generation != moveGeneration_; });
+    slot.ticket = ticket;
+    slot.generation = moveGeneration_;
+    slot.fn = std::move(fn);
+    BotAI* self = this;
+    const std::uint32_t serial = serial_;
+    return [self, serial, ticket]() {
+        if (IsAlive(self, serial)) self->RunCompletion(ticket);
     };
+}
+
+void BotAI::RunCompletion(std::uint32_t ticket) {
+    const Completion* found = nullptr;
+    if (const Completion& slot = completions_[ticket % COMPLETION_SLOTS]; slot.ticket == ticket)
+        found = &slot;
+    else if (const auto it = pushedOut_.find(ticket); it != pushedOut_.end())
+        found = &it->second;
+    if (!found || !active_ || found->generation != moveGeneration_) return;
+    // A copy: the completion may order the next move, which may take its slot.
+    const std::function<void()> fn = found->fn;
+    fn();
 }
 
 void BotAI::Move(float x, std::function<void()> onMovingDone) {
