@@ -43,7 +43,11 @@ struct RoutineHandle {
 
 class Scheduler {
 public:
-    explicit Scheduler(const GameTime& time) : time_(time) {}
+    explicit Scheduler(const GameTime& time) : time_(time) {
+        // Room for a busy scene's routines at once, so that a rally does not grow the lists.
+        entries_.reserve(64);
+        stack_.reserve(8);
+    }
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
