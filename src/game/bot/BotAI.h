@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <vector>
 
@@ -234,7 +235,9 @@ private:
     void RunCompletion(std::uint32_t ticket);
     static bool IsAlive(const BotAI* bot, std::uint32_t serial);
     std::array<Completion, COMPLETION_SLOTS> completions_{};
-    std::map<std::uint32_t, Completion> pushedOut_;
+    // Walks since the round's first push completions out all rally long; their nodes are reused.
+    std::pmr::unsynchronized_pool_resource completionNodes_;
+    std::pmr::map<std::uint32_t, Completion> pushedOut_{&completionNodes_};
     std::uint32_t nextTicket_ = 1;
     std::uint32_t serial_ = 0;
 };
