@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,14 +172,17 @@ TEST_F(SchedulerTest, StopAllStopsEveryRoutineOfAnOwnerHoweverMany) {
 }
 
 TEST(RoutineFramePoolTest, AFreedFrameIsHandedOutAgainForAFrameOfItsSize) {
+    // Frames go by 64-byte classes: 200 and 250 bytes share one.
     void* first = eng::RoutineFramePool::Allocate(200);
+    std::memset(first, 0xAB, 200);
     eng::RoutineFramePool::Free(first, 200);
-    void* again = eng::RoutineFramePool::Allocate(190);
+    void* again = eng::RoutineFramePool::Allocate(250);
     EXPECT_EQ(again, first);
-    void* other = eng::RoutineFramePool::Allocate(190);
+    std::memset(again, 0xCD, 250);  // the whole class is usable again, under the sanitizer too
+    void* other = eng::RoutineFramePool::Allocate(250);
     EXPECT_NE(other, first);
-    eng::RoutineFramePool::Free(other, 190);
-    eng::RoutineFramePool::Free(again, 200);
+    eng::RoutineFramePool::Free(other, 250);
+    eng::RoutineFramePool::Free(again, 250);
     // Far larger than any routine: straight from the heap and back.
     void* big = eng::RoutineFramePool::Allocate(1 << 16);
     ASSERT_NE(big, nullptr);

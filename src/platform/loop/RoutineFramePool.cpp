@@ -61,8 +61,9 @@ void Free(void* block, std::size_t size) noexcept {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = freeLists[c];
     freeLists[c] = b;
-    // A routine's frame used after its end reads poisoned memory, as it would a freed block.
-    SKY_POISON(b, c * kGranule);
+    // A routine's frame used after its end reads poisoned memory, as it would a freed block. The
+    // link stays readable: the leak checker does not look through poisoned memory for pointers.
+    SKY_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), c * kGranule - sizeof(FreeBlock));
 }
 
 }  // namespace eng::RoutineFramePool
