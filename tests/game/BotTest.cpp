@@ -987,3 +987,53 @@ TEST_F(BotTest, JitterStaysNearWhereItBegan) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk's completion goes down to the character and may outlive the walk, the driver's switch
+// and the bot itself: it runs for as long as, and only while, the walk's generation is current
+// and the bot alive, however many walks were ordered since.
+TEST_F(BotTest, AWalksCompletionRunsOnlyWhileItsBotAndGenerationLast) {
+    match.Build(BEGGINER, -680.0f, 500.0f);
+    BotAI& ai = match.driver->botAI;
+    std::vector<std::function<void()>> completions;
+    ai.delegateMove = [&completions](float, std::function<void()> done) {
+        if (done) completions.push_back(std::move(done));
+    };
+    ai.StartChaoticMovement(40.0f, 100.0f);
+    // Each completion carries the jitter on to its next walk.
+    ASSERT_TRUE(RunUntil([&] { return !completions.empty(); }, 10.0f));
+    while (completions.size() < 40) {
+        const std::size_t n = completions.size();
+        completions.back()();
+        ASSERT_TRUE(RunUntil([&] { return completions.size() > n; }, 10.0f));
+    }
+    // The jitter now waits for the last walk's completion; the first one's, forty walks back,
+    // carries it on just as well, every time it is called.
+    for (int call = 0; call < 2; ++call) {
+        const std::size_t n = completions.size();
+        completions.front()();
+        ASSERT_TRUE(RunUntil([&] { return completions.size() > n; }, 10.0f)) << "call " << call;
+    }
+
+    // A driver's own walk makes every earlier completion void.
+    const std::function<void()> old = completions.back();
+    ai.PrepareForDriverMove();
+    ai.StartChaoticMovement(40.0f, 100.0f);
+    const std::size_t n = completions.size();
+    ASSERT_TRUE(RunUntil([&] { return completions.size() > n; }, 10.0f));
+    old();
+    completions.front()();
+    eng::FrameLoop::RunSeconds(3.0f);
+    EXPECT_EQ(completions.size(), n + 1) << "a completion of an earlier generation walked on";
+    EXPECT_TRUE(ai.IsChaoticMovementRunning());
+
+    // The bot goes: its completions do nothing (under the address sanitizer, touch nothing).
+    const std::function<void()> last = completions.back();
+    eng::Engine::Instance().Scenes().Active().Destroy(match.driver->gameObject());
+    eng::FrameLoop::RunFrame();
+    last();
+    completions.front()();
+}
+
+}  // namespace

@@ -109,6 +109,46 @@ TEST_F(StaminaBar, CostsAreTheRemoteSettingsReadAtEachUse) {
     EXPECT_FLOAT_EQ(bar.GetStaminaCostBotCoefficient(), 0.5f);
 }
 
+// The per-frame numbers are kept between reads; a kept number must never outlive the values it
+// was read from, whether they change in place or a whole new service takes over (which the
+// allocator may well put where the old one stood, its generation counting from the same start).
+TEST_F(StaminaBar, KeptCostsFollowNewValuesAndNewServices) {
+    sky::EnergyBar& bar = MakeBar();
+    struct NumberCase {
+        const char* key;
+        float (sky::EnergyBar::*getter)() const;
+        float byDefault;
+    };
+    const NumberCase cases[] = {
+        {"stamina_cost_per_frame_move", &sky::EnergyBar::GetStaminaCostPerFrameMove, 2.5f},
+        {"stamina_move_back_coefficient", &sky::EnergyBar::GetStaminaMoveBackCoefficient, 0.7f},
+        {"stamina_restore_per_frame_idle", &sky::EnergyBar::GetStaminaRestorePerFrameIdle, 3.0f},
+        {"stamina_cost_bot_coefficient", &sky::EnergyBar::GetStaminaCostBotCoefficient, 0.8f},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FLOAT_EQ((bar.*c.getter)(), c.byDefault);
+        EXPECT_FLOAT_EQ((bar.*c.getter)(), c.byDefault) << "a kept number reads as the first";
+        settings->Set(c.key, "1.25");
+        EXPECT_FLOAT_EQ((bar.*c.getter)(), 1.25f) << "new values of the same service";
+        settings->Set(c.key, "9999");  // out of range: the default again
+        EXPECT_FLOAT_EQ((bar.*c.getter)(), c.byDefault);
+    }
+    for (int round = 0; round < 3; ++round) {
+        const std::string text = std::to_string(round + 2);
+        eng::RemoteValueMap values;
+        for (const NumberCase& c : cases) values[c.key] = text;
+        // The old service goes first, so the new one may take its place at its generation.
+        Engine().Services().SetRemoteSettings(nullptr);
+        settings = &dynamic_cast<test::FixedRemoteSettings&>(
+            Engine().Services().SetRemoteSettings(std::make_unique<test::FixedRemoteSettings>(values)));
+        for (const NumberCase& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_FLOAT_EQ((bar.*c.getter)(), static_cast<float>(round + 2)) << "a new service";
+        }
+    }
+}
+
 /// The match screen with its two bars; no bot driver, so the bot only does what the test orders.
 class StaminaInMatch : public StaminaBar {
 protected:

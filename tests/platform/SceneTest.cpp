@@ -56,6 +56,61 @@ TEST_F(SceneTest, FindDestroyAndInactiveObjects) {
     EXPECT_EQ(s.Find("Child"), nullptr);
 }
 
+// World matrices are kept between queries: whatever moves above an object, the answer must be
+// the product afresh, bit for bit.
+TEST_F(SceneTest, AKeptWorldMatrixFollowsEveryChangeAboveIt) {
+    auto& scenes = Engine().Scenes();
+    scenes.Register("A", [](eng::Scene&) {});
+    scenes.LoadSceneNow("A");
+    eng::Scene& scene = scenes.Active();
+    auto& top = scene.CreateObject("Top");
+    auto& middle = scene.CreateObject("Middle", &top);
+    auto& leaf = scene.CreateObject("Leaf", &middle);
+    auto& other = scene.CreateObject("Other");
+    top.SetLocalPosition({100.0f, -20.0f});
+    top.SetLocalRotation(30.0f);
+    middle.SetLocalPosition({10.0f, 3.0f});
+    middle.SetLocalScale({1.5f, 0.5f});
+    leaf.SetLocalPosition({5.0f, 5.0f});
+    other.SetLocalPosition({-40.0f, 7.0f});
+    other.SetFacingBack(true);
+    const auto afresh = [](const eng::SceneObject& o) {
+        eng::Affine m = o.LocalMatrix();
+        for (const eng::SceneObject* p = o.Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
+        return m;
+    };
+    const auto expectAfresh = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (const eng::SceneObject* o : {&top, &middle, &leaf}) {
+            const eng::Affine kept = o->WorldMatrix();
+            const eng::Affine fresh = afresh(*o);
+            EXPECT_EQ(kept.a, fresh.a);
+            EXPECT_EQ(kept.b, fresh.b);
+            EXPECT_EQ(kept.c, fresh.c);
+            EXPECT_EQ(kept.d, fresh.d);
+            EXPECT_EQ(kept.tx, fresh.tx);
+            EXPECT_EQ(kept.ty, fresh.ty);
+        }
+    };
+    expectAfresh("the first query");
+    expectAfresh("a query with nothing changed");
+    top.SetLocalPosition({90.0f, -25.0f});
+    expectAfresh("the top moved");
+    top.SetLocalRotation(-45.0f);
+    expectAfresh("the top turned");
+    middle.SetFacingBack(true);
+    expectAfresh("the middle turned its back");
+    other.Translate({3.0f, 4.0f});
+    expectAfresh("another object moved");
+    // Last touched above the leaf is the middle itself: only the change of chain tells.
+    middle.SetParent(&other);
+    expectAfresh("the middle went under another parent");
+    scenes.KeepAcrossScenes(middle);
+    expectAfresh("the middle was kept across scenes");
+    EXPECT_EQ(leaf.WorldMatrix().tx, afresh(leaf).tx);
+    EXPECT_NE(leaf.WorldPosition().x, 0.0f);
+}
+
 TEST_F(SceneTest, SceneChangesKeepOnlyPersistentObjects) {
     auto& scenes = Engine().Scenes();
     scenes.Register("A", [](eng::Scene& s) { s.CreateObject("FromA"); });

@@ -1,10 +1,14 @@
 // Timed sequences: waits in game and real time, cancellation, order within a frame.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/loop/Routine.h"
+#include "platform/loop/RoutineFramePool.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -112,6 +116,77 @@ TEST_F(SchedulerTest, ConditionWaitsAreTestedOncePerFrame) {
     EXPECT_EQ(fired, 0) << "nothing runs between frames";
     Frames(1);
     EXPECT_EQ(fired, 1);
+}
+
+// Actions live in their routine's frame: captures of any size must arrive whole, and go when the
+// routine ends, whether it fired or was stopped.
+TEST_F(SchedulerTest, ScheduledActionsKeepLargeCapturesUntilTheirRoutineEnds) {
+    auto token = std::make_shared<int>(7);
+    std::array<int, 64> payload{};
+    for (int i = 0; i < 64; ++i) payload[static_cast<std::size_t>(i)] = i * 3;
+    int sum = 0;
+    eng::Sched().After(nullptr, 0.5f, [token, payload, &sum] {
+        for (int v : payload) sum += v;
+        sum += *token;
+    });
+    const auto stopped = eng::Sched().After(nullptr, 0.5f, [token, payload, &sum] { sum = -1; });
+    const auto real = eng::Sched().AfterReal(nullptr, 0.5f, [token] {});
+    EXPECT_EQ(token.use_count(), 4);
+    eng::Sched().Stop(stopped);
+    EXPECT_EQ(token.use_count(), 3) << "a stopped routine must release its action's captures";
+    Frames(30);
+    EXPECT_EQ(sum, 3 * (63 * 64 / 2) + 7);
+    EXPECT_FALSE(eng::Sched().IsRunning(real));
+    EXPECT_EQ(token.use_count(), 1) << "a finished routine must release its action's captures";
+}
+
+TEST_F(SchedulerTest, AConditionKeepsItsStateFromFrameToFrame) {
+    int tests = 0;
+    bool done = false;
+    eng::Sched().When(
+        nullptr,
+        [n = 0, &tests]() mutable {
+            ++tests;
+            return ++n == 3;
+        },
+        [&done] { done = true; });
+    Frames(2);
+    EXPECT_FALSE(done);
+    Frames(1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(tests, 3);
+    Frames(3);
+    EXPECT_EQ(tests, 3);
+}
+
+TEST_F(SchedulerTest, StopAllStopsEveryRoutineOfAnOwnerHoweverMany) {
+    int owner = 0, other = 0;
+    int fired = 0, otherFired = 0;
+    for (int i = 0; i < 40; ++i) eng::Sched().After(&owner, 0.1f, [&fired] { ++fired; });
+    eng::Sched().After(&other, 0.1f, [&otherFired] { ++otherFired; });
+    eng::Sched().StopAll(&owner);
+    Frames(10);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(otherFired, 1);
+    EXPECT_EQ(eng::Sched().Count(), 0u);
+}
+
+TEST(RoutineFramePoolTest, AFreedFrameIsHandedOutAgainForAFrameOfItsSize) {
+    // Frames go by 64-byte classes: 200 and 250 bytes share one.
+    void* first = eng::RoutineFramePool::Allocate(200);
+    std::memset(first, 0xAB, 200);
+    eng::RoutineFramePool::Free(first, 200);
+    void* again = eng::RoutineFramePool::Allocate(250);
+    EXPECT_EQ(again, first);
+    std::memset(again, 0xCD, 250);  // the whole class is usable again, under the sanitizer too
+    void* other = eng::RoutineFramePool::Allocate(250);
+    EXPECT_NE(other, first);
+    eng::RoutineFramePool::Free(other, 250);
+    eng::RoutineFramePool::Free(again, 250);
+    // Far larger than any routine: straight from the heap and back.
+    void* big = eng::RoutineFramePool::Allocate(1 << 16);
+    ASSERT_NE(big, nullptr);
+    eng::RoutineFramePool::Free(big, 1 << 16);
 }
 
 }  // namespace

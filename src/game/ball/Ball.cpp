@@ -148,6 +148,7 @@ void Ball::SetUp() {
         net_->delegateCollision = [this](float distance) { OnNetCollision(distance); };
     }
     prediction_ = FindComponent<BallPredictionManager>(scene, "BallPredictionManager");
+    fallFlight_.reserve(BallPredictionManager::ITERATION_COUNT);
     trajectory_ = FindComponent<BallTrajectory>(scene, "Trajectory");
     if (trajectory_) trajectory_->Init(this, prediction_);
 
@@ -336,8 +337,10 @@ std::optional<float> Ball::PredictFallX(eng::Vec2 position, eng::Vec2 velocity, 
         previous = p;
         return fall.has_value();
     };
-    const std::vector<TrajectoryPoint> flight = prediction_->GetTrajectoryPoints(
-        physics.GetGravityScale(), position, velocity, BallPredictionManager::ITERATION_COUNT, decided);
+    // By reference, so that the stop test is no closure of its own on the heap.
+    std::vector<TrajectoryPoint>& flight = fallFlight_;
+    prediction_->GetTrajectoryPoints(physics.GetGravityScale(), position, velocity,
+                                     BallPredictionManager::ITERATION_COUNT, std::ref(decided), flight);
     if (flight.empty()) return std::nullopt;
     return toFar * fall.value_or(toFar * flight.back().positon.x);
 }

@@ -167,6 +167,7 @@ private:
     BallMark* mark_ = nullptr;
     BallTrajectory* trajectory_ = nullptr;
     BallPredictionManager* prediction_ = nullptr;
+    mutable std::vector<TrajectoryPoint> fallFlight_;  // PredictFallX's flight, its storage kept
     Net* net_ = nullptr;
     ResolutionManager* resolution_ = nullptr;
     eng::SceneObject* leftPoint_ = nullptr;

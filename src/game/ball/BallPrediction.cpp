@@ -285,7 +285,17 @@ private:
     float room_ = 0.0f;  // distance the ball may still travel before Clear measures again
 };
 
-BallPredictionManager::BallPredictionManager(eng::SceneObject& owner) : eng::Component(owner) {}
+BallPredictionManager::BallPredictionManager(eng::SceneObject& owner) : eng::Component(owner) {
+    // Room for the longest flight in every kept and working list now, while the scene is set up:
+    // the first questions come in a rally.
+    constexpr auto longest = static_cast<std::size_t>(ITERATION_COUNT + FOLLOW_ON_STEPS);
+    for (KeptFlight& k : kept_) {
+        k.points.reserve(longest);
+        k.states.reserve(longest);
+    }
+    flight_.reserve(longest);
+    byHeight_.reserve(longest);
+}
 
 BallPredictionManager::~BallPredictionManager() {
     // While the engine shuts down its scene manager has already let the extra scenes go.
@@ -377,6 +387,13 @@ std::vector<TrajectoryPoint> BallPredictionManager::GetTrajectoryPoints(
     std::vector<TrajectoryPoint> points;
     Fly(gravityScale, startPosition, velocity, count, stop, points);
     return points;
+}
+
+void BallPredictionManager::GetTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
+                                                eng::Vec2 velocity, int count,
+                                                const std::function<bool(const TrajectoryPoint&)>& stop,
+                                                std::vector<TrajectoryPoint>& points) {
+    Fly(gravityScale, startPosition, velocity, count, stop, points);
 }
 
 void BallPredictionManager::Fly(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
@@ -534,7 +551,8 @@ void BallPredictionManager::GetFilteredTrajectoryPoints(float gravityScale, eng:
 std::optional<TrajectoryPoint> BallPredictionManager::GetPositionByY(Side lastTouchSide, float gravityScale,
                                                                      eng::Vec2 startPosition,
                                                                      eng::Vec2 velocity, float targetY) {
-    for (const TrajectoryPoint& p : GetTrajectoryPoints(gravityScale, startPosition, velocity)) {
+    Fly(gravityScale, startPosition, velocity, ITERATION_COUNT, {}, byHeight_);
+    for (const TrajectoryPoint& p : byHeight_) {
         const bool beyondNet = lastTouchSide == Side::LEFT ? p.positon.x > 0.0f : p.positon.x < 0.0f;
         if (beyondNet && std::abs(p.positon.y - targetY) <= HEIGHT_QUERY_TOLERANCE) return p;
     }
@@ -550,6 +568,7 @@ BallTrajectory::~BallTrajectory() = default;
 void BallTrajectory::Init(const PredictedBall* ball, BallPredictionManager* predictionManager) {
     ball_ = ball;
     predictionManager_ = predictionManager;
+    trajectoryPoints.reserve(BallPredictionManager::ITERATION_COUNT);
     // Every dot the longest path can show is made now, before play: a kick in a rally then only
     // places them. Hidden pictures cost the frame nothing.
     if (ball_) Dot((BallPredictionManager::ITERATION_COUNT + DOT_EVERY - 1) / DOT_EVERY - 1);

@@ -54,6 +54,11 @@ public:
     std::vector<TrajectoryPoint> GetTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
                                                      eng::Vec2 velocity, int count,
                                                      const std::function<bool(const TrajectoryPoint&)>& stop);
+    /// The same, into `points` (emptied first; its storage is reused, so asking in a rally allocates
+    /// nothing once it has grown).
+    void GetTrajectoryPoints(float gravityScale, eng::Vec2 startPosition, eng::Vec2 velocity, int count,
+                             const std::function<bool(const TrajectoryPoint&)>& stop,
+                             std::vector<TrajectoryPoint>& points);
     /// The points up to the descent to 80 above the ground; `side` does not change the result.
     std::vector<TrajectoryPoint> FilterPoints(const std::vector<TrajectoryPoint>& points, Side side) const;
     std::vector<TrajectoryPoint> GetFilteredTrajectoryPoints(float gravityScale, eng::Vec2 startPosition,
@@ -127,7 +132,8 @@ private:
     eng::SceneObject* copy_ = nullptr;  // the ball copy, made once and placed for every flight
     std::array<KeptFlight, KEPT_FLIGHTS> kept_{};
     std::size_t nextKept_ = 0;
-    std::vector<TrajectoryPoint> flight_;  // a kick's whole flight before it is filtered
+    std::vector<TrajectoryPoint> flight_;    // a kick's whole flight before it is filtered
+    std::vector<TrajectoryPoint> byHeight_;  // the flight a height query looks through
 };
 
 /// What the trajectory display reads of the ball it follows; the ball implements it.

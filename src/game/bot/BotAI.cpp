@@ -33,13 +33,38 @@ int Draw100() {
 
 }  // namespace
 
-BotAI::BotAI() = default;
+namespace {
+// Bots alive now, for completions that outlive theirs (main thread only, as the bots are).
+struct LiveBot {
+    const BotAI* bot;
+    std::uint32_t serial;
+};
+std::vector<LiveBot>& LiveBots() {
+    static std::vector<LiveBot> live;
+    return live;
+}
+std::uint32_t nextSerial = 1;
+}  // namespace
+
+BotAI::BotAI() : serial_(nextSerial++) {
+    LiveBots().push_back({this, serial_});
+}
 
 BotAI::~BotAI() {
+    std::erase_if(LiveBots(), [this](const LiveBot& b) { return b.bot == this; });
     if (eng::Engine::Exists()) eng::Sched().StopAll(this);
 }
 
+bool BotAI::IsAlive(const BotAI* bot, std::uint32_t serial) {
+    const auto& live = LiveBots();
+    return std::any_of(live.begin(), live.end(),
+                       [&](const LiveBot& b) { return b.bot == bot && b.serial == serial; });
+}
+
 void BotAI::Init(Character* botCharacter, Character* player, Ball* matchBall, const BotLevelManager* levels) {
+    strikeFlight_.reserve(BallPredictionManager::ITERATION_COUNT);
+    blockFlight_.reserve(BallPredictionManager::ITERATION_COUNT);
+    scratch_.reserve(BallPredictionManager::ITERATION_COUNT);
     bot = botCharacter;
     playerCharacter = player;
     ball = matchBall;
@@ -95,12 +120,32 @@ const std::vector<TrajectoryPoint>* BotAI::CurrentTrajectory() const {
 }
 
 std::function<void()> BotAI::Guarded(std::function<void()> fn) {
-    std::weak_ptr<int> alive = alive_;
-    const std::uint64_t generation = moveGeneration_;
-    return [alive, this, generation, fn = std::move(fn)]() {
-        if (alive.expired() || !active_ || generation != moveGeneration_) return;
-        fn();
+    const std::uint32_t ticket = nextTicket_++;
+    if (nextTicket_ == 0) nextTicket_ = 1;
+    Completion& slot = completions_[ticket % COMPLETION_SLOTS];
+    if (slot.ticket != 0 && slot.generation == moveGeneration_) pushedOut_[slot.ticket] = std::move(slot);
+    // Completions of earlier generations never run again: those kept aside can go.
+    std::erase_if(pushedOut_, [this](const auto& kv) { return kv.second.generation != moveGeneration_; });
+    slot.ticket = ticket;
+    slot.generation = moveGeneration_;
+    slot.fn = std::move(fn);
+    BotAI* self = this;
+    const std::uint32_t serial = serial_;
+    return [self, serial, ticket]() {
+        if (IsAlive(self, serial)) self->RunCompletion(ticket);
     };
+}
+
+void BotAI::RunCompletion(std::uint32_t ticket) {
+    const Completion* found = nullptr;
+    if (const Completion& slot = completions_[ticket % COMPLETION_SLOTS]; slot.ticket == ticket)
+        found = &slot;
+    else if (const auto it = pushedOut_.find(ticket); it != pushedOut_.end())
+        found = &it->second;
+    if (!found || !active_ || found->generation != moveGeneration_) return;
+    // A copy: the completion may order the next move, which may take its slot.
+    const std::function<void()> fn = found->fn;
+    fn();
 }
 
 void BotAI::Move(float x, std::function<void()> onMovingDone) {
@@ -231,8 +276,9 @@ std::optional<TrajectoryPoint> BotAI::GetBlockPoint() {
     if (!prediction) return std::nullopt;
     const float speed = bot->GetVelocityByPower(BLOCK_POWER, CharacterAction::BLOCK) * ScreenVelocityFactor();
     const eng::Vec2 velocity = ball->GetVectorVelocity(speed, 0.0f, Side::RIGHT);
-    const std::vector<TrajectoryPoint> blocked =
-        prediction->GetTrajectoryPoints(GravityScale(), (*points)[*chosen].positon, velocity);
+    std::vector<TrajectoryPoint>& blocked = blockFlight_;
+    prediction->GetTrajectoryPoints(GravityScale(), (*points)[*chosen].positon, velocity,
+                                    BallPredictionManager::ITERATION_COUNT, {}, blocked);
     bool crosses = false;
     for (const TrajectoryPoint& p : blocked) {
         if (p.positon.x < 0.0f) {
@@ -330,9 +376,9 @@ std::optional<TrajectoryPoint> BotAI::GetStrikeContact(CharacterAction action) c
     if (!bot || !ball) return std::nullopt;
     BallPredictionManager* prediction = ball->Prediction();
     if (!prediction) return std::nullopt;
-    const std::vector<TrajectoryPoint> flight = prediction->GetTrajectoryPoints(
-        GravityScale(), ball->LocalPosition(), ball->Velocity(), STRIKE_CONTACT_STEPS, {});
-    return bot->PredictKickContact(action, flight);
+    prediction->GetTrajectoryPoints(GravityScale(), ball->LocalPosition(), ball->Velocity(),
+                                    STRIKE_CONTACT_STEPS, {}, strikeFlight_);
+    return bot->PredictKickContact(action, strikeFlight_);
 }
 
 float BotAI::GetPower(CharacterAction action, eng::Vec2 position, float angle) {

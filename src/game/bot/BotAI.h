@@ -13,9 +13,12 @@
 // seconds from the start of the prediction; the bot compares them in milliseconds.
 // Every random draw goes through eng::Rng(), in a fixed order, so a match repeats from its seed.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <vector>
 
@@ -214,8 +217,29 @@ private:
     std::uint64_t moveGeneration_ = 0;
     eng::RoutineHandle chaoticMovement_;
     std::vector<TrajectoryPoint> scratch_;
-    // Completions handed to the character may outlive this object; they check this token first.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // The flights the strike and the block look through, their storage kept from kick to kick.
+    mutable std::vector<TrajectoryPoint> strikeFlight_;
+    std::vector<TrajectoryPoint> blockFlight_;
+    // Completions handed to the character may outlive this object. They carry only this object's
+    // address, its serial and a ticket (small enough for a std::function to hold without an
+    // allocation); the completion itself waits here, and runs only while this bot is registered
+    // alive under that serial.
+    struct Completion {
+        std::uint32_t ticket = 0;  // 0: none
+        std::uint64_t generation = 0;
+        std::function<void()> fn;
+    };
+    // The character holds only the latest completion (and runs a copy of it): a few slots cover
+    // every ticket still reachable; one pushed out while of the current generation is kept aside.
+    static constexpr std::size_t COMPLETION_SLOTS = 16;
+    void RunCompletion(std::uint32_t ticket);
+    static bool IsAlive(const BotAI* bot, std::uint32_t serial);
+    std::array<Completion, COMPLETION_SLOTS> completions_{};
+    // Walks since the round's first push completions out all rally long; their nodes are reused.
+    std::pmr::unsynchronized_pool_resource completionNodes_;
+    std::pmr::map<std::uint32_t, Completion> pushedOut_{&completionNodes_};
+    std::uint32_t nextTicket_ = 1;
+    std::uint32_t serial_ = 0;
 };
 
 }  // namespace sky

@@ -607,7 +607,9 @@ std::optional<TrajectoryPoint> Character::PredictKickContact(
         eng::Vec2 half;
         bool round = false;
     };
-    std::vector<Zone> zones;
+    // The bot asks at every strike: the list keeps its storage (nothing below asks again).
+    static thread_local std::vector<Zone> zones;
+    zones.clear();
     for (const Collision* candidate : kickZones_) {
         if (!serve && candidate->action != action) continue;
         Zone zone;

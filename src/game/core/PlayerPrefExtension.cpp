@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/store/KeyValueStore.h"
@@ -10,6 +11,14 @@ namespace sky {
 namespace {
 eng::KeyValueStore& Store() {
     return eng::Engine::Instance().Store();
+}
+
+// The store is keyed by std::string; settings read every kick (vibration's) have keys too long for
+// a string's own buffer. Reads go through one kept string instead of a new one each time.
+const std::string& ReadKey(std::string_view key) {
+    thread_local std::string kept;
+    kept.assign(key);
+    return kept;
 }
 }  // namespace
 
@@ -28,7 +37,7 @@ bool PlayerPrefExtension::ToggleBool(std::string_view key, bool defaultValue) {
 }
 
 int PlayerPrefExtension::GetInt(std::string_view key, int defaultValue) {
-    const auto v = Store().GetInt(std::string(key));
+    const auto v = Store().GetInt(ReadKey(key));
     if (!v) return defaultValue;
     return static_cast<int>(
         static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*v))));
@@ -39,8 +48,8 @@ void PlayerPrefExtension::SetInt(std::string_view key, int value) {
 }
 
 std::int64_t PlayerPrefExtension::GetLong(std::string_view key, std::int64_t defaultValue) {
-    if (const auto v = Store().GetInt(std::string(key))) return *v;
-    if (const auto text = Store().GetString(std::string(key))) {
+    if (const auto v = Store().GetInt(ReadKey(key))) return *v;
+    if (const auto text = Store().GetString(ReadKey(key))) {
         std::int64_t value = 0;
         const char* end = text->data() + text->size();
         const auto [ptr, ec] = std::from_chars(text->data(), end, value);
@@ -54,12 +63,12 @@ void PlayerPrefExtension::SetLong(std::string_view key, std::int64_t value) {
 }
 
 std::string PlayerPrefExtension::GetString(std::string_view key, std::string_view defaultValue) {
-    return Store().GetString(std::string(key)).value_or(std::string(defaultValue));
+    return Store().GetString(ReadKey(key)).value_or(std::string(defaultValue));
 }
 
 bool PlayerPrefExtension::StringIs(std::string_view key, std::string_view text,
                                    std::string_view defaultValue) {
-    return Store().StringEquals(std::string(key), text, defaultValue);
+    return Store().StringEquals(ReadKey(key), text, defaultValue);
 }
 
 void PlayerPrefExtension::SetString(std::string_view key, std::string_view value) {
@@ -67,7 +76,7 @@ void PlayerPrefExtension::SetString(std::string_view key, std::string_view value
 }
 
 bool PlayerPrefExtension::HasKey(std::string_view key) {
-    return Store().HasKey(std::string(key));
+    return Store().HasKey(ReadKey(key));
 }
 
 void PlayerPrefExtension::DeleteKey(std::string_view key) {

@@ -167,6 +167,9 @@ SKY_FLOAT_SETTINGS(SKY_DEFAULT_CONSTANT)
     constexpr int MAX_##getter = hi;
 SKY_MENDED_INT_SETTINGS(SKY_RANGE_CONSTANT)
 #undef SKY_RANGE_CONSTANT
+#define SKY_NUMBER_INDEX(getter, ...) NUMBER_##getter,
+enum NumberIndex : std::size_t { SKY_FLOAT_SETTINGS(SKY_NUMBER_INDEX) NUMBER_COUNT };
+#undef SKY_NUMBER_INDEX
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -307,6 +310,7 @@ T ReadInRange(std::string_view key, T fallback, T lo, T hi, const char* (*conver
 RemoteConfigManger* RemoteConfigManger::instance_ = nullptr;
 
 RemoteConfigManger::RemoteConfigManger(eng::SceneObject& owner) : eng::Component(owner) {
+    static_assert(NUMBER_COUNT == CACHED_NUMBERS, "one kept number per number setting");
     if (instance_) {
         // Only the first manager lives; a scene that brings another one loses it at once.
         duplicate_ = true;
@@ -457,9 +461,16 @@ int RemoteConfigManger::Mended(std::string_view key, int value, bool bad, int de
     bool RemoteConfigManger::getter() const {                \
         return GetValue(std::string_view(key), bool{value}); \
     }
-#define SKY_FLOAT_GETTER(getter, key, value, lo, hi)                         \
-    float RemoteConfigManger::getter() const {                               \
-        return GetValueInRange(std::string_view(key), float{value}, lo, hi); \
+// Read every frame: parsed once per service and generation of its values.
+#define SKY_FLOAT_GETTER(getter, key, fallback, lo, hi)                                                  \
+    float RemoteConfigManger::getter() const {                                                           \
+        const eng::RemoteSettingsService& service = eng::Engine::Instance().Services().RemoteSettings(); \
+        CachedNumber& kept = numbers_[NUMBER_##getter];                                                  \
+        const std::uint64_t generation = service.Generation();                                           \
+        if (kept.serial == service.Serial() && kept.generation == generation) return kept.value;         \
+        const float read = GetValueInRange(std::string_view(key), float{fallback}, lo, hi);              \
+        kept = {service.Serial(), generation, read};                                                     \
+        return read;                                                                                     \
     }
 SKY_PLAIN_INT_SETTINGS(SKY_INT_GETTER)
 SKY_BOOL_SETTINGS(SKY_BOOL_GETTER)

@@ -35,6 +35,8 @@
 // Getters are main-thread only and cost one map lookup plus a conversion; they never allocate
 // unless they have something to log.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -244,6 +246,16 @@ private:
     bool initStarted_ = false;
     // Reports already written: "key\0text". Cleared with the manager.
     std::set<std::string, std::less<>> reported_;
+    /// A number setting as last read, valid for one service object (by its serial, never reused)
+    /// and one generation of its values: a new service or newly activated values are read afresh.
+    struct CachedNumber {
+        std::uint64_t serial = 0;  // no service has serial 0
+        std::uint64_t generation = 0;
+        float value = 0.0f;
+    };
+    // The number settings (stamina's, read every frame by both figures).
+    static constexpr std::size_t CACHED_NUMBERS = 4;
+    mutable std::array<CachedNumber, CACHED_NUMBERS> numbers_{};
 };
 
 }  // namespace sky

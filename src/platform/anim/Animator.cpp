@@ -156,7 +156,11 @@ void Animator::CallHandlers(int state, int which) {
 void Animator::Enter(int state) {
     if (entered_) CallHandlers(current_, 2);
     current_ = state;
-    currentName_ = state >= 0 ? controller_->states[static_cast<std::size_t>(state)].name : std::string();
+    // Assigned in place: the name's storage is kept from state to state.
+    if (state >= 0)
+        currentName_ = controller_->states[static_cast<std::size_t>(state)].name;
+    else
+        currentName_.clear();
     stateTime_ = 0.0f;
     entered_ = true;
     CallHandlers(current_, 0);

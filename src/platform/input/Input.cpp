@@ -85,7 +85,8 @@ void Input::BeginFrame() {
     wheel_ = rawWheel_;
     wheelPosition_ = rawWheelPosition_;
     rawWheel_ = {};
-    std::vector<int> finished;
+    std::vector<int>& finished = finished_;  // its storage kept from frame to frame
+    finished.clear();
     for (auto& f : fingers_) {
         TouchPhase phase;
         if (f.began) {

@@ -113,6 +113,7 @@ private:
 
     std::vector<InputEvent> pending_;
     std::string rawTyped_;
+    std::vector<int> finished_;  // fingers that end in BeginFrame
     std::string typed_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;

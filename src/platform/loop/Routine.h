@@ -23,6 +23,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/loop/RoutineFramePool.h"
+
 namespace eng {
 
 /// What a suspended routine is waiting for.
@@ -47,6 +49,12 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        // Routines come and go every few frames of a rally; their frames are recycled.
+        static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFramePool::Free(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -1,6 +1,7 @@
 #include "platform/loop/Scheduler.h"
 
 #include <algorithm>
+#include <array>
 
 namespace eng {
 
@@ -11,18 +12,6 @@ std::int64_t detail::CurrentWait::frame = 0;
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
 
-Routine AfterRoutine(float seconds, bool real, std::function<void()> action) {
-    if (real)
-        co_await WaitRealSeconds(seconds);
-    else
-        co_await WaitSeconds(seconds);
-    action();
-}
-
-Routine WhenRoutine(std::function<bool()> condition, std::function<void()> action) {
-    co_await WaitUntil(std::move(condition));
-    action();
-}
 }  // namespace
 
 Scheduler::~Scheduler() {
@@ -53,19 +42,6 @@ RoutineHandle Scheduler::Start(const void* owner, Routine routine) {
         if (it->stopped) return {};
     }
     return RoutineHandle{copy.id};
-}
-
-RoutineHandle Scheduler::After(const void* owner, float seconds, std::function<void()> action) {
-    return Start(owner, AfterRoutine(seconds, false, std::move(action)));
-}
-
-RoutineHandle Scheduler::AfterReal(const void* owner, float seconds, std::function<void()> action) {
-    return Start(owner, AfterRoutine(seconds, true, std::move(action)));
-}
-
-RoutineHandle Scheduler::When(const void* owner, std::function<bool()> condition,
-                              std::function<void()> action) {
-    return Start(owner, WhenRoutine(std::move(condition), std::move(action)));
 }
 
 void Scheduler::Run(Entry& e) {
@@ -140,10 +116,20 @@ void Scheduler::Stop(RoutineHandle handle) {
 }
 
 void Scheduler::StopAll(const void* owner) {
-    std::vector<std::uint64_t> ids;
-    for (const auto& e : entries_)
-        if (e.owner == owner && !e.stopped) ids.push_back(e.id);
-    for (auto id : ids) Stop(RoutineHandle{id});
+    // Ids first: stopping ends frames whose closures may stop others. An owner has a few
+    // routines at most, so they are listed without an allocation of their own.
+    std::array<std::uint64_t, 16> few;
+    std::size_t n = 0;
+    std::vector<std::uint64_t> many;
+    for (const auto& e : entries_) {
+        if (e.owner != owner || e.stopped) continue;
+        if (n < few.size())
+            few[n++] = e.id;
+        else
+            many.push_back(e.id);
+    }
+    for (std::size_t i = 0; i < n; ++i) Stop(RoutineHandle{few[i]});
+    for (auto id : many) Stop(RoutineHandle{id});
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) const {

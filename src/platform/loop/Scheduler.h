@@ -7,12 +7,32 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/loop/GameTime.h"
 #include "platform/loop/Routine.h"
 
 namespace eng {
+
+namespace detail {
+// The action lives in the routine's frame, so a closure of any size costs no allocation of its own.
+template <typename Action>
+Routine AfterRoutine(float seconds, bool real, Action action) {
+    if (real)
+        co_await WaitRealSeconds(seconds);
+    else
+        co_await WaitSeconds(seconds);
+    action();
+}
+
+template <typename Condition, typename Action>
+Routine WhenRoutine(Condition condition, Action action) {
+    // The wait holds only a reference to the condition, which the frame keeps alive meanwhile.
+    co_await WaitUntil([&condition] { return static_cast<bool>(condition()); });
+    action();
+}
+}  // namespace detail
 
 /// Names one started routine. A default-constructed handle names none.
 struct RoutineHandle {
@@ -23,7 +43,11 @@ struct RoutineHandle {
 
 class Scheduler {
 public:
-    explicit Scheduler(const GameTime& time) : time_(time) {}
+    explicit Scheduler(const GameTime& time) : time_(time) {
+        // Room for a busy scene's routines at once, so that a rally does not grow the lists.
+        entries_.reserve(64);
+        stack_.reserve(8);
+    }
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -33,11 +57,20 @@ public:
     RoutineHandle Start(const void* owner, Routine routine);
 
     /// Waits `seconds` of game time, then calls `action`.
-    RoutineHandle After(const void* owner, float seconds, std::function<void()> action);
+    template <typename Action>
+    RoutineHandle After(const void* owner, float seconds, Action action) {
+        return Start(owner, detail::AfterRoutine(seconds, false, std::move(action)));
+    }
     /// Waits `seconds` of real time, then calls `action`.
-    RoutineHandle AfterReal(const void* owner, float seconds, std::function<void()> action);
+    template <typename Action>
+    RoutineHandle AfterReal(const void* owner, float seconds, Action action) {
+        return Start(owner, detail::AfterRoutine(seconds, true, std::move(action)));
+    }
     /// Waits until `condition` holds (tested from the next frame on), then calls `action`.
-    RoutineHandle When(const void* owner, std::function<bool()> condition, std::function<void()> action);
+    template <typename Condition, typename Action>
+    RoutineHandle When(const void* owner, Condition condition, Action action) {
+        return Start(owner, detail::WhenRoutine(std::move(condition), std::move(action)));
+    }
 
     /// Stops one routine; harmless for a finished or empty handle. A routine may stop itself.
     void Stop(RoutineHandle handle);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -75,7 +76,11 @@ private:
     std::unique_ptr<Listener> listener_;
     std::vector<RigidBody*> bodies_;
     std::map<std::uint64_t, Collider*> colliders_;
-    std::map<PairKey, PairInfo> touching_;  // ordered, so reports come in the same order every run
+    // Pairs begin and end touching all through a rally: their nodes come from a pool that keeps
+    // what ended, so a new contact allocates nothing once the usual number have touched at once.
+    std::pmr::unsynchronized_pool_resource pairNodes_;
+    std::pmr::map<PairKey, PairInfo> touching_{
+        &pairNodes_};  // ordered: reports come in the same order every run
     std::vector<Event> events_;
     std::vector<Event> dispatchBuffer_;
     std::vector<PairKey> stayingBuffer_;

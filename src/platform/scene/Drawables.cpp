@@ -43,10 +43,16 @@ void Trail::LateUpdate() {
     if (emitting && lifetime > 0.0f) points_.push_back({gameObject().WorldPosition(), now});
 }
 
-Particles::Particles(SceneObject& owner, Color c) : Component(owner), color(c), rng_(0xD057) {}
+Particles::Particles(SceneObject& owner, Color c) : Component(owner), color(c), rng_(0xD057) {
+    // Room for two bursts at once: a point's burst comes in a rally, the storage before it.
+    particles_.reserve(static_cast<std::size_t>(2 * burstCount));
+}
 
 void Particles::Play() {
     const Vec2 origin = gameObject().WorldPosition();
+    // One growth at most for a burst, not one per doubling.
+    const std::size_t needed = particles_.size() + static_cast<std::size_t>(std::max(burstCount, 0));
+    if (needed > particles_.capacity()) particles_.reserve(std::max(needed, 2 * particles_.capacity()));
     for (int i = 0; i < burstCount; ++i) {
         const float angle = (90.0f + rng_.Range(-spreadDegrees, spreadDegrees)) * kDegToRad;
         const float speed = rng_.Range(speedMin, speedMax);

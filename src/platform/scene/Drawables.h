@@ -59,7 +59,10 @@ private:
 class Trail : public Component {
 public:
     Trail(SceneObject& owner, float lifetimeSeconds = 0.25f, float width = 0.3f, Color color = Color::White())
-        : Component(owner), lifetime(lifetimeSeconds), width(width), color(color) {}
+        : Component(owner), lifetime(lifetimeSeconds), width(width), color(color) {
+        // Room for a trail of the usual length now, so that it does not grow while it is drawn.
+        points_.reserve(32);
+    }
 
     struct Point {
         Vec2 world;

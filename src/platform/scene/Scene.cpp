@@ -257,6 +257,8 @@ void Scene::Adopt(SceneObject& object, Scene& from) {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     owned->parent_ = root_.get();
+    // A new chain of ancestors, but no touch (that would stand for a move of its own).
+    owned->ForgetWorldMatrices();
     SceneObject& adopted = *owned;
     root_->children_.push_back(std::move(owned));
     adopted.RefreshActiveInHierarchy();

@@ -42,6 +42,11 @@ std::uint64_t SceneObject::ChainShapeVersion() const {
     return v;
 }
 
+void SceneObject::ForgetWorldMatrices() {
+    worldKept_ = false;
+    for (const auto& ch : children_) ch->ForgetWorldMatrices();
+}
+
 void SceneObject::RefreshActiveInHierarchy() {
     const bool now = active_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy_);
     activeInHierarchy_ = now;
@@ -142,8 +147,15 @@ Affine SceneObject::LocalMatrix() const {
 }
 
 Affine SceneObject::WorldMatrix() const {
+    // Kept until this object or an ancestor is touched (their stamps only grow, and a move to
+    // another parent touches the object): the same product as computed afresh, bit for bit.
+    const std::uint64_t chain = ChainVersion();
+    if (worldKept_ && worldVersion_ == chain) return world_;
     Affine m = LocalMatrix();
     for (const SceneObject* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+    world_ = m;
+    worldVersion_ = chain;
+    worldKept_ = true;
     return m;
 }
 

@@ -135,6 +135,8 @@ private:
     /// Stamps a transform change; `shape` for changes other than a move.
     void Touch(bool shape);
     void RefreshActiveInHierarchy();
+    /// Drops the kept world matrices of this object and its descendants.
+    void ForgetWorldMatrices();
 
     Scene* scene_;
     SceneObject* parent_ = nullptr;
@@ -151,6 +153,10 @@ private:
     bool destroyed_ = false;
     std::uint64_t version_ = 0;
     std::uint64_t shapeVersion_ = 0;
+    // The last world matrix and the chain version it was computed at.
+    mutable Affine world_{};
+    mutable std::uint64_t worldVersion_ = 0;
+    mutable bool worldKept_ = false;
 };
 
 }  // namespace eng

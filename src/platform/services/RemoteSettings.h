@@ -5,6 +5,7 @@
 // The active value of a key is, in this order, the last activated server value, the registered
 // default, or nothing. Every completion runs on the main thread.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,16 @@ public:
     virtual const FetchInfo& Info() const = 0;
     /// Bumped whenever the active values change.
     virtual std::uint64_t Generation() const = 0;
+    /// Names this object among all made in the run (never 0, never reused): with Generation(), the
+    /// key of a cache that must not take a new service at an old one's address for the old one.
+    std::uint64_t Serial() const { return serial_; }
+
+private:
+    static std::uint64_t NextSerial() {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::uint64_t serial_ = NextSerial();
 };
 
 /// Where the embedded service finds its server values.
