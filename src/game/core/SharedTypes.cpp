@@ -8,6 +8,26 @@ namespace sky {
     case e:         \
         return #e
 
+int* SkillField(SkillsData& levels, SkillType type) {
+    switch (type) {
+        case SkillType::KICK_POWER:
+            return &levels.KickPower;
+        case SkillType::SPEED:
+            return &levels.Speed;
+        case SkillType::JUMP_HEIGHT:
+            return &levels.JumpHeight;
+        case SkillType::ENERGY:
+            return &levels.Energy;
+        case SkillType::CHARISMA:
+            return &levels.Charisma;
+    }
+    return nullptr;
+}
+
+const int* SkillField(const SkillsData& levels, SkillType type) {
+    return SkillField(const_cast<SkillsData&>(levels), type);
+}
+
 std::string_view ToString(Side v) {
     using enum Side;
     switch (v) {

@@ -118,6 +118,29 @@ struct SkillsData {
     bool operator==(const SkillsData&) const = default;
 };
 
+/// The field of `type` in a record with one field per skill: the stored records (profile
+/// characters, skin bonuses) name them kick_power .. charisma, `SkillsData` KickPower .. Charisma.
+/// Null for a value outside the enum, so each caller keeps its own answer to a corrupt code.
+template <class Record>
+auto SkillField(Record& record, SkillType type) -> decltype(&record.kick_power) {
+    switch (type) {
+        case SkillType::KICK_POWER:
+            return &record.kick_power;
+        case SkillType::SPEED:
+            return &record.speed;
+        case SkillType::JUMP_HEIGHT:
+            return &record.jump_height;
+        case SkillType::ENERGY:
+            return &record.energy;
+        case SkillType::CHARISMA:
+            return &record.charisma;
+    }
+    return nullptr;
+}
+
+int* SkillField(SkillsData& levels, SkillType type);
+const int* SkillField(const SkillsData& levels, SkillType type);
+
 /// The seven ids of a worn outfit.
 struct SkinsData {
     std::string typeId;

@@ -36,39 +36,12 @@ SkinsData ProfileSkin::ToSkinsData() const {
 }
 
 int ProfileOpenedCharacter::GetSkill(SkillType type) const {
-    switch (type) {
-        case SkillType::KICK_POWER:
-            return kick_power;
-        case SkillType::SPEED:
-            return speed;
-        case SkillType::JUMP_HEIGHT:
-            return jump_height;
-        case SkillType::ENERGY:
-            return energy;
-        case SkillType::CHARISMA:
-            return charisma;
-    }
-    return 0;
+    const int* level = SkillField(*this, type);
+    return level ? *level : 0;
 }
 
 void ProfileOpenedCharacter::SetSkill(SkillType type, int level) {
-    switch (type) {
-        case SkillType::KICK_POWER:
-            kick_power = level;
-            break;
-        case SkillType::SPEED:
-            speed = level;
-            break;
-        case SkillType::JUMP_HEIGHT:
-            jump_height = level;
-            break;
-        case SkillType::ENERGY:
-            energy = level;
-            break;
-        case SkillType::CHARISMA:
-            charisma = level;
-            break;
-    }
+    if (int* field = SkillField(*this, type)) *field = level;
 }
 
 SKY_STORED_RECORD(ProfileSkin, skin_type_id, skin_head_id, skin_shirt_id, skin_shorts_id, skin_socks_id,

@@ -29,19 +29,8 @@ std::vector<std::pair<SkillType, int>> SkinItemParams::GetNonZeroParamsMap() con
 }
 
 int SkinItemParams::GetSkill(SkillType type) const {
-    switch (type) {
-        case SkillType::KICK_POWER:
-            return kick_power;
-        case SkillType::SPEED:
-            return speed;
-        case SkillType::JUMP_HEIGHT:
-            return jump_height;
-        case SkillType::ENERGY:
-            return energy;
-        case SkillType::CHARISMA:
-            return charisma;
-    }
-    return 0;
+    const int* level = SkillField(*this, type);
+    return level ? *level : 0;
 }
 
 const std::vector<SkinItemParams>* SkinItemsParamsData::ListOf(SkinType type) const {

@@ -58,40 +58,14 @@ CharacterSkillManager::SkillValues CharacterSkillManager::GetSkillRange(SkillTyp
 }
 
 int CharacterSkillManager::GetSkillValueByType(const SkillsData& data, SkillType type) {
-    switch (type) {
-        case SkillType::KICK_POWER:
-            return data.KickPower;
-        case SkillType::SPEED:
-            return data.Speed;
-        case SkillType::JUMP_HEIGHT:
-            return data.JumpHeight;
-        case SkillType::ENERGY:
-            return data.Energy;
-        case SkillType::CHARISMA:
-            return data.Charisma;
-    }
+    if (const int* level = SkillField(data, type)) return *level;
     UnknownSkill();
 }
 
 void CharacterSkillManager::SetSkillLevel(SkillType type, int level) {
-    switch (type) {
-        case SkillType::KICK_POWER:
-            skillsData.KickPower = level;
-            return;
-        case SkillType::SPEED:
-            skillsData.Speed = level;
-            return;
-        case SkillType::JUMP_HEIGHT:
-            skillsData.JumpHeight = level;
-            return;
-        case SkillType::ENERGY:
-            skillsData.Energy = level;
-            return;
-        case SkillType::CHARISMA:
-            skillsData.Charisma = level;
-            return;
-    }
-    UnknownSkill();
+    int* field = SkillField(skillsData, type);
+    if (!field) UnknownSkill();
+    *field = level;
 }
 
 float CharacterSkillManager::GetValueBySkill(float min, float max, float skillValue) {

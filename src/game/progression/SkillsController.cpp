@@ -44,19 +44,9 @@ SkillsData LevelsOf(const ProfileOpenedCharacter& c) {
 }
 
 int& LevelOf(SkillsData& data, SkillType type) {
-    switch (type) {
-        case SkillType::KICK_POWER:
-            return data.KickPower;
-        case SkillType::SPEED:
-            return data.Speed;
-        case SkillType::JUMP_HEIGHT:
-            return data.JumpHeight;
-        case SkillType::ENERGY:
-            return data.Energy;
-        case SkillType::CHARISMA:
-            break;
-    }
-    return data.Charisma;
+    // The buttons only name real skills; anything else lands on the last one, as it always has.
+    int* level = SkillField(data, type);
+    return level ? *level : data.Charisma;
 }
 
 int LevelOf(const SkillsData& data, SkillType type) {
