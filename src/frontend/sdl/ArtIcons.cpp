@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/sdl/ArtRegistry.h"
+#include "frontend/sdl/ArtShapes.h"
 #include "frontend/sdl/Painter.h"
 
 namespace sky::sdl {
@@ -13,30 +14,6 @@ using eng::Rect;
 using eng::Vec2;
 
 namespace {
-
-const Color kEdge = Color::Hex(0x141226, 0.75f);
-
-std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points = 5, float rotation = 90) {
-    std::vector<Vec2> pts;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a =
-            (rotation + 180.0f * static_cast<float>(i) / static_cast<float>(points)) * eng::kDegToRad;
-        const float r = i % 2 ? inner : outer;
-        pts.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
-    }
-    return pts;
-}
-
-/// A glyph stroke: dark edge under a white line.
-void Glyph(Painter& p, Vec2 a, Vec2 b, float width) {
-    p.StrokeLine(a, b, width + 5, kEdge);
-    p.StrokeLine(a, b, width, Color::White());
-}
-
-void GlyphPoly(Painter& p, const std::vector<Vec2>& pts) {
-    p.StrokePolyline(pts, 5, kEdge, true);
-    p.FillPolygon(pts, Color::White());
-}
 
 // --- currencies and rewards --------------------------------------------------------------------
 
@@ -155,7 +132,7 @@ void DrawSettings(const ArtContext& ctx) {
         gear.push_back({std::cos(a) * r, std::sin(a) * r});
     }
     GlyphPoly(p, gear);
-    p.FillCircle({0, 0}, 17, kEdge);
+    p.FillCircle({0, 0}, 17, kGlyphEdge);
     p.FillCircle({0, 0}, 14, Color::Hex(0x2A3050));
 }
 
@@ -163,8 +140,8 @@ void DrawClose(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace());
     // Both edges first so neither white bar is cut by the other's edge.
-    p.StrokeLine({-28, -28}, {28, 28}, 19, kEdge);
-    p.StrokeLine({28, -28}, {-28, 28}, 19, kEdge);
+    p.StrokeLine({-28, -28}, {28, 28}, 19, kGlyphEdge);
+    p.StrokeLine({28, -28}, {-28, 28}, 19, kGlyphEdge);
     p.StrokeLine({-28, -28}, {28, 28}, 14, Color::White());
     p.StrokeLine({28, -28}, {-28, 28}, 14, Color::White());
 }
@@ -180,7 +157,7 @@ void DrawSoundOn(const ArtContext& ctx) {
     Speaker(p);
     for (int i = 0; i < 2; ++i) {
         const float r = 16.0f + 16.0f * static_cast<float>(i);
-        p.StrokeArc({4, 0}, r, -50, 50, 12, kEdge);
+        p.StrokeArc({4, 0}, r, -50, 50, 12, kGlyphEdge);
         p.StrokeArc({4, 0}, r, -50, 50, 7, Color::White());
     }
 }
@@ -195,7 +172,7 @@ void DrawSoundOff(const ArtContext& ctx) {
 }
 
 void Phone(Painter& p) {
-    p.FillRoundRect({-21, -39, 42, 78}, 10, kEdge);
+    p.FillRoundRect({-21, -39, 42, 78}, 10, kGlyphEdge);
     p.FillRoundRect({-17, -35, 34, 70}, 7, Color::White());
     p.FillRoundRect({-12, -24, 24, 50}, 3, Color::Hex(0x2A3050));
     p.FillCircle({0, -30}, 3, Color::Hex(0x2A3050));
@@ -207,7 +184,7 @@ void DrawVibroOn(const ArtContext& ctx) {
     Phone(p);
     for (float s : {-1.0f, 1.0f}) {
         const Vec2 zig[] = {{s * 30, 18}, {s * 38, 9}, {s * 30, 0}, {s * 38, -9}, {s * 30, -18}};
-        p.StrokePolyline(zig, 10, kEdge);
+        p.StrokePolyline(zig, 10, kGlyphEdge);
         p.StrokePolyline(zig, 5.5f, Color::White());
     }
 }
@@ -224,7 +201,7 @@ void DrawExit(const ArtContext& ctx) {
     p.SetTransform(ctx.IconSpace());
     // A door frame with an arrow leaving through it.
     const std::vector<Vec2> door{{-6, -40}, {-36, -40}, {-36, 40}, {6, 40}, {6, 18}};
-    p.StrokePolyline(door, 13, kEdge);
+    p.StrokePolyline(door, 13, kGlyphEdge);
     p.StrokePolyline(door, 8, Color::White());
     Glyph(p, {-14, 0}, {30, 0}, 9);
     const std::vector<Vec2> head{{20, -18}, {42, 0}, {20, 18}};
@@ -248,7 +225,7 @@ void SkillBadge(const ArtContext& ctx, Color colour, void (*glyph)(Painter&)) {
 void SpeedGlyph(Painter& p) {
     for (float dx : {-14.0f, 8.0f}) {
         const std::vector<Vec2> chevron{{dx - 8, 20}, {dx + 10, 0}, {dx - 8, -20}};
-        p.StrokePolyline(chevron, 11, kEdge);
+        p.StrokePolyline(chevron, 11, kGlyphEdge);
         p.StrokePolyline(chevron, 7, Color::White());
     }
 }
@@ -268,13 +245,13 @@ void JumpGlyph(Painter& p) {
     const std::vector<Vec2> spring{{0, -26}, {-10, -20}, {10, -14}, {-10, -8}, {10, -2}, {0, 4}};
     p.StrokePolyline(spring, 4, Color::White());
     const std::vector<Vec2> arrow{{-16, 16}, {0, 32}, {16, 16}};
-    p.StrokePolyline(arrow, 11, kEdge);
+    p.StrokePolyline(arrow, 11, kGlyphEdge);
     p.StrokePolyline(arrow, 7, Color::White());
     Glyph(p, {0, 30}, {0, 8}, 7);
 }
 
 void EnergyGlyph(Painter& p) {
-    p.FillRoundRect({-24, -16, 44, 32}, 6, kEdge);
+    p.FillRoundRect({-24, -16, 44, 32}, 6, kGlyphEdge);
     p.FillRoundRect({-21, -13, 38, 26}, 4, Color::White());
     p.FillRoundRect({20, -6, 7, 12}, 3, Color::White());
     const Vec2 bolt[] = {{2, 11}, {-9, -1}, {-1, -1}, {-5, -11}, {8, 2}, {0, 2}};

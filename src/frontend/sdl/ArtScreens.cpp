@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/sdl/ArtRegistry.h"
+#include "frontend/sdl/ArtShapes.h"
 #include "frontend/sdl/Painter.h"
 
 namespace sky::sdl {
@@ -22,22 +23,12 @@ using eng::Vec2;
 
 namespace {
 
-const Color kEdge = Color::Hex(0x141226, 0.75f);
 const Color kInk = Color::Hex(0x141226);
 const Color kTrim = Color::Hex(0xFFC93C);
 
 Vec2 Polar(float degrees, float r) {
     const float a = degrees * eng::kDegToRad;
     return {std::cos(a) * r, std::sin(a) * r};
-}
-
-std::vector<Vec2> Star(Vec2 c, float outer, float inner, int points = 5, float rotation = 90) {
-    std::vector<Vec2> pts;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a = rotation + 180.0f * static_cast<float>(i) / static_cast<float>(points);
-        pts.push_back(c + Polar(a, i % 2 ? inner : outer));
-    }
-    return pts;
 }
 
 /// A four-pointed glint.
@@ -48,12 +39,6 @@ void Sparkle(Painter& p, Vec2 c, float r, Color color = Color::Hex(0xFFFFFF, 0.9
 /// The shine every round badge of the interface carries on its upper left.
 void Gloss(Painter& p, Vec2 c, float r, float width = 4) {
     p.StrokeArc(c, r, 110, 160, width, Color::Hex(0xFFFFFF, 0.45f));
-}
-
-void GlyphPoly(Painter& p, const std::vector<Vec2>& pts, Color fill = Color::White(), Color edge = kEdge,
-               float edgeWidth = 5) {
-    p.StrokePolyline(pts, edgeWidth, edge, true);
-    p.FillPolygon(pts, fill);
 }
 
 /// Shape points offset outwards by `grow` along the bisectors (good enough for the gentle convex
@@ -205,8 +190,8 @@ struct Limb {
 };
 
 void LimbFigure(Painter& p, const std::vector<Limb>& limbs, Vec2 head, float headR) {
-    for (const Limb& l : limbs) p.FillCapsule(l.a, l.r + 2.8f, l.b, l.r + 2.8f, kEdge);
-    p.FillCircle(head, headR + 2.8f, kEdge);
+    for (const Limb& l : limbs) p.FillCapsule(l.a, l.r + 2.8f, l.b, l.r + 2.8f, kGlyphEdge);
+    p.FillCircle(head, headR + 2.8f, kGlyphEdge);
     for (const Limb& l : limbs) p.FillCapsule(l.a, l.r, l.b, l.r, Color::White());
     p.FillCircle(head, headR, Color::White());
 }
@@ -387,7 +372,7 @@ void Wing(Painter& p, float side, const Metal& m, int feathers) {
         const Vec2 tip{side * (55 - 5 * fi), 30 - 14 * fi};
         const Vec2 under{side * (50 - 5 * fi), 14 - 14 * fi};
         const std::vector<Vec2> f{root, tip, under, {side * 30, 8 - 10 * fi}};
-        p.StrokePolyline(f, 5, kEdge, true);
+        p.StrokePolyline(f, 5, kGlyphEdge, true);
         p.FillPolygonGradient(f, root, m.mid, tip, m.light);
     }
 }
@@ -401,7 +386,7 @@ void Laurel(Painter& p, const Metal& m) {
                 s < 0 ? 246.0f - 17.0f * static_cast<float>(i) : -66.0f + 17.0f * static_cast<float>(i);
             const Vec2 c = Vec2{0, 2} + Polar(a, 46);
             const float tilt = a + (s < 0 ? -65.0f : 65.0f);
-            p.FillEllipse(c, {9.5f, 4.8f}, kEdge, tilt);
+            p.FillEllipse(c, {9.5f, 4.8f}, kGlyphEdge, tilt);
             p.FillEllipse(c, {7.5f, 3.2f}, i % 2 ? m.light : m.mid, tilt);
         }
     }
@@ -409,10 +394,10 @@ void Laurel(Painter& p, const Metal& m) {
 
 void Crown(Painter& p, const Metal& m) {
     const std::vector<Vec2> crown{{-20, 38}, {20, 38}, {24, 54}, {12, 46}, {0, 58}, {-12, 46}, {-24, 54}};
-    p.StrokePolyline(crown, 6, kEdge, true);
+    p.StrokePolyline(crown, 6, kGlyphEdge, true);
     p.FillPolygonGradient(crown, {0, 38}, m.mid, {0, 58}, m.light);
     for (const Vec2 v : {Vec2{-24, 54}, Vec2{0, 58}, Vec2{24, 54}}) {
-        p.FillCircle(v, 4.5f, kEdge);
+        p.FillCircle(v, 4.5f, kGlyphEdge);
         p.FillCircle(v, 3, m.light);
     }
     p.FillCircle({0, 44}, 3.5f, Color::Hex(0xFF4D6D));
@@ -451,7 +436,7 @@ void LeagueBadge(const ArtContext& ctx, League league, int division) {
     // The emblem.
     p.FillSoftCircle({0, 10}, 26, m.light.WithAlpha(0.35f), m.light.WithAlpha(0));
     const auto star = Star({0, 9}, 23, 10);
-    p.StrokePolyline(star, 5, kEdge, true);
+    p.StrokePolyline(star, 5, kGlyphEdge, true);
     p.FillPolygonGradient(star, {0, -12}, m.mid, {0, 30}, m.light);
     p.FillPolygon(Star({0, 10}, 11, 5), Color::Hex(0xFFFFFF, 0.55f));
     // The ribbon with the division stars.
@@ -459,17 +444,17 @@ void LeagueBadge(const ArtContext& ctx, League league, int division) {
     for (float s : {-1.0f, 1.0f}) {
         const Vec2 tail[] = {
             {s * 36, ry + 6}, {s * 54, ry + 4}, {s * 47, ry - 4}, {s * 54, ry - 12}, {s * 36, ry - 10}};
-        p.StrokePolyline(tail, 5, kEdge, true);
+        p.StrokePolyline(tail, 5, kGlyphEdge, true);
         p.FillPolygon(tail, Shade(m.dark, -0.15f));
     }
     const Rect band{-42, ry - 11, 84, 20};
-    p.FillRoundRect({band.x - 2.5f, band.y - 2.5f, band.w + 5, band.h + 5}, 6, kEdge);
+    p.FillRoundRect({band.x - 2.5f, band.y - 2.5f, band.w + 5, band.h + 5}, 6, kGlyphEdge);
     p.FillRoundRectGradient(band, 4, m.dark, m.mid);
     const int stars = 4 - std::clamp(division, 1, 3);
     for (int i = 0; i < stars; ++i) {
         const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(stars - 1)) * 20.0f;
         const auto pip = Star({x, ry - 1}, 8.5f, 3.8f);
-        p.StrokePolyline(pip, 3, kEdge, true);
+        p.StrokePolyline(pip, 3, kGlyphEdge, true);
         p.FillPolygon(pip, m.light);
     }
 }
@@ -632,7 +617,7 @@ void PlayerTab(const ArtContext& ctx, TabGlyph glyph, bool selected) {
         p.FillRoundRect({-30, 28, 44, 7}, 3.5f, Color::Hex(0xFFFFFF, 0.35f));
         p.Save();
         p.Scale({0.8f, 0.8f});
-        glyph(p, {Color::White(), Color::Hex(0xE86A00), kEdge});
+        glyph(p, {Color::White(), Color::Hex(0xE86A00), kGlyphEdge});
         p.Restore();
     } else {
         p.FillRoundRect({-44, -45, 88, 89}, 22, Color::Hex(0x0B0F22, 0.7f));
@@ -688,15 +673,15 @@ void Lock(const ArtContext& ctx) {
     p.SetTransform(ctx.IconSpace());
     p.FillSoftCircle({0, -6}, 50, Color::Hex(0x000000, 0.35f), Color::Hex(0x000000, 0));
     // The shackle: a thick arch, dark edge first.
-    p.StrokeArc({0, 10}, 22, 0, 180, 15, kEdge);
-    p.StrokeLine({-22, 10}, {-22, -4}, 15, kEdge);
-    p.StrokeLine({22, 10}, {22, -4}, 15, kEdge);
+    p.StrokeArc({0, 10}, 22, 0, 180, 15, kGlyphEdge);
+    p.StrokeLine({-22, 10}, {-22, -4}, 15, kGlyphEdge);
+    p.StrokeLine({22, 10}, {22, -4}, 15, kGlyphEdge);
     p.StrokeArc({0, 10}, 22, 0, 180, 9, Color::Hex(0xB9C3D6));
     p.StrokeLine({-22, 10}, {-22, -4}, 9, Color::Hex(0xB9C3D6));
     p.StrokeLine({22, 10}, {22, -4}, 9, Color::Hex(0x8D97AC));
     p.StrokeArc({0, 10}, 22, 95, 165, 3, Color::Hex(0xFFFFFF, 0.8f));
     // The body, gold like the frames, with its keyhole.
-    p.FillRoundRect({-36, -44, 72, 56}, 12, kEdge);
+    p.FillRoundRect({-36, -44, 72, 56}, 12, kGlyphEdge);
     p.FillRoundRectGradient({-33, -41, 66, 50}, 10, Color::Hex(0xE08A00), Color::Hex(0xFFD45A));
     p.FillRoundRect({-26, 0, 52, 5}, 2.5f, Color::Hex(0xFFFFFF, 0.4f));
     p.FillCircle({0, -12}, 7, Color::Hex(0x3A2200));
@@ -740,7 +725,7 @@ void TeamFrame(const ArtContext& ctx, FramePart part) {
         bracket.push_back({open, y0});
         strokes.push_back(bracket);
     }
-    for (const auto& s : strokes) p.StrokePolyline(s, t + 2 * e, kEdge);
+    for (const auto& s : strokes) p.StrokePolyline(s, t + 2 * e, kGlyphEdge);
     for (const auto& s : strokes) p.StrokePolyline(s, t, kTrim);
     // A lit line along the top of each rail.
     p.StrokeLine({part == FramePart::START ? in + r : 0.0f, y1 + t * 0.22f},
@@ -760,7 +745,7 @@ void TeamFrame(const ArtContext& ctx, FramePart part) {
         // A plate on the top rail for the team's label.
         const Rect plate{in + r * 0.6f, y1 - t * 1.4f, std::min(w * 0.62f, m * 0.7f), t * 2.8f};
         p.FillRoundRect({plate.x - e, plate.y - e, plate.w + 2 * e, plate.h + 2 * e}, plate.h * 0.5f + e,
-                        kEdge);
+                        kGlyphEdge);
         p.FillRoundRectGradient(plate, plate.h * 0.5f, Color::Hex(0xE8590C), kTrim);
         p.FillRoundRect(
             {plate.x + plate.h * 0.4f, plate.y + plate.h * 0.58f, plate.w - plate.h * 0.8f, plate.h * 0.18f},

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "frontend/sdl/Painter.h"
+
 namespace sky::sdl {
 
 using eng::Vec2;
@@ -36,6 +38,28 @@ Polygon BandPolygon(Vec2 a, Vec2 b, float width) {
     const float len = std::max(1e-4f, d.Length());
     const Vec2 n = Vec2{-d.y, d.x} * (0.5f * width / len);
     return {a - n, b - n, b + n, a + n};
+}
+
+Polygon Star(Vec2 c, float outer, float inner, int points, float rotation) {
+    Polygon pts;
+    pts.reserve(static_cast<std::size_t>(points) * 2);
+    for (int i = 0; i < points * 2; ++i) {
+        const float a =
+            (rotation + 180.0f * static_cast<float>(i) / static_cast<float>(points)) * eng::kDegToRad;
+        const float r = i % 2 ? inner : outer;
+        pts.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+    }
+    return pts;
+}
+
+void Glyph(Painter& p, Vec2 a, Vec2 b, float width) {
+    p.StrokeLine(a, b, width + 5, kGlyphEdge);
+    p.StrokeLine(a, b, width, eng::Color::White());
+}
+
+void GlyphPoly(Painter& p, const Polygon& pts, eng::Color fill, eng::Color edge, float edgeWidth) {
+    p.StrokePolyline(pts, edgeWidth, edge, true);
+    p.FillPolygon(pts, fill);
 }
 
 }  // namespace sky::sdl

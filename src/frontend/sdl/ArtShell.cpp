@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/sdl/ArtRegistry.h"
+#include "frontend/sdl/ArtShapes.h"
 #include "frontend/sdl/Painter.h"
 
 namespace sky::sdl {
@@ -16,18 +17,7 @@ using eng::Vec2;
 
 namespace {
 
-const Color kEdge = Color::Hex(0x141226, 0.75f);
 const Color kInk = Color::Hex(0x17142B);
-
-void Glyph(Painter& p, Vec2 a, Vec2 b, float width) {
-    p.StrokeLine(a, b, width + 5, kEdge);
-    p.StrokeLine(a, b, width, Color::White());
-}
-
-void GlyphPoly(Painter& p, const std::vector<Vec2>& pts) {
-    p.StrokePolyline(pts, 5, kEdge, true);
-    p.FillPolygon(pts, Color::White());
-}
 
 // --- main screen ---------------------------------------------------------------------------------
 
@@ -57,8 +47,8 @@ void DrawBadge(const ArtContext& ctx) {
 void DrawPlus(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace());
-    p.StrokeLine({-30, 0}, {30, 0}, 24, kEdge);
-    p.StrokeLine({0, -30}, {0, 30}, 24, kEdge);
+    p.StrokeLine({-30, 0}, {30, 0}, 24, kGlyphEdge);
+    p.StrokeLine({0, -30}, {0, 30}, 24, kGlyphEdge);
     p.StrokeLine({-30, 0}, {30, 0}, 18, Color::White());
     p.StrokeLine({0, -30}, {0, 30}, 18, Color::White());
 }
@@ -194,7 +184,7 @@ void DrawEdit(const ArtContext& ctx) {
     const std::vector<Vec2> tip{{22, -9}, {40, 0}, {22, 9}};
     GlyphPoly(p, tip);
     p.FillRect({-34, -9, 10, 18}, Color::Hex(0xFF8A80));
-    p.StrokeLine({-24, -9}, {-24, 9}, 3, kEdge);
+    p.StrokeLine({-24, -9}, {-24, 9}, 3, kGlyphEdge);
 }
 
 void DrawBell(const ArtContext& ctx) {
@@ -203,9 +193,9 @@ void DrawBell(const ArtContext& ctx) {
     const std::vector<Vec2> bell{{-30, -22}, {-24, -14}, {-22, 12}, {-12, 28}, {0, 32},
                                  {12, 28},   {22, 12},   {24, -14}, {30, -22}};
     GlyphPoly(p, bell);
-    p.FillCircle({0, -30}, 9, kEdge);
+    p.FillCircle({0, -30}, 9, kGlyphEdge);
     p.FillCircle({0, -30}, 6.5f, Color::White());
-    p.FillCircle({0, 36}, 6, kEdge);
+    p.FillCircle({0, 36}, 6, kGlyphEdge);
     p.FillCircle({0, 36}, 4, Color::White());
 }
 
@@ -214,7 +204,7 @@ void DrawMusic(const ArtContext& ctx) {
     p.SetTransform(ctx.IconSpace());
     // Two quavers joined by a beam.
     for (float x : {-24.0f, 22.0f}) {
-        p.FillEllipse({x - 6, -26}, {15, 11}, kEdge, 20);
+        p.FillEllipse({x - 6, -26}, {15, 11}, kGlyphEdge, 20);
         p.FillEllipse({x - 6, -26}, {12, 8.5f}, Color::White(), 20);
         Glyph(p, {x + 5, -24}, {x + 5, 28}, 6);
     }
@@ -226,11 +216,11 @@ void DrawSwipe(const ArtContext& ctx) {
     Painter& p = ctx.painter;
     p.SetTransform(ctx.IconSpace());
     // A fingertip and the arc of its swipe.
-    p.StrokeArc({-4, -30}, 52, 35, 115, 12, kEdge);
+    p.StrokeArc({-4, -30}, 52, 35, 115, 12, kGlyphEdge);
     p.StrokeArc({-4, -30}, 52, 35, 115, 7, Color::White());
     const std::vector<Vec2> head{{32, 22}, {44, 8}, {24, 4}};
     GlyphPoly(p, head);
-    p.FillCapsule({-14, -40}, 13, {-14, 2}, 13, kEdge);
+    p.FillCapsule({-14, -40}, 13, {-14, 2}, 13, kGlyphEdge);
     p.FillCapsule({-14, -40}, 10, {-14, 2}, 10, Color::White());
     p.FillCircle({-14, 2}, 6, Color::Hex(0xC8CCD6));
 }
