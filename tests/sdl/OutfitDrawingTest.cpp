@@ -160,31 +160,7 @@ protected:
         return out;
     }
     static SkinsData Wearing(SkinType type, const std::string& id) {
-        SkinsData look = CharacterSkinManager::GetDefaultSkins();
-        switch (type) {
-            case SkinType::HEAD:
-                look.typeId = CharacterSkinManager::GetTypeIdFromCharacterId(id);
-                look.headId = CharacterSkinManager::GetHeadIdFromCharacterId(id);
-                break;
-            case SkinType::SHIRT:
-                look.shirtId = id;
-                break;
-            case SkinType::SHORTS:
-                look.shortsId = id;
-                break;
-            case SkinType::SOCKS:
-                look.socksId = id;
-                break;
-            case SkinType::BUMPS:
-                look.bumpsId = id;
-                break;
-            case SkinType::BALL:
-                look.ballId = id;
-                break;
-            case SkinType::BODY:
-                break;
-        }
-        return look;
+        return CharacterSkinManager::Wearing(CharacterSkinManager::GetDefaultSkins(), type, id);
     }
 
     SDL_Surface* surface_ = nullptr;

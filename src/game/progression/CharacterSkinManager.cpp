@@ -295,6 +295,33 @@ SkinsData RandomLook(const Catalogue& all, int level) {
 
 CharacterSkinManager::CharacterSkinManager(eng::SceneObject* figure) : figure_(figure) {}
 
+SkinsData CharacterSkinManager::Wearing(SkinsData look, SkinType type, const std::string& id) {
+    switch (type) {
+        case SkinType::HEAD:
+            look.typeId = GetTypeIdFromCharacterId(id);
+            look.headId = GetHeadIdFromCharacterId(id);
+            break;
+        case SkinType::SHIRT:
+            look.shirtId = id;
+            break;
+        case SkinType::SHORTS:
+            look.shortsId = id;
+            break;
+        case SkinType::SOCKS:
+            look.socksId = id;
+            break;
+        case SkinType::BUMPS:
+            look.bumpsId = id;
+            break;
+        case SkinType::BALL:
+            look.ballId = id;
+            break;
+        case SkinType::BODY:
+            break;
+    }
+    return look;
+}
+
 SkinsData CharacterSkinManager::GetDefaultSkins() {
     return {TYPE_DEFAULT_ID,  HEAD_DEFAULT_ID,  SHIRT_DEFAULT_ID, SHORTS_DEFAULT_ID,
             SOCKS_DEFAULT_ID, BUMPS_DEFAULT_ID, BALL_DEFAULT_ID};

@@ -84,6 +84,9 @@ public:
 
     static SkinsData GetDefaultSkins();
     static SkinsData GetCoachSkins();
+    /// `look` with the item `id` of `type` worn instead: a character id ("3-17") for HEAD, an
+    /// item id otherwise; BODY comes with the head and changes nothing on its own.
+    static SkinsData Wearing(SkinsData look, SkinType type, const std::string& id);
     /// A random look drawn from eng::Rng() among every id of the catalogue: 30 % of them wear a
     /// matching kit (shorts, socks and bumps at the shirt's place in their lists).
     static SkinsData GetRandomSkinData();

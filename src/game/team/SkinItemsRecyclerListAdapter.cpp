@@ -16,33 +16,6 @@ namespace {
 constexpr SkinType PARTS[] = {SkinType::HEAD,  SkinType::SHIRT, SkinType::SHORTS,
                               SkinType::SOCKS, SkinType::BUMPS, SkinType::BALL};
 
-SkinsData Wearing(SkinsData look, SkinType type, const std::string& id) {
-    switch (type) {
-        case SkinType::HEAD:
-            look.typeId = CharacterSkinManager::GetTypeIdFromCharacterId(id);
-            look.headId = CharacterSkinManager::GetHeadIdFromCharacterId(id);
-            break;
-        case SkinType::SHIRT:
-            look.shirtId = id;
-            break;
-        case SkinType::SHORTS:
-            look.shortsId = id;
-            break;
-        case SkinType::SOCKS:
-            look.socksId = id;
-            break;
-        case SkinType::BUMPS:
-            look.bumpsId = id;
-            break;
-        case SkinType::BALL:
-            look.ballId = id;
-            break;
-        case SkinType::BODY:
-            break;
-    }
-    return look;
-}
-
 }  // namespace
 
 std::vector<SkinItemParams> SkinItemsRecyclerListAdapter::GetSortedCharactersList(
@@ -122,7 +95,7 @@ SkinItemCell::Content SkinItemsRecyclerListAdapter::ContentOf(const SkinItemPara
     c.priceShort = balance < c.price;
     c.worn = WornId(type) == item.id;
     c.selected = currentSelectedSkinItem_ ? currentSelectedSkinItem_->id == item.id : c.worn;
-    c.look = Wearing(profileSkin_, type, item.id);
+    c.look = CharacterSkinManager::Wearing(profileSkin_, type, item.id);
     if (type == SkinType::HEAD && owned) {
         const std::size_t n = openedCharactersIds_.size();
         c.frame = index == 0       ? SkinItemCell::TeamFrame::START
