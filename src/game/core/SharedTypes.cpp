@@ -28,6 +28,15 @@ const int* SkillField(const SkillsData& levels, SkillType type) {
     return SkillField(const_cast<SkillsData&>(levels), type);
 }
 
+MatchResultStatus MatchResultsData::ResultStatus() const {
+    if (IsDisconnect) return MatchResultStatus::TECHNICAL_LOSE;
+    const int player = PlayerSide == Side::RIGHT ? Score.rightScore : Score.leftScore;
+    const int opponent = PlayerSide == Side::RIGHT ? Score.leftScore : Score.rightScore;
+    if (player > opponent) return MatchResultStatus::WIN;
+    if (player == opponent) return MatchResultStatus::DRAW;
+    return MatchResultStatus::LOSE;
+}
+
 std::string_view ToString(Side v) {
     using enum Side;
     switch (v) {

@@ -162,6 +162,9 @@ struct MatchResultsData {
     SkinsData LeftCharacterSkinsData;
     SkinsData RightCharacterSkinsData;
     bool IsDisconnect = false;
+
+    /// The player's result: a disconnection is a technical loss whatever the score.
+    MatchResultStatus ResultStatus() const;
 };
 
 /// Values handed from one screen to the next; one per process. Who writes and reads each:

@@ -6,14 +6,6 @@
 
 namespace sky::leagueui {
 
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
-                        eng::Vec2 position) {
-    eng::SceneObject& object = scene.CreateObject(name, parent);
-    object.sortingLayer.clear();
-    object.SetLocalPosition(position);
-    return object;
-}
-
 eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
                  float fontSize, eng::Color color, eng::Text::Align align, bool bold) {
     eng::SceneObject& object = Child(scene, parent, name, position);
@@ -23,11 +15,6 @@ eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string&
     label.shadow = true;
     label.richText = false;
     return label;
-}
-
-eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                     const std::string& picture, eng::Vec2 size, eng::Color tint) {
-    return Child(scene, parent, name, position).AddComponent<eng::Sprite>(picture, size, tint);
 }
 
 }  // namespace sky::leagueui

@@ -1,9 +1,10 @@
 #pragma once
 // Small builders the league's screen pieces share: children that draw on their parent's layer,
-// labels and pictures.
+// labels of other players' names and pictures.
 
 #include <string>
 
+#include "game/daily/DailyUi.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Text.h"
 
@@ -15,16 +16,14 @@ class Sprite;
 
 namespace sky::leagueui {
 
-/// A child of `parent` at `position` that draws on its parent's sorting layer.
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
-                        eng::Vec2 position = {});
+// Children and pictures are built as on the daily screens.
+using dailyui::Child;
+using dailyui::Picture;
+
 /// A child with a bold, shadowed label of plain text: tags are shown as written, since names come
 /// from other players.
 eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
                  float fontSize, eng::Color color = eng::Color::White(),
                  eng::Text::Align align = eng::Text::Align::Center, bool bold = true);
-/// A child with a picture of `size`.
-eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                     const std::string& picture, eng::Vec2 size, eng::Color tint = eng::Color::White());
 
 }  // namespace sky::leagueui

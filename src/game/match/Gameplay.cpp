@@ -626,12 +626,7 @@ MatchResultsData Gameplay::GetMatchResultData(bool isDisconnect) const {
 }
 
 MatchResultStatus Gameplay::GetMatchResultStatus(const MatchResultsData& data) {
-    if (data.IsDisconnect) return MatchResultStatus::TECHNICAL_LOSE;
-    const int player = data.PlayerSide == Side::RIGHT ? data.Score.rightScore : data.Score.leftScore;
-    const int opponent = data.PlayerSide == Side::RIGHT ? data.Score.leftScore : data.Score.rightScore;
-    if (player > opponent) return MatchResultStatus::WIN;
-    if (player == opponent) return MatchResultStatus::DRAW;
-    return MatchResultStatus::LOSE;
+    return data.ResultStatus();
 }
 
 int Gameplay::GetAIMatchLevel(int wins, int draws) {

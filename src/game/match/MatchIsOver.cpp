@@ -137,12 +137,7 @@ void MatchIsOver::SetExitAction(std::function<void()> action) {
 }
 
 MatchResultStatus MatchIsOver::GetMatchResultStatus(const MatchResultsData& data) {
-    if (data.IsDisconnect) return MatchResultStatus::TECHNICAL_LOSE;
-    const int player = data.PlayerSide == Side::RIGHT ? data.Score.rightScore : data.Score.leftScore;
-    const int opponent = data.PlayerSide == Side::RIGHT ? data.Score.leftScore : data.Score.rightScore;
-    if (player > opponent) return MatchResultStatus::WIN;
-    if (player == opponent) return MatchResultStatus::DRAW;
-    return MatchResultStatus::LOSE;
+    return data.ResultStatus();
 }
 
 // --- recording and paying (at the match end) ------------------------------------------------------
