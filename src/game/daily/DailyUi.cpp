@@ -36,27 +36,6 @@ std::string FirstLetter(const std::string& key) {
 
 }  // namespace
 
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
-                        eng::Vec2 position) {
-    eng::SceneObject& object = scene.CreateObject(name, parent);
-    object.sortingLayer.clear();
-    object.SetLocalPosition(position);
-    return object;
-}
-
-eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                 float fontSize, const std::string& text, eng::Color color) {
-    auto& label = Child(scene, parent, name, position).AddComponent<eng::Text>(text, fontSize, color);
-    label.bold = true;
-    label.shadow = true;
-    return label;
-}
-
-eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                     const std::string& picture, eng::Vec2 size, eng::Color tint) {
-    return Child(scene, parent, name, position).AddComponent<eng::Sprite>(picture, size, tint);
-}
-
 eng::Button& MakeButton(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
                         eng::Vec2 position, eng::Vec2 size, const std::string& text, eng::Color tint,
                         float fontSize, const std::string& picture) {

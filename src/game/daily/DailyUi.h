@@ -1,13 +1,14 @@
 #pragma once
-// Small pieces shared by the screens and dialogs of the daily systems: child objects that draw on
-// their parent's layer, labels, pictures, buttons, the pulse of a thing to press, the hours and
-// minutes of a countdown, and the balances strip that rewards fly to.
+// Small pieces shared by the screens and dialogs of the daily systems: the builders of every screen
+// (children on their parent's layer, labels, pictures), buttons, the pulse of a thing to press, the
+// hours and minutes of a countdown, and the balances strip that rewards fly to.
 
 #include <functional>
 #include <map>
 #include <string>
 
 #include "game/core/SharedTypes.h"
+#include "game/core/UiBuilders.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
@@ -33,15 +34,10 @@ inline constexpr eng::Color ORANGE = eng::Color::Hex(0xFF9F1C);
 inline constexpr eng::Color PURPLE = eng::Color::Hex(0x8E5CF0);
 inline constexpr eng::Color GREY = eng::Color::Hex(0x4A5568);
 
-/// A child of `parent` at `position` that draws on its parent's sorting layer.
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
-                        eng::Vec2 position = {});
-/// A child with a bold, shadowed label.
-eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                 float fontSize, const std::string& text = {}, eng::Color color = eng::Color::White());
-/// A child with a picture of `size`.
-eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                     const std::string& picture, eng::Vec2 size, eng::Color tint = eng::Color::White());
+using ui::Child;
+using ui::Label;
+using ui::Picture;
+
 /// A button at `position` that draws on its parent's layer, with a label when `text` is given.
 eng::Button& MakeButton(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
                         eng::Vec2 position, eng::Vec2 size, const std::string& text, eng::Color tint,

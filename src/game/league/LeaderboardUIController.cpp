@@ -8,6 +8,7 @@
 #include "game/core/ScreenFlow.h"
 #include "game/core/SharedTypes.h"
 #include "game/core/SortingLayers.h"
+#include "game/core/UiBuilders.h"
 #include "game/league/LeaderboardManager.h"
 #include "game/profile/ProfileManager.h"
 #include "game/progression/CharacterSkinManager.h"
@@ -56,30 +57,12 @@ constexpr float POINTS_X = 330.0f;
 constexpr float WIN_RATE_X = 560.0f;
 constexpr float ROW_FONT = 34.0f;
 
+using ui::Child;
+using ui::Label;
+using ui::Picture;
+
 const eng::Color HEADING_COLOR = eng::Color::Hex(0x8FB4FF);
 const eng::Color PLACE_COLOR = eng::Color::Hex(0xFFD75E);
-
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
-                        eng::Vec2 at = {}) {
-    eng::SceneObject& object = scene.CreateObject(name, parent);
-    object.SetLocalPosition(at);
-    return object;
-}
-
-eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 at,
-                 float size, const std::string& text = {}, eng::Color color = eng::Color::White(),
-                 eng::Text::Align align = eng::Text::Align::Center) {
-    auto& label = Child(scene, parent, name, at).AddComponent<eng::Text>(text, size, color);
-    label.bold = true;
-    label.shadow = true;
-    label.align = align;
-    return label;
-}
-
-eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 at,
-                     const std::string& picture, eng::Vec2 size, eng::Color tint = eng::Color::White()) {
-    return Child(scene, parent, name, at).AddComponent<eng::Sprite>(picture, size, tint);
-}
 
 /// One row's objects under `parent`: background, place, head, name, points, win rate.
 LeaderboardUIController::RowView BuildRow(eng::Scene& scene, eng::SceneObject* parent,

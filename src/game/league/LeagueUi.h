@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/daily/DailyUi.h"
+#include "game/core/UiBuilders.h"
 #include "platform/core/Math.h"
 #include "platform/ui/Text.h"
 
@@ -16,9 +16,8 @@ class Sprite;
 
 namespace sky::leagueui {
 
-// Children and pictures are built as on the daily screens.
-using dailyui::Child;
-using dailyui::Picture;
+using ui::Child;
+using ui::Picture;
 
 /// A child with a bold, shadowed label of plain text: tags are shown as written, since names come
 /// from other players.

@@ -7,29 +7,6 @@
 
 namespace sky::matchui {
 
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
-                        eng::Vec2 position) {
-    eng::SceneObject& object = scene.CreateObject(name, parent);
-    object.sortingLayer.clear();  // inherit the parent's layer
-    object.SetLocalPosition(position);
-    return object;
-}
-
-eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                 float fontSize, const std::string& text, eng::Color color) {
-    eng::SceneObject& object = Child(scene, parent, name, position);
-    auto& label = object.AddComponent<eng::Text>(text, fontSize, color);
-    label.bold = true;
-    label.shadow = true;
-    return label;
-}
-
-eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                     const std::string& picture, eng::Vec2 size, eng::Color tint) {
-    eng::SceneObject& object = Child(scene, parent, name, position);
-    return object.AddComponent<eng::Sprite>(picture, size, tint);
-}
-
 eng::AnimState State(const std::string& name, float length, bool loop) {
     eng::AnimState state;
     state.name = name;

@@ -1,13 +1,13 @@
 #pragma once
-// Small builders shared by the match screen's interface pieces: child objects that draw on their
-// parent's layer, labels, pictures and the one-state-machine-per-display controllers.
+// Small builders shared by the match screen's interface pieces: the screens' child, label and
+// picture builders, and the one-state-machine-per-display controllers.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/core/UiBuilders.h"
 #include "platform/anim/Animator.h"
-
 #include "platform/core/Math.h"
 
 namespace eng {
@@ -19,15 +19,9 @@ class Sprite;
 
 namespace sky::matchui {
 
-/// A child of `parent` at `position` that draws on its parent's sorting layer.
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name,
-                        eng::Vec2 position = {});
-/// A child with a bold, shadowed label.
-eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                 float fontSize, const std::string& text = {}, eng::Color color = eng::Color::White());
-/// A child with a picture of `size`.
-eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, eng::Vec2 position,
-                     const std::string& picture, eng::Vec2 size, eng::Color tint = eng::Color::White());
+using ui::Child;
+using ui::Label;
+using ui::Picture;
 
 /// State-machine table rows without the optional fields.
 eng::AnimState State(const std::string& name, float length, bool loop);

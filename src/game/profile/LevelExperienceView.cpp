@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/core/UiBuilders.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/ProfileManager.h"
 #include "platform/scene/Drawables.h"
@@ -14,21 +15,8 @@ namespace sky {
 
 namespace {
 
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const char* name, eng::Vec2 position) {
-    eng::SceneObject& object = scene.CreateObject(name, parent);
-    object.sortingLayer.clear();  // drawn on the parent's layer
-    object.SetLocalPosition(position);
-    return object;
-}
-
-eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const char* name, eng::Vec2 position,
-                 float fontSize) {
-    auto& text =
-        Child(scene, parent, name, position).AddComponent<eng::Text>("", fontSize, eng::Color::White());
-    text.bold = true;
-    text.shadow = true;
-    return text;
-}
+using ui::Child;
+using ui::Label;
 
 /// The step of the table the shown level measures against.
 int NeedAt(int level) {

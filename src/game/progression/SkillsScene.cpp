@@ -5,6 +5,7 @@
 
 #include "game/core/LocalizationManager.h"
 #include "game/core/SortingLayers.h"
+#include "game/core/UiBuilders.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/progression/CharacterSkillManager.h"
 #include "game/progression/SkillsController.h"
@@ -25,11 +26,13 @@ namespace {
 
 using eng::Color;
 using eng::Vec2;
+using ui::Child;
+using ui::Label;
+using ui::Picture;
 
-constexpr const char* PICTURES[] = {
-    "Court/OpenSky",         "UI/Common/Panel",   "UI/Common/Button",      "UI/Common/BarBack",
-    "UI/Common/BarFill", "UI/Common/ic_coin", "UI/Common/ic_crystall", "Character/Figure",
-    "Character/Shadow"};
+constexpr const char* PICTURES[] = {"Court/OpenSky",         "UI/Common/Panel",   "UI/Common/Button",
+                                    "UI/Common/BarBack",     "UI/Common/BarFill", "UI/Common/ic_coin",
+                                    "UI/Common/ic_crystall", "Character/Figure",  "Character/Shadow"};
 
 struct LineInfo {
     SkillType type;
@@ -71,28 +74,6 @@ constexpr Color MUTED = Color::Hex(0xB8C4DA);
 
 std::string Localize(const char* key) {
     return LocalizationManager::GetLocalizeString(key);
-}
-
-eng::SceneObject& Child(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, Vec2 at = {}) {
-    eng::SceneObject& o = scene.CreateObject(name, parent);
-    o.sortingLayer.clear();
-    o.SetLocalPosition(at);
-    return o;
-}
-
-eng::Text& Label(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, Vec2 at, float size,
-                 const std::string& text = {}, Color color = Color::White(),
-                 eng::Text::Align align = eng::Text::Align::Center) {
-    auto& t = Child(scene, parent, name, at).AddComponent<eng::Text>(text, size, color);
-    t.bold = true;
-    t.shadow = true;
-    t.align = align;
-    return t;
-}
-
-eng::Sprite& Picture(eng::Scene& scene, eng::SceneObject* parent, const std::string& name, Vec2 at,
-                     const std::string& picture, Vec2 size, Color tint = Color::White()) {
-    return Child(scene, parent, name, at).AddComponent<eng::Sprite>(picture, size, tint);
 }
 
 eng::Button& MakeButton(eng::Scene& scene, eng::SceneObject* parent, const char* name, Vec2 at, Vec2 size,
