@@ -14,6 +14,7 @@
 #include "game/matchmaking/PreMatchScreenUIController.h"
 #include "game/progression/CharacterSkillManager.h"
 #include "game/progression/CharacterSkinManager.h"
+#include "game/progression/PreviewFigure.h"
 #include "game/time/InternetConnectionChecker.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -34,18 +35,11 @@ using eng::Color;
 using eng::Vec2;
 using namespace dailyui;
 
-constexpr const char* PICTURES[] = {"Court/OpenSky",
-                                    "UI/Common/Panel",
-                                    "UI/Common/Button",
-                                    "UI/Common/BarBack",
-                                    "UI/Common/BarFill",
-                                    "UI/Common/Circle",
-                                    "Character/Figure",
-                                    "Character/Shadow",
-                                    "UI/Common/ic_global_energy",
-                                    "UI/Gameplay/GateLeft",
-                                    "UI/Gameplay/GateRight",
-                                    "UI/Controls/ArrowLeft"};
+constexpr const char* PICTURES[] = {
+    "Court/OpenSky",        "UI/Common/Panel",       "UI/Common/Button",
+    "UI/Common/BarBack",    "UI/Common/BarFill",     "UI/Common/Circle",
+    "Character/Figure",     "Character/Shadow",      "UI/Common/ic_global_energy",
+    "UI/Gameplay/GateLeft", "UI/Gameplay/GateRight", "UI/Controls/ArrowLeft"};
 constexpr SkillType SKILLS[] = {SkillType::KICK_POWER, SkillType::SPEED, SkillType::JUMP_HEIGHT,
                                 SkillType::ENERGY, SkillType::CHARISMA};
 constexpr int LEAGUE_ROWS = 5;
@@ -69,23 +63,6 @@ eng::SceneObject& ScreenCanvas(eng::Scene& scene, const char* name) {
     Picture(scene, &canvas, "Sky", {}, "Court/OpenSky", {2200.0f, 1400.0f});
     Picture(scene, &canvas, "Dim", {}, "UI/Common/Panel", {2400.0f, 1600.0f}, Color::Hex(0x080C18, 0.5f));
     return canvas;
-}
-
-std::shared_ptr<const eng::AnimatorController> FigureController() {
-    static const auto controller = eng::AnimatorController::SingleLoop("PreMatchFigure", "Waiting", 2.4f);
-    return controller;
-}
-
-/// The character in the worn outfit, standing with its feet at `feet`.
-eng::SceneObject& Figure(eng::Scene& scene, eng::SceneObject& parent, Vec2 feet, float scale) {
-    Picture(scene, &parent, "FigureShadow", feet, "Character/Shadow", {220.0f * scale, 44.0f * scale});
-    eng::SceneObject& figure = Child(scene, &parent, "Figure", {feet.x, feet.y + 295.0f * scale});
-    figure.SetLocalScale({scale, scale});
-    auto& sprite = figure.AddComponent<eng::Sprite>("Character/Figure", Vec2{300.0f, 360.0f});
-    sprite.pivot = {0.5f, 295.0f / 360.0f};
-    figure.AddComponent<eng::Palette>();
-    figure.AddComponent<eng::Animator>(FigureController()).Play("Waiting");
-    return figure;
 }
 
 CharacterHeadView& Head(eng::Scene& scene, eng::SceneObject& parent, const char* name, Vec2 at, float size) {
@@ -112,7 +89,7 @@ PreMatchScreenUIController& BuildPreMatchScene(eng::Scene& scene) {
     const Vec2 stage{-430.0f, -20.0f};
     Picture(scene, &canvas, "CharacterStage", stage, "UI/Common/Panel", {620.0f, 760.0f}, STAGE_BACK);
     screen.playerName = &Label(scene, &canvas, "PlayerName", {stage.x, 300.0f}, 48.0f);
-    screen.figure = &Figure(scene, canvas, {stage.x, -250.0f}, 1.2f);
+    screen.figure = &PreviewFigure(scene, canvas, {stage.x, -250.0f}, 1.2f, Vec2{220.0f, 44.0f} * 1.2f);
     eng::Button& character = MakeButton(scene, &canvas, "BtnCharacter", {stage.x, 10.0f}, {420.0f, 520.0f},
                                         {}, Color::Hex(0xFFFFFF, 0.0f));
     character.onClick = [&screen] { screen.OnCharacterClicked(); };

@@ -8,6 +8,7 @@
 #include "game/core/UiBuilders.h"
 #include "game/profile/CurrencyManager.h"
 #include "game/progression/CharacterSkillManager.h"
+#include "game/progression/PreviewFigure.h"
 #include "game/progression/SkillsController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -98,11 +99,6 @@ eng::Text& Price(eng::Scene& scene, eng::SceneObject* parent, const char* name, 
     return Label(scene, &row, "Amount", {32.0f, 0.0f}, 34.0f, {}, Color::White(), eng::Text::Align::Left);
 }
 
-std::shared_ptr<const eng::AnimatorController> FigureController() {
-    static const auto controller = eng::AnimatorController::SingleLoop("SkillsFigure", "Waiting", 2.4f);
-    return controller;
-}
-
 void BuildLine(eng::Scene& scene, eng::SceneObject& panel, SkillsController& controller, const LineInfo& info,
                float y) {
     SkillsController::SkillLine& line = controller.lines.at(static_cast<std::size_t>(info.type));
@@ -159,14 +155,7 @@ SkillsController& BuildSkillsScene(eng::Scene& scene) {
     controller.crystalsText = &Price(scene, &panel, "Crystals", {760.0f, 440.0f}, "crystals");
 
     // The character in the worn outfit, on its own stage.
-    Picture(scene, &panel, "FigureShadow", FIGURE_FEET, "Character/Shadow", {220.0f, 44.0f});
-    eng::SceneObject& figure =
-        Child(scene, &panel, "Figure", {FIGURE_FEET.x, FIGURE_FEET.y + 295.0f * FIGURE_SCALE});
-    figure.SetLocalScale({FIGURE_SCALE, FIGURE_SCALE});
-    auto& sprite = figure.AddComponent<eng::Sprite>("Character/Figure", Vec2{300.0f, 360.0f});
-    sprite.pivot = {0.5f, 295.0f / 360.0f};
-    figure.AddComponent<eng::Palette>();
-    figure.AddComponent<eng::Animator>(FigureController()).Play("Waiting");
+    eng::SceneObject& figure = PreviewFigure(scene, panel, FIGURE_FEET, FIGURE_SCALE, {220.0f, 44.0f});
     controller.figure = &figure;
     controller.pointsText = &Label(scene, &panel, "SkillPoints", {FIGURE_FEET.x, 290.0f}, 42.0f);
     controller.ownedText = &Label(scene, &panel, "NotOwned", {FIGURE_FEET.x, 215.0f}, 30.0f,

@@ -13,6 +13,7 @@
 #include "game/profile/CurrencyManager.h"
 #include "game/profile/ProfileManager.h"
 #include "game/progression/CharacterSkinManager.h"
+#include "game/progression/PreviewFigure.h"
 #include "game/progression/SkillsScene.h"
 #include "game/settings/RemoteConfigManger.h"
 #include "platform/anim/Animator.h"
@@ -107,11 +108,6 @@ bool IsKnownCurrency(const std::string& currency) {
 bool CanPay(const SkinItemParams& item) {
     if (!IsKnownCurrency(item.currency)) return false;
     return ProfileManager::Instance().GetCurrency(item.currency) >= item.GetResultCost();
-}
-
-std::shared_ptr<const eng::AnimatorController> FigureController() {
-    static const auto controller = eng::AnimatorController::SingleLoop("TeamFigure", "Waiting", 2.4f);
-    return controller;
 }
 
 }  // namespace
@@ -396,14 +392,7 @@ PlayerScreenUIController& PlayerScreenUIController::Build(eng::Scene& scene) {
     // The preview: the character on its stage, the ball at its feet.
     Picture(scene, &root, "FigureStage", {FIGURE_FEET.x, -60.0f}, "UI/Common/Panel", {560.0f, 760.0f},
             Color::Hex(0x1F2A42, 0.9f));
-    Picture(scene, &root, "FigureShadow", FIGURE_FEET, "Character/Shadow", {240.0f, 48.0f});
-    eng::SceneObject& figure =
-        Child(scene, &root, "Figure", {FIGURE_FEET.x, FIGURE_FEET.y + 295.0f * FIGURE_SCALE});
-    figure.SetLocalScale({FIGURE_SCALE, FIGURE_SCALE});
-    auto& sprite = figure.AddComponent<eng::Sprite>("Character/Figure", Vec2{300.0f, 360.0f});
-    sprite.pivot = {0.5f, 295.0f / 360.0f};
-    figure.AddComponent<eng::Palette>();
-    figure.AddComponent<eng::Animator>(FigureController()).Play("Waiting");
+    eng::SceneObject& figure = PreviewFigure(scene, root, FIGURE_FEET, FIGURE_SCALE, {240.0f, 48.0f});
     screen.character = &figure;
     eng::SceneObject& ball =
         Child(scene, &root, "PreviewBall", {FIGURE_FEET.x + 190.0f, FIGURE_FEET.y + 50.0f});
