@@ -33,6 +33,25 @@ TEST_F(LeagueSeasonTest, CurrentRulesAlignSeasonsToThursdays) {
     EXPECT_EQ(Keys::GetInt(sky::keys::KEY_LEAGUE_CURRENT_SEASON_DURATION, -1), 10080);
 }
 
+TEST_F(LeagueSeasonTest, TheCountdownRoundsMinutesUpAndCarriesAWholeHour) {
+    constexpr std::int64_t SECOND = 1000, MINUTE = 60 * SECOND;
+    const struct {
+        std::int64_t remaining;
+        const char* shown;
+    } cases[] = {
+        {0, "0d 0h 1m"},
+        {30 * SECOND, "0d 0h 1m"},
+        {MINUTE, "0d 0h 2m"},
+        {59 * MINUTE + 30 * SECOND, "0d 1h 0m"},
+        {11 * HOUR + 59 * MINUTE + 30 * SECOND, "0d 12h 0m"},
+        {12 * HOUR, "0d 12h 1m"},
+        {DAY - 1, "1d 0h 0m"},
+        {3 * DAY + 23 * HOUR + 59 * MINUTE, "4d 0h 0m"},
+        {WEEK, "7d 0h 1m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LeagueManager::FormatLeftTime(c.remaining), c.shown) << c.remaining;
+}
+
 TEST_F(LeagueSeasonTest, WeeklyRulesNameTheWeekByItsMonday) {
     for (std::int64_t t : {JUNE_3_2024, JUNE_3_2024 + 3 * DAY + 5 * HOUR, JUNE_3_2024 + WEEK - 1}) {
         EXPECT_EQ(LeagueManager::GetCurrentSeasonOld(t), "362024") << t;

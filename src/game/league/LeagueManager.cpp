@@ -560,9 +560,18 @@ std::int64_t LeagueManager::GetEndSeasonDate() const {
 }
 
 std::string LeagueManager::FormatLeftTime(std::int64_t remaining) {
-    const std::int64_t days = remaining / DAY_MILLIS;
-    const std::int64_t hours = remaining / HOUR_MILLIS - 24 * days;
-    const std::int64_t minutes = remaining / MINUTE_MILLIS - 60 * (remaining / HOUR_MILLIS) + 1;
+    std::int64_t days = remaining / DAY_MILLIS;
+    std::int64_t hours = remaining / HOUR_MILLIS - 24 * days;
+    // The minutes are rounded up by adding one; in the last minute of an hour that makes a whole
+    // hour, shown as the next hour ("12h 0m", never "11h 60m").
+    std::int64_t minutes = remaining / MINUTE_MILLIS - 60 * (remaining / HOUR_MILLIS) + 1;
+    if (minutes == 60) {
+        minutes = 0;
+        if (++hours == 24) {
+            hours = 0;
+            ++days;
+        }
+    }
     return std::to_string(days) + FirstLetter("string_days") + " " + std::to_string(hours) +
            FirstLetter("string_hours") + " " + std::to_string(minutes) + FirstLetter("string_minutes");
 }
