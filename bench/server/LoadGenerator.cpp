@@ -55,6 +55,7 @@ struct Options {
     std::string season;
     int badEvery = 10;
     int threads = 4;
+    bool byRoute = false;
 };
 
 struct Stats {
@@ -70,6 +71,8 @@ struct PlayerResult {
     Stats onBoard;  // results of its last committed leaderboard transaction
     bool everCommitted = false;
     std::vector<double> latenciesMs;
+    /// With --by-route: the latencies again, by route.
+    std::map<std::string, std::vector<double>> routeLatenciesMs;
     std::map<int, int> statuses;
     int conflicts = 0;
     int unexpected = 0;  // answers that were not what the player expected
@@ -86,6 +89,7 @@ public:
           endpoint_(net::ip::make_address(o.host == "localhost" ? "127.0.0.1" : o.host),
                     static_cast<unsigned short>(o.port)),
           host_(o.host + ":" + std::to_string(o.port)),
+          byRoute_(o.byRoute),
           r_(r) {
         // A whole answer (the leaderboard, a table) in one read: an empty buffer reads 512 bytes
         // at a time at first, each read a turn of the loop behind the thread's other players.
@@ -139,6 +143,7 @@ private:
         status = ec ? 0 : static_cast<int>(res.result_int());
         if (timed) {
             r_.latenciesMs.push_back(ms);
+            if (byRoute_) r_.routeLatenciesMs[route].push_back(ms);
             ++r_.statuses[status];
         }
         if (ec || !parse) co_return Json();
@@ -157,6 +162,7 @@ private:
     beast::flat_buffer buffer_;
     tcp::endpoint endpoint_;
     std::string host_;
+    bool byRoute_;
     PlayerResult& r_;
     bool connected_ = false;
 };
@@ -445,6 +451,7 @@ int main(int argc, char** argv) {
     app.add_option("--threads", o.threads, "threads that run the players (each its share of them)")
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
+    app.add_flag("--by-route", o.byRoute, "also the latencies of each route");
     CLI11_PARSE(app, argc, argv);
 
     const std::string prefix = "http://";
@@ -576,6 +583,19 @@ int main(int argc, char** argv) {
         "players %d, %.1f s: %zu requests, %.0f requests/s; latency p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, "
         "max %.1f ms\n",
         o.players, elapsed, all.size(), static_cast<double>(all.size()) / elapsed, p50, p99, p999, worst);
+    if (o.byRoute) {
+        std::map<std::string, std::vector<double>> byRoute;
+        for (auto& p : results)
+            for (auto& [route, ms] : p.routeLatenciesMs)
+                byRoute[route].insert(byRoute[route].end(), ms.begin(), ms.end());
+        for (auto& [route, ms] : byRoute) {
+            double sum = 0;
+            for (double m : ms) sum += m;
+            std::printf("route %-16s %7zu requests, mean %.2f ms, p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms\n",
+                        route.c_str(), ms.size(), sum / static_cast<double>(ms.size()), Percentile(ms, 0.5),
+                        Percentile(ms, 0.99), Percentile(ms, 0.999));
+        }
+    }
     std::printf("load generator CPU %.3f ms per request (%d threads)\n",
                 all.empty() ? 0.0 : cpuMs / static_cast<double>(all.size()), o.threads);
     std::printf(
