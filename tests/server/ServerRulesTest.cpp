@@ -294,6 +294,50 @@ TEST_P(ServerRulesTest, AStaleTransactionIsAConflictAndStoresNothing) {
     EXPECT_EQ(api_->RtGet(a, "leaderboard/" + a.id + "/username").body["value"], "Ann");
 }
 
+TEST_P(ServerRulesTest, OfCommitsRacingFromOneReadOfTheBoardOneIsStoredAndAnsweredWithTheBoard) {
+    const Player a = PlayerWith("Ann", 1, 0, 0);
+    const Player b = PlayerWith("Bob", 2, 0, 0);
+    ASSERT_EQ(api_->RtSet(a, "leaderboard/" + a.id, Entry("Ann", 1, 0, 0)).status, 200);
+    ASSERT_EQ(api_->RtSet(b, "leaderboard/" + b.id, Entry("Bob", 2, 0, 0)).status, 200);
+    // Several of a's devices commit a change of its entry in place, all from the same read: the
+    // compare-and-set lets exactly one through, however their reads and writes interleave. (Each
+    // value is new: a commit that changes nothing is as good as done before the others.)
+    constexpr int RACERS = 6;
+    for (int round = 0; round < 5; ++round) {
+        auto name = [round](int racer) {
+            return std::string("Racer") + char('A' + round) + char('A' + racer);
+        };
+        const Json read = api_->RtGet(a, "leaderboard").body;
+        std::vector<Reply> replies(RACERS);
+        std::vector<std::thread> racers;
+        for (int i = 0; i < RACERS; ++i) {
+            racers.emplace_back([&, i] {
+                Api api(server_->Port());
+                replies[i] = api.RtCommit(a, {{"path", "leaderboard"},
+                                              {"set", {{a.id, Entry(name(i), 1, 0, 0)}}},
+                                              {"versions", read["versions"]},
+                                              {"children", 2}});
+            });
+        }
+        for (auto& t : racers) t.join();
+        int winner = -1;
+        for (int i = 0; i < RACERS; ++i) {
+            if (replies[i].status == 200) {
+                EXPECT_EQ(winner, -1) << "two commits from one read stored, round " << round;
+                winner = i;
+            } else {
+                EXPECT_EQ(replies[i].status, 409) << replies[i].body.dump();
+            }
+        }
+        ASSERT_NE(winner, -1) << "round " << round;
+        const Json& answered = replies[winner].body["value"];
+        EXPECT_EQ(answered[a.id]["username"], name(winner));
+        EXPECT_EQ(answered[b.id], Entry("Bob", 2, 0, 0));
+        EXPECT_EQ(answered.size(), 2u);
+        EXPECT_EQ(api_->RtGet(a, "leaderboard").body["value"], answered);
+    }
+}
+
 TEST_P(ServerRulesTest, BadInputGetsAShortJsonErrorAndChangesNothing) {
     const Player a = PlayerWith("Ann", 0, 0, 0);
     const Json before = api_->DocGet(a, "users/" + a.id).body;
