@@ -536,6 +536,35 @@ TEST_P(ServerRulesTest, TwoServerProcessesOnOneDatabaseLoseNoLeaderboardEntry) {
     second.Stop();
 }
 
+TEST_P(ServerRulesTest, AWriteAfterAnotherProcessChangedTheDocumentStartsFromWhatIsStored) {
+    // Each process remembers the documents it stored; the other process's writes make that stale.
+    ServerProcess second(db_->Url(), {"--leaderboard-capacity", "3"});
+    ASSERT_TRUE(second.Start());
+    Api other(second.Port());
+    const Player a = PlayerWith("Ann", 0, 0, 0);
+    const std::string users = "users/" + a.id;
+    auto stored = [&] { return api_->DocGet(a, users).body; };
+
+    // A change of another field keeps the other process's change.
+    ASSERT_EQ(other.DocUpdate(a, users, {{"coins", 2}}).status, 200);
+    EXPECT_EQ(api_->DocUpdate(a, users, {{"level", 5}}).status, 200);
+    EXPECT_EQ(stored()["fields"]["coins"], 2);
+    EXPECT_EQ(stored()["fields"]["level"], 5);
+
+    // A write of what this process stored last is a change all the same once the other process
+    // has changed it.
+    ASSERT_EQ(api_->DocUpdate(a, users, {{"coins", 7}}).status, 200);
+    ASSERT_EQ(other.DocUpdate(a, users, {{"coins", 8}}).status, 200);
+    EXPECT_EQ(api_->DocUpdate(a, users, {{"coins", 7}}).status, 200);
+    EXPECT_EQ(stored()["fields"]["coins"], 7);
+
+    // Deleted by the other process: an update finds no document and brings none back.
+    ASSERT_EQ(other.Post("/v1/doc/delete", {{"path", users}}, a.token).status, 200);
+    EXPECT_EQ(api_->DocUpdate(a, users, {{"coins", 9}}).status, 404);
+    EXPECT_EQ(stored()["exists"], false);
+    second.Stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServerRulesTest, ::testing::Values("sqlite", "postgresql"), BackendName);
 
 }  // namespace
