@@ -30,6 +30,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct Options {
     std::string season;
     int badEvery = 10;
     int threads = 4;
+    bool byRoute = false;
 };
 
 struct Stats {
@@ -70,6 +72,8 @@ struct PlayerResult {
     Stats onBoard;  // results of its last committed leaderboard transaction
     bool everCommitted = false;
     std::vector<double> latenciesMs;
+    /// With --by-route: the latencies again, by route.
+    std::map<std::string, std::vector<double>> routeLatenciesMs;
     std::map<int, int> statuses;
     int conflicts = 0;
     int unexpected = 0;  // answers that were not what the player expected
@@ -86,6 +90,7 @@ public:
           endpoint_(net::ip::make_address(o.host == "localhost" ? "127.0.0.1" : o.host),
                     static_cast<unsigned short>(o.port)),
           host_(o.host + ":" + std::to_string(o.port)),
+          byRoute_(o.byRoute),
           r_(r) {
         // A whole answer (the leaderboard, a table) in one read: an empty buffer reads 512 bytes
         // at a time at first, each read a turn of the loop behind the thread's other players.
@@ -95,29 +100,39 @@ public:
     /// One request; `timed` false for the set-up, which is not measured.
     /// Its arguments are copies: the caller's temporaries are not to be trusted across a suspension.
     net::awaitable<Json> Call(std::string route, Json body, int& status, bool timed = true) {
-        co_return co_await Exchange(std::move(route), std::move(body), status, timed, true);
+        co_return Parse(co_await Exchange(std::move(route), body.dump(), status, timed));
     }
     net::awaitable<Json> Call(std::string route, Json body, bool timed = true) {
         int status = 0;
-        Json out = co_await Exchange(std::move(route), std::move(body), status, timed, true);
+        Json out = Parse(co_await Exchange(std::move(route), body.dump(), status, timed));
         if (status != 200) ++r_.unexpected;
         co_return out;
     }
     /// A timed request whose answer is read but not looked at: not worth parsing.
     net::awaitable<void> Send(std::string route, Json body) {
         int status = 0;
-        co_await Exchange(std::move(route), std::move(body), status, true, false);
+        co_await Exchange(std::move(route), body.dump(), status, true);
         if (status != 200) ++r_.unexpected;
+    }
+    /// A timed request of JSON text whose answer's text the caller looks into itself ("" when
+    /// the server could not be reached).
+    net::awaitable<std::string> CallText(std::string route, std::string body, int& status) {
+        co_return co_await Exchange(std::move(route), std::move(body), status, true);
     }
 
 private:
-    net::awaitable<Json> Exchange(std::string route, Json body, int& status, bool timed, bool parse) {
+    static Json Parse(const std::string& text) {
+        Json parsed = Json::parse(text, nullptr, false);
+        return parsed.is_discarded() ? Json() : parsed;
+    }
+
+    net::awaitable<std::string> Exchange(std::string route, std::string body, int& status, bool timed) {
         http::request<http::string_body> req{http::verb::post, route, 11};
         req.set(http::field::host, host_);
         if (!r_.token.empty()) req.set(http::field::authorization, "Bearer " + r_.token);
         req.set(http::field::content_type, "application/json");
         req.keep_alive(true);
-        req.body() = body.dump();
+        req.body() = std::move(body);
         req.prepare_payload();
         http::response<http::string_body> res;
         beast::error_code ec;
@@ -139,11 +154,11 @@ private:
         status = ec ? 0 : static_cast<int>(res.result_int());
         if (timed) {
             r_.latenciesMs.push_back(ms);
+            if (byRoute_) r_.routeLatenciesMs[route].push_back(ms);
             ++r_.statuses[status];
         }
-        if (ec || !parse) co_return Json();
-        Json parsed = Json::parse(res.body(), nullptr, false);
-        co_return parsed.is_discarded() ? Json() : parsed;
+        if (ec) co_return std::string();
+        co_return std::move(res.body());
     }
     void Disconnect() {
         beast::error_code ignored;
@@ -157,6 +172,7 @@ private:
     beast::flat_buffer buffer_;
     tcp::endpoint endpoint_;
     std::string host_;
+    bool byRoute_;
     PlayerResult& r_;
     bool connected_ = false;
 };
@@ -234,47 +250,133 @@ private:
     bool held_ = false;
 };
 
-/// The game's leaderboard update after a match; answers whether it committed. (GCC 12 cannot keep
-/// a braced JSON list with string literals across a co_await, so each request body is built in a
-/// statement of its own before it is sent.)
+/// The end of the JSON value that starts at `i` of `text` (the server's text: well-formed).
+std::size_t SkipValue(std::string_view text, std::size_t i) {
+    int depth = 0;
+    bool inString = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 0) return i + 1;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) return i;  // the end of the object around a number or literal
+            if (--depth == 0) return i + 1;
+        } else if (depth == 0 && c == ',') {
+            return i;
+        }
+    }
+    return i;
+}
+
+/// Calls `member(key, value text)` for each member of the JSON object whose text is `object`
+/// (nothing when it is not an object), without building a value of it.
+template <typename F>
+void ForEachMember(std::string_view object, F&& member) {
+    auto blank = [&](std::size_t& i) {
+        while (i < object.size() &&
+               (object[i] == ' ' || object[i] == '\n' || object[i] == '\t' || object[i] == '\r'))
+            ++i;
+    };
+    std::size_t i = 0;
+    blank(i);
+    if (i >= object.size() || object[i] != '{') return;
+    for (++i;;) {
+        blank(i);
+        if (i >= object.size() || object[i] != '"') return;
+        const std::size_t keyStart = ++i;
+        while (i < object.size() && object[i] != '"') i += object[i] == '\\' ? 2 : 1;
+        const std::string_view key = object.substr(keyStart, i - keyStart);
+        ++i;
+        blank(i);
+        if (i >= object.size() || object[i] != ':') return;
+        ++i;
+        blank(i);
+        const std::size_t valueStart = i;
+        i = SkipValue(object, i);
+        member(key, object.substr(valueStart, i - valueStart));
+        blank(i);
+        if (i >= object.size() || object[i] != ',') return;
+        ++i;
+    }
+}
+
+/// The fewest points on a board and whose entry has them.
+std::pair<std::string, int> Weakest(const Json& board) {
+    std::string weakest;
+    int fewest = 0;
+    for (auto it = board.begin(); it != board.end(); ++it) {
+        const int pts = 3 * it.value().value("wins", 0) + it.value().value("draws", 0);
+        if (weakest.empty() || pts < fewest) {
+            weakest = it.key();
+            fewest = pts;
+        }
+    }
+    return {weakest, fewest};
+}
+
+/// The game's leaderboard update after a match; answers whether it committed. The board's
+/// answers are looked into as text, as far as the game looks at them, and parsed whole only when
+/// the board is full: a board of hundreds of entries, read and answered twice a match for every
+/// player, took most of the generator's CPU as JSON values. (GCC 12 cannot keep a braced JSON list
+/// with string literals across a co_await, so each request body is built in a statement of its own
+/// before it is sent.)
 net::awaitable<bool> UpdateLeaderboard(Client& c, PlayerResult& p, const std::string& name,
                                        std::size_t capacity) {
     const int points = p.played.Points();
     const Json topQuery = {{"path", "last_top_score"}};
     const Json top = co_await c.Call("/v1/rt/get", topQuery);
     if (top["value"].is_number_integer() && points < top["value"].get<int>()) co_return false;
+    const std::string ownKey = Json(p.id).dump();
     for (int attempt = 0; attempt < MAX_TX_ATTEMPTS; ++attempt) {
-        const Json boardQuery = {{"path", "leaderboard"}};
-        Json read = co_await c.Call("/v1/rt/get", boardQuery);
-        if (!read.is_object()) co_return false;
-        static const Json noBoard = Json::object();
-        const Json& board = read["value"].is_object() ? read["value"] : noBoard;
-        Json remove = Json::array();
-        if (board.size() >= capacity && !board.contains(p.id)) {
-            std::string weakest;
-            int fewest = 0;
-            for (auto it = board.begin(); it != board.end(); ++it) {
-                const int pts = 3 * it.value().value("wins", 0) + it.value().value("draws", 0);
-                if (weakest.empty() || pts < fewest) {
-                    weakest = it.key();
-                    fewest = pts;
-                }
-            }
+        int status = 0;
+        const std::string read = co_await c.CallText("/v1/rt/get", R"({"path":"leaderboard"})", status);
+        if (status != 200) ++p.unexpected;
+        std::string_view board, versions;
+        bool isObject = false;
+        ForEachMember(read, [&](std::string_view key, std::string_view value) {
+            isObject = true;
+            if (key == "value") board = value;
+            if (key == "versions") versions = value;
+        });
+        if (!isObject) co_return false;
+        std::size_t entries = 0;
+        bool own = false;
+        ForEachMember(board, [&](std::string_view key, std::string_view) {
+            ++entries;
+            own = own || key == p.id;
+        });
+        std::string remove = "[]";
+        if (entries >= capacity && !own) {
+            const auto [weakest, fewest] = Weakest(Json::parse(board));
             if (points < fewest) co_return false;
-            remove.push_back(weakest);
+            remove = Json::array({weakest}).dump();
         }
         const Json entry = {{"username", name},
                             {"user_character", "1-1"},
                             {"wins", p.played.wins},
                             {"draws", p.played.draws},
                             {"loses", p.played.loses}};
-        int status = 0;
-        const Json commit = {{"path", "leaderboard"},
-                             {"set", {{p.id, entry}}},
-                             {"remove", remove},
-                             {"versions", std::move(read["versions"])},
-                             {"children", board.size()}};
-        const Json committed = co_await c.Call("/v1/rt/commit", commit, status);
+        std::string commit = R"({"path":"leaderboard","set":{)";
+        commit += ownKey;
+        commit += ':';
+        commit += entry.dump();
+        commit += R"(},"remove":)";
+        commit += remove;
+        commit += R"(,"versions":)";
+        commit += versions.empty() ? std::string_view("null") : versions;
+        commit += R"(,"children":)";
+        commit += std::to_string(entries);
+        commit += '}';
+        const std::string committed = co_await c.CallText("/v1/rt/commit", std::move(commit), status);
         if (status == 409) {
             ++p.conflicts;
             continue;
@@ -285,13 +387,14 @@ net::awaitable<bool> UpdateLeaderboard(Client& c, PlayerResult& p, const std::st
         }
         p.onBoard = p.played;
         p.everCommitted = true;
-        const Json& now = committed["value"];
-        if (now.is_object() && now.size() >= capacity) {
-            int fewest = -1;
-            for (const auto& e : now) {
-                const int pts = 3 * e.value("wins", 0) + e.value("draws", 0);
-                if (fewest < 0 || pts < fewest) fewest = pts;
-            }
+        std::string_view now;
+        ForEachMember(committed, [&](std::string_view key, std::string_view value) {
+            if (key == "value") now = value;
+        });
+        std::size_t nowEntries = 0;
+        ForEachMember(now, [&](std::string_view, std::string_view) { ++nowEntries; });
+        if (nowEntries >= capacity) {
+            const int fewest = Weakest(Json::parse(now)).second;
             int s = 0;
             const Json topScore = {{"path", "last_top_score"}, {"value", fewest}};
             co_await c.Call("/v1/rt/set", topScore, s);  // 403 when stale: fine
@@ -445,6 +548,7 @@ int main(int argc, char** argv) {
     app.add_option("--threads", o.threads, "threads that run the players (each its share of them)")
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
+    app.add_flag("--by-route", o.byRoute, "also the latencies of each route");
     CLI11_PARSE(app, argc, argv);
 
     const std::string prefix = "http://";
@@ -576,6 +680,19 @@ int main(int argc, char** argv) {
         "players %d, %.1f s: %zu requests, %.0f requests/s; latency p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, "
         "max %.1f ms\n",
         o.players, elapsed, all.size(), static_cast<double>(all.size()) / elapsed, p50, p99, p999, worst);
+    if (o.byRoute) {
+        std::map<std::string, std::vector<double>> byRoute;
+        for (auto& p : results)
+            for (auto& [route, ms] : p.routeLatenciesMs)
+                byRoute[route].insert(byRoute[route].end(), ms.begin(), ms.end());
+        for (auto& [route, ms] : byRoute) {
+            double sum = 0;
+            for (double m : ms) sum += m;
+            std::printf("route %-16s %7zu requests, mean %.2f ms, p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms\n",
+                        route.c_str(), ms.size(), sum / static_cast<double>(ms.size()), Percentile(ms, 0.5),
+                        Percentile(ms, 0.99), Percentile(ms, 0.999));
+        }
+    }
     std::printf("load generator CPU %.3f ms per request (%d threads)\n",
                 all.empty() ? 0.0 : cpuMs / static_cast<double>(all.size()), o.threads);
     std::printf(

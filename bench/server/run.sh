@@ -11,7 +11,7 @@ source scripts/lib/setup.sh
 source scripts/lib/postgres.sh
 skyrally_ensure_packages
 skyrally_configure bench
-cmake --build --preset bench --target skyrally-server skyrally-loadgen >/dev/null
+cmake --build --preset bench --target skyrally-server skyrally-loadgen -j6 >/dev/null
 
 SECONDS_EACH=${1:-20}
 shift || true

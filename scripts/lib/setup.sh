@@ -7,7 +7,7 @@ SKYRALLY_PACKAGES=(
     libcurl4-openssl-dev libsqlite3-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core libnotify-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcpp-httplib-dev libpqxx-dev libsodium-dev libboost-dev postgresql
+    libcpp-httplib-dev libpqxx-dev libsodium-dev libboost-dev libjemalloc-dev postgresql
     # scripts/package: dpkg-shlibdeps (dpkg-dev) and CPack's look at which files are programs
     dpkg-dev file
     # the package checks of scripts/test

@@ -9,6 +9,8 @@ namespace {
 
 constexpr int WRITE_ATTEMPTS = 8;
 constexpr std::size_t NEW_ID_LENGTH = 20;
+/// Documents remembered as stored (a few KB each); all forgotten when full.
+constexpr std::size_t REMEMBERED_LIMIT = 10000;
 
 std::int64_t NewVersion() {
     std::uint64_t v = 0;
@@ -47,49 +49,102 @@ std::string DocumentStore::Get(const std::string& uid, const std::vector<std::st
     return out;
 }
 
+std::optional<DocumentStore::Stored> DocumentStore::Remembered(const std::string& path) {
+    std::lock_guard lock(storedMutex_);
+    const auto it = stored_.find(path);
+    if (it == stored_.end()) return std::nullopt;
+    return it->second;
+}
+
+void DocumentStore::Remember(const std::string& path, std::optional<Stored> stored) {
+    std::lock_guard lock(storedMutex_);
+    if (!stored) {
+        stored_.erase(path);
+        return;
+    }
+    if (stored_.size() >= REMEMBERED_LIMIT) stored_.clear();
+    stored_.insert_or_assign(path, std::move(*stored));
+}
+
 void DocumentStore::Change(const std::string& uid, const DocPath& doc,
                            const std::function<Json(const Json&)>& change, bool mustBeNew) {
     CheckDocumentOwner(uid, doc);
+    // Judged on what this process stored last, a write is either stored by the compare-and-set
+    // (so that was still the document) or read again. A refusal or a write that changes nothing,
+    // which store nothing, are judged again on what is read.
+    struct ReadAgain {};
+    bool remembered = !mustBeNew;
     for (int attempt = 1;; ++attempt) {
+        std::optional<Stored> known = remembered ? Remembered(doc.path) : std::nullopt;
+        std::optional<Stored> now;
         try {
             // One document, one compare-and-set statement: no transaction needed around it. (Tables,
             // which the player-entry rule looks up, are never deleted.)
             db_.WriteEach([&](SqlSession& s) {
-                const SqlResult r =
-                    s.Exec("SELECT fields, version FROM documents WHERE path = ?1", {doc.path});
-                Json before;
+                Json read;
                 std::int64_t version = 0;
-                if (!r.rows.empty()) {
-                    before = Json::parse(r.Text(0, 0), nullptr, false);
-                    if (before.is_discarded()) before = Json::object();
-                    version = r.Int(0, 1);
+                if (known) {
+                    version = known->version;
+                } else {
+                    const SqlResult r =
+                        s.Exec("SELECT fields, version FROM documents WHERE path = ?1", {doc.path});
+                    if (!r.rows.empty()) {
+                        read = Json::parse(r.Text(0, 0), nullptr, false);
+                        if (read.is_discarded()) read = Json::object();
+                        version = r.Int(0, 1);
+                    }
                 }
+                const Json& before = known ? *known->fields : read;
                 if (mustBeNew && !before.is_null()) throw ConflictError("id taken");
-                Json after = change(before);
+                Json after;
                 std::string text;
-                if (!after.is_null()) text = CheckDocument(after);
-                CheckDocumentWrite(uid, doc, before, after, [&](const std::string& tablePath) {
-                    return !s.Exec("SELECT 1 FROM documents WHERE path = ?1", {tablePath}).rows.empty();
-                });
-                if (before == after) return;
+                try {
+                    after = change(before);
+                    if (!after.is_null()) text = CheckDocument(after);
+                    CheckDocumentWrite(uid, doc, before, after, [&](const std::string& tablePath) {
+                        return !s.Exec("SELECT 1 FROM documents WHERE path = ?1", {tablePath}).rows.empty();
+                    });
+                } catch (const ApiError&) {
+                    if (known) throw ReadAgain{};
+                    throw;
+                }
+                if (before == after) {
+                    if (known) throw ReadAgain{};
+                    if (!read.is_null()) now = Stored{std::make_shared<const Json>(std::move(read)), version};
+                    return;
+                }
+                const std::int64_t next = NewVersion();
                 if (after.is_null()) {
                     if (s.Exec("DELETE FROM documents WHERE path = ?1 AND version = ?2", {doc.path, version})
                             .affected != 1)
                         throw ConflictError("changed meanwhile");
-                } else if (before.is_null()) {
+                    return;
+                }
+                if (before.is_null()) {
                     s.Exec(
                         "INSERT INTO documents(path, parent, id, fields, version) VALUES(?1, ?2, ?3, ?4, ?5)",
-                        {doc.path, doc.parent, doc.id, text, NewVersion()});
+                        {doc.path, doc.parent, doc.id, text, next});
                 } else if (s.Exec("UPDATE documents SET fields = ?2, version = ?3 WHERE path = ?1 AND "
                                   "version = ?4",
-                                  {doc.path, text, NewVersion(), version})
+                                  {doc.path, text, next, version})
                                .affected != 1) {
                     throw ConflictError("changed meanwhile");
                 }
+                now = Stored{std::make_shared<const Json>(std::move(after)), next};
             });
+            Remember(doc.path, std::move(now));
             return;
+        } catch (const ReadAgain&) {
+            remembered = false;
+            --attempt;
         } catch (const ConflictError&) {
+            Remember(doc.path, std::nullopt);
+            remembered = false;
             if (attempt >= WRITE_ATTEMPTS) throw ApiError(503, "too much contention; try again");
+        } catch (...) {
+            // A failed statement may have been stored or not: read it again next time.
+            Remember(doc.path, std::nullopt);
+            throw;
         }
     }
 }

@@ -3,8 +3,18 @@
 // JSON text and a version). A write reads the document, lets the access rules judge the fields
 // before and after, and stores them only if the version it read is still the stored one, trying
 // again when another writer came first.
+//
+// A write starts from the fields and version this process last stored for the document, when it
+// has them, instead of reading them: the compare-and-set refuses them when another writer (another
+// process too) came first, and the write then reads and tries again. A player's own writes, most
+// of what the server does, so take one round trip instead of two. Reads always go to the database.
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/AccessRules.h"
@@ -36,7 +46,17 @@ private:
     void Change(const std::string& uid, const DocPath& doc, const std::function<Json(const Json&)>& change,
                 bool mustBeNew = false);
 
+    /// A document as this process last stored it.
+    struct Stored {
+        std::shared_ptr<const Json> fields;
+        std::int64_t version = 0;
+    };
+    std::optional<Stored> Remembered(const std::string& path);
+    void Remember(const std::string& path, std::optional<Stored> stored);
+
     Database& db_;
+    std::mutex storedMutex_;
+    std::unordered_map<std::string, Stored> stored_;
 };
 
 }  // namespace srv

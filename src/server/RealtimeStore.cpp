@@ -300,12 +300,19 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
     if (!atomic && (structural || changed.size() > 1 || top == LAST_TOP_SCORE)) throw NeedsTransaction{};
     if (structural || top == LAST_TOP_SCORE) s.LockKey(std::string("realtime:") + LEADERBOARD);
 
+    // Counted at most once, under the lock: the commit's check and the leaderboard's rules ask the
+    // same, and every round trip under the lock holds up every other writer of a new entry.
+    std::optional<std::int64_t> children;
+    auto countChildren = [&] {
+        if (!children) children = s.Exec("SELECT count(*) FROM realtime WHERE parent = ?1", {top}).Int(0, 0);
+        return *children;
+    };
     // An entry changed in place decides nothing by the node's size: only a commit that adds or
     // removes children is compared on it.
     if (check && check->children && check->at[0] == top && structural) {
         std::int64_t now = 0;
         if (check->at.size() == 1) {
-            now = s.Exec("SELECT count(*) FROM realtime WHERE parent = ?1", {top}).Int(0, 0);
+            now = countChildren();
             if (now == 0 && rows[top].before.is_object())
                 now = static_cast<std::int64_t>(rows[top].before.size());
         } else {
@@ -334,7 +341,7 @@ void RealtimeStore::ApplyTop(SqlSession& s, const std::string& uid, const std::s
             ownSet = ownSet || entries.back().id == uid;
         }
         std::int64_t count = 0;
-        if (structural) count = s.Exec("SELECT count(*) FROM realtime WHERE parent = ?1", {top}).Int(0, 0);
+        if (structural) count = countChildren();
         Json stats;
         if (ownSet) {
             if (!userRead) {

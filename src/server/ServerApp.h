@@ -1,8 +1,9 @@
 #pragma once
 // skyrally-server: the online services of the game for many players, over HTTP/JSON (the wire
 // protocol is in platform/services/ServerProtocol.h). A process keeps nothing between requests
-// but its database connections and caches of facts that never change, so several processes can
-// serve one PostgreSQL database behind a load balancer.
+// but its database connections, caches of facts that never change and the documents it stored
+// last, which a write only starts from (its compare-and-set finds them stale when another process
+// wrote since): several processes can serve one PostgreSQL database behind a load balancer.
 
 #include <cstdint>
 #include <memory>

@@ -294,6 +294,50 @@ TEST_P(ServerRulesTest, AStaleTransactionIsAConflictAndStoresNothing) {
     EXPECT_EQ(api_->RtGet(a, "leaderboard/" + a.id + "/username").body["value"], "Ann");
 }
 
+TEST_P(ServerRulesTest, OfCommitsRacingFromOneReadOfTheBoardOneIsStoredAndAnsweredWithTheBoard) {
+    const Player a = PlayerWith("Ann", 1, 0, 0);
+    const Player b = PlayerWith("Bob", 2, 0, 0);
+    ASSERT_EQ(api_->RtSet(a, "leaderboard/" + a.id, Entry("Ann", 1, 0, 0)).status, 200);
+    ASSERT_EQ(api_->RtSet(b, "leaderboard/" + b.id, Entry("Bob", 2, 0, 0)).status, 200);
+    // Several of a's devices commit a change of its entry in place, all from the same read: the
+    // compare-and-set lets exactly one through, however their reads and writes interleave. (Each
+    // value is new: a commit that changes nothing is as good as done before the others.)
+    constexpr int RACERS = 6;
+    for (int round = 0; round < 5; ++round) {
+        auto name = [round](int racer) {
+            return std::string("Racer") + char('A' + round) + char('A' + racer);
+        };
+        const Json read = api_->RtGet(a, "leaderboard").body;
+        std::vector<Reply> replies(RACERS);
+        std::vector<std::thread> racers;
+        for (int i = 0; i < RACERS; ++i) {
+            racers.emplace_back([&, i] {
+                Api api(server_->Port());
+                replies[i] = api.RtCommit(a, {{"path", "leaderboard"},
+                                              {"set", {{a.id, Entry(name(i), 1, 0, 0)}}},
+                                              {"versions", read["versions"]},
+                                              {"children", 2}});
+            });
+        }
+        for (auto& t : racers) t.join();
+        int winner = -1;
+        for (int i = 0; i < RACERS; ++i) {
+            if (replies[i].status == 200) {
+                EXPECT_EQ(winner, -1) << "two commits from one read stored, round " << round;
+                winner = i;
+            } else {
+                EXPECT_EQ(replies[i].status, 409) << replies[i].body.dump();
+            }
+        }
+        ASSERT_NE(winner, -1) << "round " << round;
+        const Json& answered = replies[winner].body["value"];
+        EXPECT_EQ(answered[a.id]["username"], name(winner));
+        EXPECT_EQ(answered[b.id], Entry("Bob", 2, 0, 0));
+        EXPECT_EQ(answered.size(), 2u);
+        EXPECT_EQ(api_->RtGet(a, "leaderboard").body["value"], answered);
+    }
+}
+
 TEST_P(ServerRulesTest, BadInputGetsAShortJsonErrorAndChangesNothing) {
     const Player a = PlayerWith("Ann", 0, 0, 0);
     const Json before = api_->DocGet(a, "users/" + a.id).body;
@@ -489,6 +533,35 @@ TEST_P(ServerRulesTest, TwoServerProcessesOnOneDatabaseLoseNoLeaderboardEntry) {
     const Json board = api_->RtGet(players[0], "leaderboard").body["value"];
     ASSERT_EQ(board.size(), static_cast<std::size_t>(PLAYERS)) << board.dump();
     for (const auto& p : players) EXPECT_EQ(board[p.id]["wins"], ROUNDS);
+    second.Stop();
+}
+
+TEST_P(ServerRulesTest, AWriteAfterAnotherProcessChangedTheDocumentStartsFromWhatIsStored) {
+    // Each process remembers the documents it stored; the other process's writes make that stale.
+    ServerProcess second(db_->Url(), {"--leaderboard-capacity", "3"});
+    ASSERT_TRUE(second.Start());
+    Api other(second.Port());
+    const Player a = PlayerWith("Ann", 0, 0, 0);
+    const std::string users = "users/" + a.id;
+    auto stored = [&] { return api_->DocGet(a, users).body; };
+
+    // A change of another field keeps the other process's change.
+    ASSERT_EQ(other.DocUpdate(a, users, {{"coins", 2}}).status, 200);
+    EXPECT_EQ(api_->DocUpdate(a, users, {{"level", 5}}).status, 200);
+    EXPECT_EQ(stored()["fields"]["coins"], 2);
+    EXPECT_EQ(stored()["fields"]["level"], 5);
+
+    // A write of what this process stored last is a change all the same once the other process
+    // has changed it.
+    ASSERT_EQ(api_->DocUpdate(a, users, {{"coins", 7}}).status, 200);
+    ASSERT_EQ(other.DocUpdate(a, users, {{"coins", 8}}).status, 200);
+    EXPECT_EQ(api_->DocUpdate(a, users, {{"coins", 7}}).status, 200);
+    EXPECT_EQ(stored()["fields"]["coins"], 7);
+
+    // Deleted by the other process: an update finds no document and brings none back.
+    ASSERT_EQ(other.Post("/v1/doc/delete", {{"path", users}}, a.token).status, 200);
+    EXPECT_EQ(api_->DocUpdate(a, users, {{"coins", 9}}).status, 404);
+    EXPECT_EQ(stored()["exists"], false);
     second.Stop();
 }
 
