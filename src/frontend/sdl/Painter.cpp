@@ -535,7 +535,11 @@ void Painter::StrokeStrip(std::span<const Vec2> points, std::span<const float> w
 
 void Painter::SetSurface(SDL_Surface* surface) {
     Flush();
-    surface_ = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface : nullptr;
+    // A window's surface has no alpha channel (its top byte is padding): the colours blend the same.
+    const bool fits = surface && !SDL_MUSTLOCK(surface) &&
+                      (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                       surface->format->format == SDL_PIXELFORMAT_RGB888);
+    surface_ = fits ? surface : nullptr;
 }
 
 namespace {
@@ -673,9 +677,11 @@ void Painter::Rasterize() const {
 }
 
 void Painter::Flush() {
-    if (surface_ && !indices_.empty())
+    if (surface_ && !indices_.empty()) {
+        // Whatever the renderer still holds lies under these shapes.
+        if (renderer_) SDL_RenderFlush(renderer_);
         Rasterize();
-    else if (renderer_ && !indices_.empty())
+    } else if (renderer_ && !indices_.empty())
         SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
     vertices_.clear();
