@@ -632,6 +632,16 @@ void Painter::Rasterize() const {
                           c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
         if (flat && c0.a == 0) continue;
         const float inv = 1.0f / static_cast<float>(twice);
+        // A gradient that runs only up or down (a sky, a gate, a vertical gradient's core) has one
+        // colour along each row: worked out once per row, at the triangle's own first column so
+        // that a clip (a piece of a partly redrawn frame) cannot change it.
+        const auto slopeX = [&](Uint8 a, Uint8 b, Uint8 c) {
+            return static_cast<std::int64_t>(a) * stepX[0] + static_cast<std::int64_t>(b) * stepX[1] +
+                   static_cast<std::int64_t>(c) * stepX[2];
+        };
+        const bool rowConstant = !flat && slopeX(c0.r, c1.r, c2.r) == 0 && slopeX(c0.g, c1.g, c2.g) == 0 &&
+                                 slopeX(c0.b, c1.b, c2.b) == 0 && slopeX(c0.a, c1.a, c2.a) == 0;
+        const std::int64_t firstColumn = static_cast<std::int64_t>((minX - kSub / 2) >> kSubBits) - x0;
         for (int y = y0; y <= y1; ++y) {
             // The run of pixel centres inside all three edges: e + bias >= 0 along the row.
             int left = x0, right = x1;
@@ -653,6 +663,21 @@ void Painter::Rasterize() const {
             auto* row = reinterpret_cast<Uint32*>(pixels + y * pitch);
             if (flat) {
                 for (int x = left; x <= right; ++x) row[x] = BlendOver(row[x], c0.r, c0.g, c0.b, c0.a);
+            } else if (rowConstant && left <= right) {
+                const float w0 = static_cast<float>(rowStart[0] + stepX[0] * firstColumn) * inv,
+                            w1 = static_cast<float>(rowStart[1] + stepX[1] * firstColumn) * inv,
+                            w2 = static_cast<float>(rowStart[2] + stepX[2] * firstColumn) * inv;
+                const auto mix = [&](Uint8 a, Uint8 b, Uint8 c) {
+                    const float m =
+                        w0 * static_cast<float>(a) + w1 * static_cast<float>(b) + w2 * static_cast<float>(c);
+                    return static_cast<Uint32>(std::clamp(m + 0.5f, 0.0f, 255.0f));
+                };
+                const Uint32 alpha = mix(c0.a, c1.a, c2.a);
+                const Uint32 r = mix(c0.r, c1.r, c2.r), g = mix(c0.g, c1.g, c2.g), b = mix(c0.b, c1.b, c2.b);
+                if (alpha == 255)
+                    std::fill(row + left, row + right + 1, 0xFF000000u | (r << 16) | (g << 8) | b);
+                else if (alpha != 0)
+                    for (int x = left; x <= right; ++x) row[x] = BlendOver(row[x], r, g, b, alpha);
             } else if (left <= right) {
                 const std::int64_t dx = left - x0;
                 std::int64_t e0 = rowStart[0] + stepX[0] * dx, e1 = rowStart[1] + stepX[1] * dx,
