@@ -1103,12 +1103,31 @@ void SceneRenderer::ResolveSprite(const Item& item, Plan& plan) {
         direct();
         return;
     }
+    const bool first = kept.images.empty();
     Kept::Image* image = Keep(item, kept);
     if (!image) {
         direct();
         return;
     }
     ++counts_.painted;
+    if (first && kept.usage.ambient && !kept.usage.clock && !kept.usage.animPose) {
+        // The stands come round the ambient loop in a second, and each step newly painted cost a
+        // frame a dozen milliseconds while the match opened: every step is painted now, when the
+        // picture is first seen (behind the closed gates of a match's start).
+        const int shownStep = ambientStep_;
+        for (int step = 0; step < ArtContext::kAmbientSteps; ++step) {
+            if (step == shownStep) continue;
+            ambientStep_ = step;
+            if (Keep(item, kept)) ++counts_.painted;
+        }
+        ambientStep_ = shownStep;
+        // The images may have moved in their list.
+        image = kept.Find(SpriteKey(*sprite, item, kept.usage), item.tx, item.ty, viewportRect_);
+        if (!image) {
+            direct();
+            return;
+        }
+    }
     if (kept.known) ++spritesDrawn_;
     fromImage(*image);
 }
