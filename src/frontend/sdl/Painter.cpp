@@ -639,8 +639,12 @@ void Painter::Rasterize() const {
             return static_cast<std::int64_t>(a) * stepX[0] + static_cast<std::int64_t>(b) * stepX[1] +
                    static_cast<std::int64_t>(c) * stepX[2];
         };
-        const bool rowConstant = !flat && slopeX(c0.r, c1.r, c2.r) == 0 && slopeX(c0.g, c1.g, c2.g) == 0 &&
-                                 slopeX(c0.b, c1.b, c2.b) == 0 && slopeX(c0.a, c1.a, c2.a) == 0;
+        const std::int64_t da = slopeX(c0.a, c1.a, c2.a), dr = slopeX(c0.r, c1.r, c2.r),
+                           dg = slopeX(c0.g, c1.g, c2.g), db = slopeX(c0.b, c1.b, c2.b);
+        const bool rowConstant = !flat && da == 0 && dr == 0 && dg == 0 && db == 0;
+        // The weighted sums below stay far inside 64 bits for any triangle on a screen; a giant one
+        // (a shape far off the view, clamped) takes the slower way.
+        const bool exact = twice < (std::int64_t{1} << 52);
         const std::int64_t firstColumn = static_cast<std::int64_t>((minX - kSub / 2) >> kSubBits) - x0;
         for (int y = y0; y <= y1; ++y) {
             // The run of pixel centres inside all three edges: e + bias >= 0 along the row.
@@ -678,6 +682,27 @@ void Painter::Rasterize() const {
                     std::fill(row + left, row + right + 1, 0xFF000000u | (r << 16) | (g << 8) | b);
                 else if (alpha != 0)
                     for (int x = left; x <= right; ++x) row[x] = BlendOver(row[x], r, g, b, alpha);
+            } else if (left <= right && exact) {
+                // Each channel's weighted sum c0 e0 + c1 e1 + c2 e2 moves by a whole number from
+                // one pixel to the next: kept exactly, it costs an addition, and a clip cannot change
+                // what a pixel gets.
+                const std::int64_t dx = left - x0;
+                const std::int64_t e0 = rowStart[0] + stepX[0] * dx, e1 = rowStart[1] + stepX[1] * dx,
+                                   e2 = rowStart[2] + stepX[2] * dx;
+                const auto sum = [&](Uint8 a, Uint8 b, Uint8 c) {
+                    return static_cast<std::int64_t>(a) * e0 + static_cast<std::int64_t>(b) * e1 +
+                           static_cast<std::int64_t>(c) * e2;
+                };
+                std::int64_t na = sum(c0.a, c1.a, c2.a), nr = sum(c0.r, c1.r, c2.r),
+                             ng = sum(c0.g, c1.g, c2.g), nb = sum(c0.b, c1.b, c2.b);
+                const auto level = [inv](std::int64_t n) {
+                    return static_cast<Uint32>(std::clamp(static_cast<float>(n) * inv + 0.5f, 0.0f, 255.0f));
+                };
+                for (int x = left; x <= right; ++x, na += da, nr += dr, ng += dg, nb += db) {
+                    const Uint32 alpha = level(na);
+                    if (alpha == 0) continue;
+                    row[x] = BlendOver(row[x], level(nr), level(ng), level(nb), alpha);
+                }
             } else if (left <= right) {
                 const std::int64_t dx = left - x0;
                 std::int64_t e0 = rowStart[0] + stepX[0] * dx, e1 = rowStart[1] + stepX[1] * dx,
