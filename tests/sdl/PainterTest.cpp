@@ -244,6 +244,90 @@ TEST_F(PainterOnSurface, LooksAsSdlPaintsIt) {
     }
 }
 
+TEST_F(PainterOnSurface, AWindowsSurfaceWithoutAlphaGetsTheSameColoursInOrderWithTheRenderersOwnWork) {
+    // A window's surface has padding where the alpha channel would be. The renderer's own copy
+    // lies under the shapes painted after it and over those painted before.
+    SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(window);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(window);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    Canvas reference;
+    ASSERT_TRUE(reference.renderer);
+    for (SDL_Renderer* r : {renderer, reference.renderer}) {
+        SDL_SetRenderDrawColor(r, 0x40, 0x40, 0x40, 255);
+        SDL_RenderClear(r);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        Painter painter(r);
+        painter.SetSurface(r == renderer ? window : reference.surface);
+        painter.FillCircle({50, 60}, 30, {0.2f, 0.9f, 0.3f, 0.6f});
+        painter.FillRectGradient({60, 20, 80, 80}, {0, 0, 1, 1}, {1, 1, 0, 0.3f});
+        painter.Flush();
+        const SDL_Rect box{40, 40, 60, 40};
+        SDL_SetRenderDrawColor(r, 0xFF, 0x00, 0x00, 0x80);
+        SDL_RenderFillRect(r, &box);
+        painter.FillCircle({70, 60}, 12, {1, 1, 1, 1});
+        painter.Flush();
+        SDL_RenderFlush(r);
+    }
+    int off = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Uint32 a = static_cast<const Uint32*>(window->pixels)[y * window->pitch / 4 + x];
+            if ((a & 0xFFFFFF) != (reference.At(x, y) & 0xFFFFFF)) ++off;
+        }
+    EXPECT_EQ(off, 0);
+    const Uint32 under = static_cast<const Uint32*>(window->pixels)[45 * window->pitch / 4 + 45];
+    EXPECT_GT((under >> 16) & 0xFF, 0x80u);  // the red copy over the green disc
+    EXPECT_EQ(static_cast<const Uint32*>(window->pixels)[60 * window->pitch / 4 + 70] & 0xFFFFFF, 0xFFFFFFu);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(window);
+}
+
+TEST_F(PainterOnSurface, ShapesPaintedInClippedPiecesLookAsPaintedWhole) {
+    // A partly redrawn frame paints a shape again piece by piece: the pieces must meet without a
+    // seam, whichever way the shape's colour runs.
+    const std::function<void(Painter&)> shapes[] = {
+        [](Painter& p) {
+            p.FillRectGradient({3.3f, 4.6f, 150.2f, 110.1f}, {0.1f, 0.2f, 0.6f, 1}, {0.9f, 0.5f, 0.2f, 1});
+        },
+        [](Painter& p) {
+            p.FillRectGradient({3.3f, 4.6f, 150.2f, 110.1f}, {1, 1, 1, 0.1f}, {0, 0.3f, 0.2f, 0.7f});
+        },
+        [](Painter& p) {
+            const Vec2 band[] = {{5, 10}, {150, 30}, {140, 110}, {12, 90}};
+            p.FillPolygonGradient(band, {5, 10}, {1, 0, 0, 1}, {140, 110}, {0, 0, 1, 0.5f});
+        },
+        [](Painter& p) {
+            p.FillSoftCircle({80, 60}, 50, {1, 1, 0.6f, 0.8f}, {1, 1, 0.6f, 0});
+        },
+    };
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        Canvas whole, pieces;
+        ASSERT_TRUE(whole.renderer && pieces.renderer);
+        for (Canvas* c : {&whole, &pieces}) {
+            SDL_FillRect(c->surface, nullptr, kGrey);
+            Painter painter(c->renderer);
+            painter.SetSurface(c->surface);
+            if (c == &whole) {
+                shapes[i](painter);
+            } else {
+                for (const SDL_Rect piece :
+                     {SDL_Rect{0, 0, 57, kH}, SDL_Rect{57, 0, kW - 57, 41}, SDL_Rect{57, 41, 30, kH - 41},
+                      SDL_Rect{87, 41, kW - 87, kH - 41}}) {
+                    painter.SetClip(&piece);
+                    shapes[i](painter);
+                }
+            }
+            painter.Flush();
+        }
+        int off = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (whole.At(x, y) != pieces.At(x, y)) ++off;
+        EXPECT_EQ(off, 0) << "shape " << i;
+    }
+}
+
 TEST_F(PainterOnSurface, TrianglesThatShareAnEdgeBlendOnceAlongIt) {
     // A translucent disc without a rim is a fan of triangles: a pixel on two of them painted twice
     // would show as a darker spoke.

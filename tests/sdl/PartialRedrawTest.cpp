@@ -39,12 +39,15 @@ struct Target {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<sky::sdl::SceneRenderer> scene;
 
-    Target(int w, int h, bool partial) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    /// `window`: as the window draws, on a surface without alpha that the painter fills itself.
+    Target(int w, int h, bool partial, bool window = false) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32,
+                                                 window ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         if (renderer) {
             scene = std::make_unique<sky::sdl::SceneRenderer>(renderer);
             scene->SetPartialRedraw(partial);
+            if (window) scene->SetTargetSurface(surface);
         }
     }
     ~Target() {
@@ -93,10 +96,11 @@ protected:
     void SetUp() override { test::UseDummySdlDrivers(); }
 
     /// Runs the tour, drawing both ways after every step; answers the frames drawn in part.
-    int Run(const Tour& tour) {
+    /// `window`: both targets draw as the window does (see Target).
+    int Run(const Tour& tour, bool window = false) {
         const Shape shape = GetParam();
         const sky::sdl::Viewport viewport = sky::sdl::ComputeViewport(shape.w, shape.h);
-        Target partial(shape.w, shape.h, true), whole(shape.w, shape.h, false);
+        Target partial(shape.w, shape.h, true, window), whole(shape.w, shape.h, false, window);
         EXPECT_TRUE(partial.scene && whole.scene) << SDL_GetError();
         if (!partial.scene || !whole.scene) return 0;
         sky::sdl::WindowOverlay overlay;
@@ -162,6 +166,13 @@ TEST_P(PartialRedraw, AMatchLooksAsIfEveryFrameWereDrawnWhole) {
                     "autopilot on\n" + Frames(150) + "tap BtnSettings\n" + Frames(40, 1) +
                         "key back press\n" + Frames(150)};
     EXPECT_GT(Run(tour), 100);
+}
+
+TEST_P(PartialRedraw, AMatchFilledStraightIntoTheWindowsSurfaceLooksAsIfEveryFrameWereDrawnWhole) {
+    // The ball, its trail and the dust are filled into the surface between SDL's copies of kept
+    // images: each piece redrawn must keep to its piece, and to the order of the frame.
+    const Tour tour{"window_match", "Gameplay", "autopilot on\n" + Frames(150)};
+    EXPECT_GT(Run(tour, true), 100);
 }
 
 TEST_P(PartialRedraw, TheMenusLookAsIfEveryFrameWereDrawnWhole) {

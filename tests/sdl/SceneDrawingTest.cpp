@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -341,6 +342,39 @@ TEST_F(SceneDrawing, AFigureIsPaintedOncePerPoseNotOncePerLoop) {
     EXPECT_GT(first, 3);   // the idle pose moves through the loop
     EXPECT_EQ(loop(), 0);  // and comes round again
     EXPECT_EQ(loop(), 0);
+}
+
+TEST_F(SceneDrawing, TheStandsArePaintedForEveryStepOfTheirLoopWhenFirstSeen) {
+    // The crowd bobs through the arena's ambient loop: painting a step the first time it came round
+    // made the frames of a match's opening stutter, so all of them are painted at once.
+    eng::SceneObject& stands = ActiveScene().CreateObject("Stands");
+    stands.SetLocalPosition({0, -300});
+    stands.AddComponent<eng::Sprite>("Court/Stands", Vec2{1920, 700}).param = 1.0f;
+    Draw();
+    EXPECT_EQ(scene_->LastCounts().painted, sky::sdl::ArtContext::kAmbientSteps);
+    int painted = 0;
+    for (int i = 0; i < 70; ++i) {
+        Frames(1);
+        Draw();
+        painted += scene_->LastCounts().painted + scene_->LastCounts().direct;
+    }
+    EXPECT_EQ(painted, 0);
+    // A step painted ahead is the step as it is painted when it comes: the same pixels.
+    SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 384, 216, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(fresh);
+    ASSERT_NE(renderer, nullptr);
+    {
+        sky::sdl::SceneRenderer other(renderer);
+        other.Draw(Engine(), {0, 0, 384, 216});
+    }
+    SDL_RenderFlush(renderer);
+    int off = 0;
+    for (int y = 0; y < 216; ++y)
+        off += std::memcmp(static_cast<const Uint8*>(fresh->pixels) + y * fresh->pitch,
+                           static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch, 384 * 4) != 0;
+    EXPECT_EQ(off, 0) << "rows differ";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(fresh);
 }
 
 /// The whole gallery of pictures drawn from kept images looks as it does painted afresh.

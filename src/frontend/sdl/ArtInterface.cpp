@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/sdl/ArtRegistry.h"
+#include "frontend/sdl/ArtShapes.h"
 #include "frontend/sdl/Painter.h"
 
 namespace sky::sdl {
@@ -294,14 +295,18 @@ void DrawGate(const ArtContext& ctx, bool left) {
     p.SetTransform(ctx.LocalSpace());
     const float w = ctx.size.x, h = ctx.size.y;
     p.FillRectGradient({0, 0, w, h}, Color::Hex(0x1A1F45), Color::Hex(0x2E3A80));
-    // Diagonal stripes and rivets, mirrored between the halves so they meet as one pattern.
+    // Diagonal stripes and rivets, mirrored between the halves so they meet as one pattern. Each
+    // stripe is cut to its own half: one reaching past it would lie faintly over the other half and
+    // over the court as the gates slide, and would make the half's picture as wide as the view, so
+    // that it could not simply be moved.
     const float step = std::max(40.0f, h * 0.08f);
+    const Polygon half = RectPolygon(0, 0, w, h);
     for (float x = -h; x < w + h; x += step * 2) {
         const float a = left ? x : w - x;
         const float d = left ? h * 0.5f : -h * 0.5f;
-        const Vec2 s[] = {
-            {a, 0}, {a + (left ? step : -step), 0}, {a + (left ? step : -step) + d, h}, {a + d, h}};
-        p.FillPolygon(s, Color::Hex(0xFFFFFF, 0.035f));
+        Polygon s{{a, 0}, {a + (left ? step : -step), 0}, {a + (left ? step : -step) + d, h}, {a + d, h}};
+        const Polygon inside = ClipToConvex(std::move(s), half);
+        if (inside.size() >= 3) p.FillPolygon(inside, Color::Hex(0xFFFFFF, 0.035f));
     }
     const float edge = left ? w : 0.0f;
     const float dir = left ? -1.0f : 1.0f;

@@ -535,7 +535,11 @@ void Painter::StrokeStrip(std::span<const Vec2> points, std::span<const float> w
 
 void Painter::SetSurface(SDL_Surface* surface) {
     Flush();
-    surface_ = surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 ? surface : nullptr;
+    // A window's surface has no alpha channel (its top byte is padding): the colours blend the same.
+    const bool fits = surface && !SDL_MUSTLOCK(surface) &&
+                      (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                       surface->format->format == SDL_PIXELFORMAT_RGB888);
+    surface_ = fits ? surface : nullptr;
 }
 
 namespace {
@@ -628,6 +632,20 @@ void Painter::Rasterize() const {
                           c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
         if (flat && c0.a == 0) continue;
         const float inv = 1.0f / static_cast<float>(twice);
+        // A gradient that runs only up or down (a sky, a gate, a vertical gradient's core) has one
+        // colour along each row: worked out once per row, at the triangle's own first column so
+        // that a clip (a piece of a partly redrawn frame) cannot change it.
+        const auto slopeX = [&](Uint8 a, Uint8 b, Uint8 c) {
+            return static_cast<std::int64_t>(a) * stepX[0] + static_cast<std::int64_t>(b) * stepX[1] +
+                   static_cast<std::int64_t>(c) * stepX[2];
+        };
+        const std::int64_t da = slopeX(c0.a, c1.a, c2.a), dr = slopeX(c0.r, c1.r, c2.r),
+                           dg = slopeX(c0.g, c1.g, c2.g), db = slopeX(c0.b, c1.b, c2.b);
+        const bool rowConstant = !flat && da == 0 && dr == 0 && dg == 0 && db == 0;
+        // The weighted sums below stay far inside 64 bits for any triangle on a screen; a giant one
+        // (a shape far off the view, clamped) takes the slower way.
+        const bool exact = twice < (std::int64_t{1} << 52);
+        const std::int64_t firstColumn = static_cast<std::int64_t>((minX - kSub / 2) >> kSubBits) - x0;
         for (int y = y0; y <= y1; ++y) {
             // The run of pixel centres inside all three edges: e + bias >= 0 along the row.
             int left = x0, right = x1;
@@ -649,6 +667,42 @@ void Painter::Rasterize() const {
             auto* row = reinterpret_cast<Uint32*>(pixels + y * pitch);
             if (flat) {
                 for (int x = left; x <= right; ++x) row[x] = BlendOver(row[x], c0.r, c0.g, c0.b, c0.a);
+            } else if (rowConstant && left <= right) {
+                const float w0 = static_cast<float>(rowStart[0] + stepX[0] * firstColumn) * inv,
+                            w1 = static_cast<float>(rowStart[1] + stepX[1] * firstColumn) * inv,
+                            w2 = static_cast<float>(rowStart[2] + stepX[2] * firstColumn) * inv;
+                const auto mix = [&](Uint8 a, Uint8 b, Uint8 c) {
+                    const float m =
+                        w0 * static_cast<float>(a) + w1 * static_cast<float>(b) + w2 * static_cast<float>(c);
+                    return static_cast<Uint32>(std::clamp(m + 0.5f, 0.0f, 255.0f));
+                };
+                const Uint32 alpha = mix(c0.a, c1.a, c2.a);
+                const Uint32 r = mix(c0.r, c1.r, c2.r), g = mix(c0.g, c1.g, c2.g), b = mix(c0.b, c1.b, c2.b);
+                if (alpha == 255)
+                    std::fill(row + left, row + right + 1, 0xFF000000u | (r << 16) | (g << 8) | b);
+                else if (alpha != 0)
+                    for (int x = left; x <= right; ++x) row[x] = BlendOver(row[x], r, g, b, alpha);
+            } else if (left <= right && exact) {
+                // Each channel's weighted sum c0 e0 + c1 e1 + c2 e2 moves by a whole number from
+                // one pixel to the next: kept exactly, it costs an addition, and a clip cannot change
+                // what a pixel gets.
+                const std::int64_t dx = left - x0;
+                const std::int64_t e0 = rowStart[0] + stepX[0] * dx, e1 = rowStart[1] + stepX[1] * dx,
+                                   e2 = rowStart[2] + stepX[2] * dx;
+                const auto sum = [&](Uint8 a, Uint8 b, Uint8 c) {
+                    return static_cast<std::int64_t>(a) * e0 + static_cast<std::int64_t>(b) * e1 +
+                           static_cast<std::int64_t>(c) * e2;
+                };
+                std::int64_t na = sum(c0.a, c1.a, c2.a), nr = sum(c0.r, c1.r, c2.r),
+                             ng = sum(c0.g, c1.g, c2.g), nb = sum(c0.b, c1.b, c2.b);
+                const auto level = [inv](std::int64_t n) {
+                    return static_cast<Uint32>(std::clamp(static_cast<float>(n) * inv + 0.5f, 0.0f, 255.0f));
+                };
+                for (int x = left; x <= right; ++x, na += da, nr += dr, ng += dg, nb += db) {
+                    const Uint32 alpha = level(na);
+                    if (alpha == 0) continue;
+                    row[x] = BlendOver(row[x], level(nr), level(ng), level(nb), alpha);
+                }
             } else if (left <= right) {
                 const std::int64_t dx = left - x0;
                 std::int64_t e0 = rowStart[0] + stepX[0] * dx, e1 = rowStart[1] + stepX[1] * dx,
@@ -673,9 +727,11 @@ void Painter::Rasterize() const {
 }
 
 void Painter::Flush() {
-    if (surface_ && !indices_.empty())
+    if (surface_ && !indices_.empty()) {
+        // Whatever the renderer still holds lies under these shapes.
+        if (renderer_) SDL_RenderFlush(renderer_);
         Rasterize();
-    else if (renderer_ && !indices_.empty())
+    } else if (renderer_ && !indices_.empty())
         SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
     vertices_.clear();

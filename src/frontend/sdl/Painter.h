@@ -31,8 +31,9 @@ public:
     explicit Painter(SDL_Renderer* renderer = nullptr);
 
     SDL_Renderer* Renderer() const { return renderer_; }
-    /// Fills triangles straight into `surface` (SDL_PIXELFORMAT_ARGB8888, the one the renderer
-    /// draws on; null: through the renderer). Nothing else may be queued on the renderer meanwhile.
+    /// Fills triangles straight into `surface` (SDL_PIXELFORMAT_ARGB8888, or a window's
+    /// SDL_PIXELFORMAT_RGB888, the one the renderer draws on; null or any other: through the
+    /// renderer). The renderer's queued work is flushed first, so shapes still land in order.
     void SetSurface(SDL_Surface* surface);
 
     // --- transform ---------------------------------------------------------------------------

@@ -158,29 +158,52 @@ bool CutToFill(const ArtRegistry& art, const eng::Sprite& sprite) {
 
 /// Painting into a transparent image leaves each pixel's colour multiplied by its coverage;
 /// dividing it back out makes the image blend onto the frame exactly as the shapes would have.
-/// Answers whether every pixel inside `shown` (the part that can be seen) is opaque.
-bool StraightenAlpha(SDL_Surface* surface, const SDL_Rect& box, const SDL_Rect* shown) {
+/// Answers whether every pixel inside `shown` (the part that can be seen) is opaque. The pixels of
+/// `box` go to `out` (rows `outPitch` bytes apart) and, when given, to `copy` (rows of box.w); the
+/// painting area is left clear for the next picture. One pass over the pixels: a big picture (the
+/// stands, the sky) is some three megabytes.
+bool StraightenInto(SDL_Surface* surface, const SDL_Rect& box, const SDL_Rect* shown, Uint8* out,
+                    int outPitch, Uint32* copy) {
     // Layer upon opaque layer can still come out a hair short of opaque from the blending's
     // rounding; such pixels count as opaque.
     constexpr Uint32 kOpaqueEnough = 250;
+    // (c * 255 + a / 2) / a, capped at 255, for every alpha and channel: a division per channel of
+    // every translucent pixel was most of the pass.
+    static const std::vector<Uint8> divided = [] {
+        std::vector<Uint8> table(256 * 256, 0);
+        for (Uint32 a = 1; a < 256; ++a)
+            for (Uint32 c = 0; c < 256; ++c)
+                table[a * 256 + c] = static_cast<Uint8>(std::min<Uint32>(255, (c * 255 + a / 2) / a));
+        return table;
+    }();
     bool opaque = shown != nullptr;
     for (int y = box.y; y < box.y + box.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + box.x;
+        auto* dst = reinterpret_cast<Uint32*>(out + static_cast<std::ptrdiff_t>(y - box.y) * outPitch);
+        Uint32* kept = copy ? copy + static_cast<std::ptrdiff_t>(y - box.y) * box.w : nullptr;
         const bool rowShown = shown && y >= shown->y && y < shown->y + shown->h;
-        for (int x = box.x; x < box.x + box.w; ++x) {
+        const int shownX0 = rowShown ? shown->x - box.x : 0,
+                  shownX1 = rowShown ? shown->x + shown->w - box.x : 0;
+        for (int x = 0; x < box.w; ++x) {
             const Uint32 p = row[x];
             const Uint32 a = p >> 24;
-            if (a == 255) continue;
-            if (a < kOpaqueEnough && rowShown && x >= shown->x && x < shown->x + shown->w) opaque = false;
-            if (a == 0) {
-                row[x] = 0;
-                continue;
+            Uint32 straight = p;
+            if (a != 255) {
+                if (a < kOpaqueEnough && x >= shownX0 && x < shownX1) opaque = false;
+                if (a == 0) {
+                    straight = 0;
+                } else {
+                    const Uint8* by = divided.data() + a * 256;
+                    const Uint32 alpha = a >= kOpaqueEnough ? 255 : a;
+                    straight = (alpha << 24) | (Uint32{by[(p >> 16) & 0xFF]} << 16) |
+                               (Uint32{by[(p >> 8) & 0xFF]} << 8) | by[p & 0xFF];
+                }
             }
-            const auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
-            const Uint32 alpha = a >= kOpaqueEnough ? 255 : a;
-            row[x] = (alpha << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) |
-                     straight(p & 0xFF);
+            dst[x] = straight;
+            if (kept) kept[x] = straight;
         }
+        std::memset(row, 0, static_cast<std::size_t>(box.w) * 4);
     }
     return opaque;
 }
@@ -1080,12 +1103,31 @@ void SceneRenderer::ResolveSprite(const Item& item, Plan& plan) {
         direct();
         return;
     }
+    const bool first = kept.images.empty();
     Kept::Image* image = Keep(item, kept);
     if (!image) {
         direct();
         return;
     }
     ++counts_.painted;
+    if (first && kept.usage.ambient && !kept.usage.clock && !kept.usage.animPose) {
+        // The stands come round the ambient loop in a second, and each step newly painted cost a
+        // frame a dozen milliseconds while the match opened: every step is painted now, when the
+        // picture is first seen (behind the closed gates of a match's start).
+        const int shownStep = ambientStep_;
+        for (int step = 0; step < ArtContext::kAmbientSteps; ++step) {
+            if (step == shownStep) continue;
+            ambientStep_ = step;
+            if (Keep(item, kept)) ++counts_.painted;
+        }
+        ambientStep_ = shownStep;
+        // The images may have moved in their list.
+        image = kept.Find(SpriteKey(*sprite, item, kept.usage), item.tx, item.ty, viewportRect_);
+        if (!image) {
+            direct();
+            return;
+        }
+    }
     if (kept.known) ++spritesDrawn_;
     fromImage(*image);
 }
@@ -1191,27 +1233,31 @@ SceneRenderer::KeptImage* SceneRenderer::Keep(const Item& item, Kept& kept) {
     // Only the view shows: a picture that covers all of it needs no blending at all.
     SDL_Rect inView{};
     const SDL_Rect view{kFillMargin, kFillMargin, viewport_.w, viewport_.h};
-    const bool opaque =
-        StraightenAlpha(fillSurface_, box, SDL_IntersectRect(&box, &view, &inView) ? &inView : nullptr);
+    const SDL_Rect* shown = SDL_IntersectRect(&box, &view, &inView) ? &inView : nullptr;
+    std::shared_ptr<std::vector<Uint32>> copy;
+    if (partial_ && box.w * box.h >= viewport_.w * viewport_.h / kBigShare)
+        copy = std::make_shared<std::vector<Uint32>>(static_cast<std::size_t>(box.w) * box.h);
+    // Straightened straight into the texture's own pixels.
     image.texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
-    if (partial_ && box.w * box.h >= viewport_.w * viewport_.h / kBigShare) {
-        auto copy = std::make_shared<std::vector<Uint32>>(static_cast<std::size_t>(box.w) * box.h);
-        for (int y = 0; y < box.h; ++y)
-            std::memcpy(copy->data() + static_cast<std::size_t>(y) * box.w,
-                        static_cast<const Uint8*>(fillSurface_->pixels) + (box.y + y) * fillSurface_->pitch +
-                            box.x * 4,
-                        static_cast<std::size_t>(box.w) * 4);
-        image.pixels = std::move(copy);
-        image.opaque = opaque;
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, box.w, box.h);
+    void* texturePixels = nullptr;
+    int texturePitch = 0;
+    if (image.texture && SDL_LockTexture(image.texture, nullptr, &texturePixels, &texturePitch) != 0) {
+        SDL_DestroyTexture(image.texture);
+        image.texture = nullptr;
     }
     if (image.texture) {
-        const auto* pixels =
-            static_cast<const Uint8*>(fillSurface_->pixels) + box.y * fillSurface_->pitch + box.x * 4;
-        SDL_UpdateTexture(image.texture, nullptr, pixels, fillSurface_->pitch);
+        const bool opaque = StraightenInto(fillSurface_, box, shown, static_cast<Uint8*>(texturePixels),
+                                           texturePitch, copy ? copy->data() : nullptr);
+        SDL_UnlockTexture(image.texture);
         SDL_SetTextureBlendMode(image.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (copy) {
+            image.pixels = std::move(copy);
+            image.opaque = opaque;
+        }
+    } else {
+        SDL_FillRect(fillSurface_, &box, 0);
     }
-    SDL_FillRect(fillSurface_, &box, 0);
     image.box = {box.x - kFillMargin + viewport_.x, box.y - kFillMargin + viewport_.y, box.w, box.h};
     if (!image.texture) {
         image.key = 0;

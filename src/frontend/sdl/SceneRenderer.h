@@ -96,6 +96,12 @@ public:
     const std::vector<SDL_Rect>& DrawnRects() const { return drawnRects_; }
     bool DrewWhole() const { return drewWhole_; }
 
+    /// The surface the renderer draws on, when it is a software renderer's (the window's own):
+    /// shapes painted straight onto the frame (the ball, trails, particles) are then filled into it
+    /// by the painter, as kept images are, instead of through SDL's far slower geometry fill.
+    /// Null: through the renderer (the default).
+    void SetTargetSurface(SDL_Surface* surface) { painter_.SetSurface(surface); }
+
     /// Keeps finished images of pictures (the default); off paints every picture every frame
     /// (single frames such as screenshots gain nothing from it).
     void SetCaching(bool on);

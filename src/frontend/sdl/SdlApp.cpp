@@ -165,6 +165,7 @@ WindowResult RunWindow(const WindowOptions& options) {
     {
         auto renderer = std::make_unique<SceneRenderer>(session.renderer);
         renderer->SetPartialRedraw(onSurface);
+        if (onSurface) renderer->SetTargetSurface(session.surface);
         InputBridge input(engine.InputState(), pads);
         SDL_StartTextInput();
 
@@ -247,6 +248,7 @@ WindowResult RunWindow(const WindowOptions& options) {
                 }
                 renderer = std::make_unique<SceneRenderer>(session.renderer);
                 renderer->SetPartialRedraw(onSurface);
+                if (onSurface) renderer->SetTargetSurface(session.surface);
                 updateView();
                 redraw = true;
             }
