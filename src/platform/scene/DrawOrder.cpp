@@ -65,7 +65,9 @@ void Collect(const Scenes& scenes, std::vector<SceneObject*>& out) {
         return std::tie(a.layer, a.order, a.tree) < std::tie(b.layer, b.order, b.tree);
     });
     out.clear();
-    out.reserve(items.size());
+    // With room to spare: an object or two more on a later frame (a banner, a burst of dust)
+    // must not grow the list again.
+    if (out.capacity() < items.size()) out.reserve(items.size() + items.size() / 2);
     for (const auto& i : items) out.push_back(i.obj);
 }
 }  // namespace
