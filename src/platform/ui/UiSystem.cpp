@@ -95,7 +95,16 @@ void UiSystem::ForHandlers(SceneObject* o, const std::vector<SceneObject*>& live
 }
 
 void UiSystem::Process(SceneManager& scenes, const Input& input) {
-    if (input.Touches().empty() && fingers_.empty()) return;
+    if (input.Touches().empty() && fingers_.empty()) {
+        // A new scene's first frame makes room for its draw orders: its first touch may come in
+        // the middle of a rally (a match played with the keys), and must not grow the lists then.
+        if (scenes.Loads() != sizedForLoad_) {
+            sizedForLoad_ = scenes.Loads();
+            ReserveDrawOrder({&scenes.Persistent(), &scenes.Active()}, order_);
+            ReserveDrawOrder({&scenes.Persistent(), &scenes.Active()}, hitOrder_);
+        }
+        return;
+    }
     CollectDrawOrder({&scenes.Persistent(), &scenes.Active()}, order_);
     const std::vector<SceneObject*>& order = order_;
     const Screen& screen = Engine::Instance().ScreenInfo();

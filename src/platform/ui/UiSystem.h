@@ -8,6 +8,7 @@
 // onto it), exit when the finger leaves it or lifts, down when a touch begins on it, up and click when the
 // touch that began on it ends on it.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -90,6 +91,7 @@ private:
     mutable std::vector<SceneObject*> hitOrder_;
     std::vector<int> seen_;
     std::vector<PointerHandler*> handlers_;
+    std::uint64_t sizedForLoad_ = 0;  // the scene load order_ last made room for
 };
 
 /// Whether a world point lies inside the rectangle of every clipping ancestor (ClipChildren with a
