@@ -23,6 +23,7 @@
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/MatchDriver.h"
 #include "game/app/Game.h"
+#include "game/control/CharacterControlType.h"
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ShippedCatalogues.h"
 #include "platform/core/Engine.h"
@@ -124,6 +125,9 @@ std::unique_ptr<BareMatchWorld> CopyMatchWorld(const sky::headless::HeadlessOpti
     setup.skill = options.autopilotSkill;
     sky::headless::NewMatchEngine(setup.seed, nullptr);
     sky::RegisterGame();
+    // The scheme stored as a headless run stores it: the game's default is the buttons.
+    eng::Engine::Instance().Store().SetInt(std::string(sky::CharacterControlType::KEY_CONTROL_TYPE),
+                                           sky::headless::ControlTypeFor(setup.control));
     sky::GameOptions game = options.game;
     game.openStore = false;
     game.adsCloseByThemselves = true;

@@ -36,10 +36,11 @@ namespace {
 constexpr const char* KICK_SOUND = "Audio/kick2";
 constexpr float KICK_SOUND_VOLUME = 0.6f;
 
-constexpr const char* EVENT_ADAPTIVE_KICK_SUCCESS = "event_adaptive_kick_success";
-constexpr const char* EVENT_KICK_SUCCESS = "event_kick_success";
-constexpr const char* EVENT_ADAPTIVE_KICK_FAIL = "event_adaptive_kick_fail";
-constexpr const char* EVENT_KICK_FAIL = "event_kick_fail";
+// Strings made once: every kick reports one, and the names are too long to be kept inline.
+const std::string EVENT_ADAPTIVE_KICK_SUCCESS = "event_adaptive_kick_success";
+const std::string EVENT_KICK_SUCCESS = "event_kick_success";
+const std::string EVENT_ADAPTIVE_KICK_FAIL = "event_adaptive_kick_fail";
+const std::string EVENT_KICK_FAIL = "event_kick_fail";
 
 constexpr eng::Vec2 SHADOW_SIZE{88.0f, 22.0f};
 /// Height above the ground (court units) at which the shadow has shrunk and faded the most.
@@ -53,7 +54,7 @@ bool AdaptivePowerEnabled() {
     return RemoteConfigManger::Instance().IsAdaptivePowerEnabled();
 }
 
-void SendEvent(const char* name) {
+void SendEvent(const std::string& name) {
     Analytics::Instance().Event(name);
 }
 

@@ -48,6 +48,9 @@ std::uint32_t nextSerial = 1;
 
 BotAI::BotAI() : serial_(nextSerial++) {
     LiveBots().push_back({this, serial_});
+    // The pool takes its nodes now, while the match is set up: a long rally can keep many aside.
+    for (std::uint32_t i = 1; i <= 32; ++i) pushedOut_.try_emplace(i);
+    pushedOut_.clear();
 }
 
 BotAI::~BotAI() {

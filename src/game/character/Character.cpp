@@ -44,7 +44,8 @@ namespace {
 using A = CharacterAnimationManager;
 
 constexpr const char* CHARACTERS_CANVAS = "CharactersCanvas";
-constexpr const char* LOW_ENERGY_EVENT = "g_match_is_low_energy";
+// Made once: it is sent in the middle of a rally, and the name is too long to be kept inline.
+const std::string LOW_ENERGY_EVENT = "g_match_is_low_energy";
 constexpr float LOW_ENERGY_VALUE = 0.2f;
 constexpr float MENU_FORWARD_SPEED = 5.0f;
 constexpr float MENU_BACK_SPEED = -7.0f;
@@ -82,6 +83,7 @@ Character::Character(eng::SceneObject& owner) : eng::Component(owner) {
     if (!serveCountdown) serveCountdown = owner.GetComponentInChildren<ServeCountdown>();
     if (eng::SceneObject* dust = owner.FindChild("Dust")) dust_ = dust->GetComponent<eng::Particles>();
     owner.GetComponentsInChildren(kickZones_);
+    zoneShapes_.reserve(kickZones_.size());
 }
 
 Character::~Character() = default;
@@ -602,17 +604,12 @@ std::optional<TrajectoryPoint> Character::PredictKickContact(
         return std::nullopt;
     if (flight.empty() || !(serve ? IsServing() : CanKick())) return std::nullopt;
     // A serve strikes with any zone, wherever the ball is; a kick only with its own, on its own half.
-    struct Zone {
-        eng::Vec2 centre;
-        eng::Vec2 half;
-        bool round = false;
-    };
     // The bot asks at every strike: the list keeps its storage (nothing below asks again).
-    static thread_local std::vector<Zone> zones;
+    std::vector<ZoneShape>& zones = zoneShapes_;
     zones.clear();
     for (const Collision* candidate : kickZones_) {
         if (!serve && candidate->action != action) continue;
-        Zone zone;
+        ZoneShape zone;
         if (ZoneInParent(candidate, gameObject().Parent(), zone.centre, zone.half, &zone.round))
             zones.push_back(zone);
     }
@@ -642,7 +639,7 @@ std::optional<TrajectoryPoint> Character::PredictKickContact(
     const int closes = opens + std::max(1, static_cast<int>(std::ceil((p.duration - TIME_EPSILON) / dt)));
 
     auto overlaps = [&](eng::Vec2 at, float rise) {
-        for (const Zone& zone : zones) {
+        for (const ZoneShape& zone : zones) {
             const eng::Vec2 c{zone.centre.x, zone.centre.y + rise};
             const float reach = court::BALL_RADIUS + (zone.round ? 0.0f : BOX_SKIN);
             if (zone.round) {

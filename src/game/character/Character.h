@@ -301,6 +301,14 @@ private:
     eng::AudioSource* kickSound_ = nullptr;
     eng::Particles* dust_ = nullptr;
     std::vector<Collision*> kickZones_;
+    // PredictKickContact's zones in the parent's space; one for every kick zone, made room for
+    // when they are found, so that a strike never grows the list.
+    struct ZoneShape {
+        eng::Vec2 centre;
+        eng::Vec2 half;
+        bool round = false;
+    };
+    mutable std::vector<ZoneShape> zoneShapes_;
     eng::RoutineHandle kickWindow_;
     eng::Vec2 pausedVelocity_;
     bool setUp_ = false;

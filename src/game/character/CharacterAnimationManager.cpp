@@ -1,5 +1,6 @@
 #include "game/character/CharacterAnimationManager.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,11 @@ std::shared_ptr<const eng::AnimatorController> CharacterAnimationManager::Shared
 }
 
 CharacterAnimationManager::CharacterAnimationManager(eng::SceneObject& owner) : eng::Component(owner) {
+    // Room for the longest name at once: the first landing of a long-named kick, late in a rally,
+    // would otherwise grow the name's storage then.
+    std::size_t longest = 0;
+    for (const auto& state : SharedController()->states) longest = std::max(longest, state.name.size());
+    currentAnimation.reserve(longest);
     animator = owner.GetComponent<eng::Animator>();
     if (animator) AttachCharacterStates(*animator);
 }
@@ -170,7 +176,7 @@ void CharacterAnimationManager::SetBools(std::initializer_list<const char*> name
     for (const char* n : names) animator->SetBool(n, value);
 }
 
-void CharacterAnimationManager::DoAnimation(const std::string& id, std::optional<float> speed) {
+void CharacterAnimationManager::DoAnimation(std::string_view id, std::optional<float> speed) {
     currentAnimation = id;
     if (animator) {
         eng::Animator& a = *animator;
@@ -251,7 +257,8 @@ void CharacterAnimationManager::DoAnimation(const std::string& id, std::optional
             a.SetTrigger(LOSE_TRANSITION);
         }
     }
-    if (delegateAnimation) delegateAnimation(id);
+    // The stored name, which is `id`: no string is made for the call.
+    if (delegateAnimation) delegateAnimation(currentAnimation);
 }
 
 }  // namespace sky

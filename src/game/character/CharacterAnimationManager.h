@@ -94,7 +94,7 @@ public:
 
     /// Requests the animation `id`, with an optional speed multiplier. Always stores `id` as the
     /// current animation, also for a name it does not know (then nothing else changes).
-    void DoAnimation(const std::string& id, std::optional<float> speed = std::nullopt);
+    void DoAnimation(std::string_view id, std::optional<float> speed = std::nullopt);
     /// The current animation, or "Idle" without an animation machine.
     std::string_view GetCurrentAnimation() const;
 

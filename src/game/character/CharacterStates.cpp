@@ -1,6 +1,7 @@
 #include "game/character/CharacterStates.h"
 
 #include <memory>
+#include <string_view>
 
 #include "game/character/Character.h"
 #include "game/character/CharacterAnimationManager.h"
@@ -17,7 +18,7 @@ Character* Owner(eng::Animator& animator) {
 }
 
 // A phase ending on its way into "Win" or "Lose" must not pull the character back out of them.
-void Request(eng::Animator& animator, const std::string& animation) {
+void Request(eng::Animator& animator, std::string_view animation) {
     auto* manager = animator.gameObject().GetComponent<CharacterAnimationManager>();
     if (!manager) return;
     const std::string& current = manager->currentAnimation;

@@ -125,9 +125,11 @@ bool SwipeCursorKick::IsOverlayTouch(eng::Vec2 p) const {
     };
     for (const eng::SceneObject* o : overlays)
         if (inside(o)) return true;
-    for (const std::string& tag : overlayTags)
-        for (const eng::SceneObject* o : scene().FindAllWithTag(tag))
+    for (const std::string& tag : overlayTags) {
+        scene().FindAllWithTag(tag, tagged_);
+        for (const eng::SceneObject* o : tagged_)
             if (inside(o)) return true;
+    }
     if (interfaceBlocksSwipe) {
         eng::Engine& engine = eng::Engine::Instance();
         const eng::Vec2 screen = c ? c->CanvasToScreen(p) : engine.ScreenInfo().WorldToScreen(p);

@@ -130,6 +130,8 @@ private:
     double PowerExact() const;
 
     int followedFinger_ = -1;
+    // The objects of an overlay tag, kept from touch to touch: every frame of a swipe asks.
+    mutable std::vector<eng::SceneObject*> tagged_;
 };
 
 }  // namespace sky

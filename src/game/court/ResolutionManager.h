@@ -6,7 +6,7 @@
 
 namespace sky {
 
-class ResolutionManager : public eng::Component {
+class ResolutionManager final : public eng::Component {
 public:
     static constexpr float GROUND_POSITION_Y = -295.0f;
     static constexpr float THE_MOST_MAGIC_NUMBER = 4.0f;

@@ -59,7 +59,7 @@ class MatchIsOverUIController;
 class MatchStartCountdown;
 class Scoreboard;
 
-class Gameplay : public eng::Component {
+class Gameplay final : public eng::Component {
 public:
     /// Receives the bot's levels.
     using AILevelListener = sky::AILevelListener;

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -36,6 +38,10 @@ Animator::Animator(SceneObject& owner, std::shared_ptr<const AnimatorController>
     : Component(owner), controller_(std::move(controller)) {
     Compile();
     current_ = StateIndex(controller_->defaultState);
+    // Room for the longest state name at once, so that entering a state never grows it.
+    std::size_t longest = controller_->defaultState.size();
+    for (const auto& s : controller_->states) longest = std::max(longest, s.name.size());
+    currentName_.reserve(longest);
     currentName_ = controller_->defaultState;
     owner.GetScene().AddAnimator(*this);
 }

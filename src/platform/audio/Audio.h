@@ -25,6 +25,9 @@ public:
 /// Plays nothing; remembers what was asked, for tests.
 class NullAudioBackend final : public AudioBackend {
 public:
+    // Room for any of the game's clip paths from the start: a sound first heard late in a rally
+    // must not grow the name then.
+    NullAudioBackend() { lastClip.reserve(64); }
     std::uint32_t Play(const std::string& clipPath, float volume, bool loop) override;
     void Stop(std::uint32_t) override {}
     void SetVolume(std::uint32_t, float) override {}

@@ -4,6 +4,15 @@
 
 namespace eng {
 
+Input::Input() {
+    // Room for a hand's fingers and a busy frame's events from the start, so that a frame's
+    // touches never grow the lists in the middle of a rally.
+    pending_.reserve(16);
+    finished_.reserve(10);
+    fingers_.reserve(10);
+    touches_.reserve(10);
+}
+
 Input::Finger* Input::FindFinger(int id) {
     for (auto& f : fingers_)
         if (f.id == id) return &f;

@@ -65,6 +65,8 @@ struct InputEvent {
 
 class Input {
 public:
+    Input();
+
     // --- feeding (front-end, headless driver, replay) -----------------------------------------
     void FeedFingerDown(int finger, Vec2 screen);
     void FeedFingerMove(int finger, Vec2 screen);

@@ -19,6 +19,9 @@ namespace {
 // Frames are a few hundred bytes; larger ones (rare) go straight to the heap.
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32;
+// Blocks a class takes at its first miss and at every later one: a kind of routine first started
+// in one rally often runs several at once in a later one, which then finds them ready.
+constexpr int kBatch = 8;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -39,15 +42,21 @@ std::size_t ClassOf(std::size_t size) {
 void* Allocate(std::size_t size) {
     const std::size_t c = ClassOf(size);
     if (c >= kClasses) return ::operator new(size);
-    {
-        std::lock_guard lock(mutex);
-        if (FreeBlock* b = freeLists[c]) {
-            SKY_UNPOISON(b, c * kGranule);
-            freeLists[c] = b->next;
-            return b;
+    std::lock_guard lock(mutex);
+    if (!freeLists[c]) {
+        // Each block of its own, so that the leak checker sees every one through the list.
+        for (int i = 1; i < kBatch; ++i) {
+            auto* spare = static_cast<FreeBlock*>(::operator new(c* kGranule));
+            spare->next = freeLists[c];
+            freeLists[c] = spare;
+            SKY_POISON(reinterpret_cast<char*>(spare) + sizeof(FreeBlock), c * kGranule - sizeof(FreeBlock));
         }
+        return ::operator new(c* kGranule);
     }
-    return ::operator new(c* kGranule);
+    FreeBlock* b = freeLists[c];
+    SKY_UNPOISON(b, c * kGranule);
+    freeLists[c] = b->next;
+    return b;
 }
 
 void Free(void* block, std::size_t size) noexcept {

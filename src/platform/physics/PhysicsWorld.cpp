@@ -68,6 +68,14 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity)
     : world_(std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y))),
       listener_(std::make_unique<Listener>(*this)) {
     world_->SetContactListener(listener_.get());
+    // Room for a busy step's contacts from the start: a rally's first crowded moment (a block at
+    // the net, both figures landing) comes at any time, and must not grow the lists or the pool.
+    constexpr std::size_t kContacts = 64;
+    events_.reserve(kContacts);
+    dispatchBuffer_.reserve(kContacts);
+    stayingBuffer_.reserve(kContacts);
+    for (std::uint64_t i = 0; i < kContacts; ++i) touching_.emplace(PairKey{i, i + 1}, PairInfo{});
+    touching_.clear();
 }
 
 PhysicsWorld::~PhysicsWorld() {

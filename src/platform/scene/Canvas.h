@@ -10,7 +10,7 @@
 
 namespace eng {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     explicit Canvas(SceneObject& owner, Vec2 referenceResolution = {kReferenceWidth, kReferenceHeight});
 

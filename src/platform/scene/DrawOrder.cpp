@@ -51,10 +51,21 @@ int SortingLayerIndex(const std::string& layer) {
 }
 
 namespace {
+// Kept between calls: the pointer hit test asks on every frame with a finger down.
+std::vector<Item>& WorkingItems() {
+    static std::vector<Item> items;
+    return items;
+}
+
+std::size_t CountAll(const SceneObject& o) {
+    std::size_t n = 0;
+    for (const auto& ch : o.Children()) n += 1 + CountAll(*ch);
+    return n;
+}
+
 template <typename Scenes>
 void Collect(const Scenes& scenes, std::vector<SceneObject*>& out) {
-    // Kept between calls: the pointer hit test asks on every frame with a finger down.
-    static std::vector<Item> items;
+    std::vector<Item>& items = WorkingItems();
     items.clear();
     int tree = 0;
     const int def = SortingLayerIndex("Default");
@@ -65,7 +76,9 @@ void Collect(const Scenes& scenes, std::vector<SceneObject*>& out) {
         return std::tie(a.layer, a.order, a.tree) < std::tie(b.layer, b.order, b.tree);
     });
     out.clear();
-    out.reserve(items.size());
+    // With room to spare: an object or two more on a later frame (a banner, a burst of dust)
+    // must not grow the list again.
+    if (out.capacity() < items.size()) out.reserve(items.size() + items.size() / 2);
     for (const auto& i : items) out.push_back(i.obj);
 }
 }  // namespace
@@ -78,6 +91,14 @@ std::vector<SceneObject*> CollectDrawOrder(const std::vector<Scene*>& scenes) {
 
 void CollectDrawOrder(std::initializer_list<Scene*> scenes, std::vector<SceneObject*>& out) {
     Collect(scenes, out);
+}
+
+void ReserveDrawOrder(std::initializer_list<Scene*> scenes, std::vector<SceneObject*>& out) {
+    std::size_t all = 0;
+    for (Scene* s : scenes) all += CountAll(s->Root());
+    const std::size_t room = all + all / 2;
+    if (out.capacity() < room) out.reserve(room);
+    if (WorkingItems().capacity() < room) WorkingItems().reserve(room);
 }
 
 }  // namespace eng

@@ -113,9 +113,14 @@ SceneObject* Scene::FindWithTag(std::string_view objectTag) const {
 
 std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view objectTag) const {
     std::vector<SceneObject*> out;
+    FindAllWithTag(objectTag, out);
+    return out;
+}
+
+void Scene::FindAllWithTag(std::string_view objectTag, std::vector<SceneObject*>& out) const {
+    out.clear();
     FindEvery(
         *root_, [&](const SceneObject& o) { return o.tag == objectTag; }, out);
-    return out;
 }
 
 namespace {

@@ -48,6 +48,8 @@ public:
     /// First object with this tag, active or not; null if none.
     SceneObject* FindWithTag(std::string_view objectTag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view objectTag) const;
+    /// The same into `out` (emptied first), for a caller that asks every frame and keeps the list.
+    void FindAllWithTag(std::string_view objectTag, std::vector<SceneObject*>& out) const;
 
     /// Every live component of the scene in creation order (for the loop).
     void ForEachComponent(const std::function<void(Component&)>& fn);

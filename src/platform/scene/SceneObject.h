@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -102,10 +103,22 @@ public:
         OnComponentAdded(ref);
         return ref;
     }
+    /// The component as a T, or null.
+    template <typename T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from a final class, so its exact type says it all: a comparison of
+            // two type names, not the walk through the class tree a dynamic_cast makes (the hit
+            // test asks every object under a finger for its rectangle, every frame).
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <typename T>
@@ -118,7 +131,7 @@ public:
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         for (const auto& ch : children_) ch->GetComponentsInChildren(out);
     }
     template <typename T>

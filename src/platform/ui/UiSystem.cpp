@@ -29,16 +29,6 @@ bool UiRect::ContainsScreenPoint(Vec2 screen) const {
 }
 
 namespace {
-void ForHandlers(SceneObject* o, const std::vector<SceneObject*>& live,
-                 const std::function<void(PointerHandler&)>& fn) {
-    if (!o || std::find(live.begin(), live.end(), o) == live.end()) return;
-    std::vector<PointerHandler*> hs;
-    for (const auto& c : o->Components())
-        if (c->IsActiveAndEnabled())
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get())) hs.push_back(h);
-    for (auto* h : hs) fn(*h);
-}
-
 SceneObject* HitIn(const std::vector<SceneObject*>& order, Vec2 world) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         SceneObject* o = *it;
@@ -63,20 +53,58 @@ bool InsideClippingParents(const SceneObject& object, Vec2 world) {
 }
 
 SceneObject* UiSystem::Hit(SceneManager& scenes, Vec2 screen) const {
-    const auto order = CollectDrawOrder({&scenes.Persistent(), &scenes.Active()});
-    return HitIn(order, Engine::Instance().ScreenInfo().ScreenToWorld(screen));
+    // A list of its own, not the one Process works on: a handler may ask while Process runs.
+    CollectDrawOrder({&scenes.Persistent(), &scenes.Active()}, hitOrder_);
+    return HitIn(hitOrder_, Engine::Instance().ScreenInfo().ScreenToWorld(screen));
 }
 
 SceneObject* UiSystem::HitInOrder(const std::vector<SceneObject*>& drawOrder, Vec2 world) {
     return HitIn(drawOrder, world);
 }
 
+UiSystem::UiSystem() {
+    // More than a hand's fingers and a busy screen's handlers on one object.
+    fingers_.reserve(10);
+    seen_.reserve(10);
+    handlers_.reserve(8);
+}
+
 void UiSystem::Reset() {
     fingers_.clear();
 }
 
+UiSystem::FingerState& UiSystem::Finger(int finger) {
+    for (FingerState& f : fingers_)
+        if (f.finger == finger) return f;
+    return fingers_.emplace_back(FingerState{finger, nullptr, nullptr});
+}
+
+template <typename Fn>
+void UiSystem::ForHandlers(SceneObject* o, const std::vector<SceneObject*>& live, Fn fn) {
+    if (!o || std::find(live.begin(), live.end(), o) == live.end()) return;
+    // Listed before any is told: a handler may add or remove components. Taken out of the member,
+    // so that a handler that dispatches pointers again works on a list of its own.
+    std::vector<PointerHandler*> hs = std::move(handlers_);
+    hs.clear();
+    for (const auto& c : o->Components())
+        if (c->IsActiveAndEnabled())
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get())) hs.push_back(h);
+    for (auto* h : hs) fn(*h);
+    hs.clear();
+    handlers_ = std::move(hs);
+}
+
 void UiSystem::Process(SceneManager& scenes, const Input& input) {
-    if (input.Touches().empty() && fingers_.empty()) return;
+    if (input.Touches().empty() && fingers_.empty()) {
+        // A new scene's first frame makes room for its draw orders: its first touch may come in
+        // the middle of a rally (a match played with the keys), and must not grow the lists then.
+        if (scenes.Loads() != sizedForLoad_) {
+            sizedForLoad_ = scenes.Loads();
+            ReserveDrawOrder({&scenes.Persistent(), &scenes.Active()}, order_);
+            ReserveDrawOrder({&scenes.Persistent(), &scenes.Active()}, hitOrder_);
+        }
+        return;
+    }
     CollectDrawOrder({&scenes.Persistent(), &scenes.Active()}, order_);
     const std::vector<SceneObject*>& order = order_;
     const Screen& screen = Engine::Instance().ScreenInfo();
@@ -84,19 +112,28 @@ void UiSystem::Process(SceneManager& scenes, const Input& input) {
     seen.clear();
     for (const Touch& t : input.Touches()) {
         seen.push_back(t.fingerId);
-        FingerState& st = fingers_[t.fingerId];
+        // The state is copied, not held by reference: a handler may end the finger (a scene
+        // change resets them all).
+        const int f = t.fingerId;
         const bool lifting = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         SceneObject* hit = lifting ? nullptr : HitIn(order, screen.ScreenToWorld(t.position));
         SceneObject* endHit = lifting ? HitIn(order, screen.ScreenToWorld(t.position)) : nullptr;
-        const int f = t.fingerId;
+        const FingerState st = Finger(f);
+        // Stored again after the handlers, unless one of them ended the finger meanwhile.
+        auto keep = [this, f](SceneObject* hover, SceneObject* pressed) {
+            for (FingerState& now : fingers_)
+                if (now.finger == f) {
+                    now.hover = hover;
+                    now.pressed = pressed;
+                }
+        };
 
         if (t.phase == TouchPhase::Began) {
             if (st.hover && st.hover != hit)
                 ForHandlers(st.hover, order, [f](PointerHandler& h) { h.OnPointerExit(f); });
             if (hit && st.hover != hit)
                 ForHandlers(hit, order, [f](PointerHandler& h) { h.OnPointerEnter(f); });
-            st.hover = hit;
-            st.pressed = hit;
+            keep(hit, hit);
             ForHandlers(hit, order, [f](PointerHandler& h) { h.OnPointerDown(f); });
         } else if (lifting) {
             if (st.pressed) {
@@ -105,20 +142,17 @@ void UiSystem::Process(SceneManager& scenes, const Input& input) {
                     ForHandlers(st.pressed, order, [f](PointerHandler& h) { h.OnPointerClick(f); });
             }
             ForHandlers(st.hover, order, [f](PointerHandler& h) { h.OnPointerExit(f); });
-            fingers_.erase(t.fingerId);
+            std::erase_if(fingers_, [f](const FingerState& s) { return s.finger == f; });
         } else if (hit != st.hover) {
             ForHandlers(st.hover, order, [f](PointerHandler& h) { h.OnPointerExit(f); });
             ForHandlers(hit, order, [f](PointerHandler& h) { h.OnPointerEnter(f); });
-            st.hover = hit;
+            keep(hit, st.pressed);
         }
     }
     // Fingers that vanished without an end (scene change, focus loss) leave quietly.
-    for (auto it = fingers_.begin(); it != fingers_.end();) {
-        if (std::find(seen.begin(), seen.end(), it->first) == seen.end())
-            it = fingers_.erase(it);
-        else
-            ++it;
-    }
+    std::erase_if(fingers_, [&seen](const FingerState& s) {
+        return std::find(seen.begin(), seen.end(), s.finger) == seen.end();
+    });
 }
 
 }  // namespace eng

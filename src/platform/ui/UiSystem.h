@@ -8,7 +8,7 @@
 // onto it), exit when the finger leaves it or lifts, down when a touch begins on it, up and click when the
 // touch that began on it ends on it.
 
-#include <map>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -57,6 +57,8 @@ public:
 
 class UiSystem {
 public:
+    UiSystem();
+
     /// Dispatches this frame's pointer events. Called by the loop after Input::BeginFrame.
     void Process(SceneManager& scenes, const Input& input);
     /// Topmost raycast target under a screen point, or null.
@@ -71,13 +73,25 @@ public:
 
 private:
     struct FingerState {
+        int finger = 0;
         SceneObject* hover = nullptr;
         SceneObject* pressed = nullptr;
     };
-    std::map<int, FingerState> fingers_;
-    // Reused from frame to frame, so that a held finger costs no allocation.
+    /// The finger's state, made empty for a finger not seen before.
+    FingerState& Finger(int finger);
+    /// Tells the enabled handlers on `o` (if it is still in `live`), each through `fn`.
+    template <typename Fn>
+    void ForHandlers(SceneObject* o, const std::vector<SceneObject*>& live, Fn fn);
+
+    // All reused from frame to frame, so that a touch costs no allocation: a rally takes a new
+    // finger every few seconds, and the buttons are pressed all through it.
+    std::vector<FingerState> fingers_;  // a few at most: a list beats a map
     std::vector<SceneObject*> order_;
+    // Hit's, asked on every frame of a swipe.
+    mutable std::vector<SceneObject*> hitOrder_;
     std::vector<int> seen_;
+    std::vector<PointerHandler*> handlers_;
+    std::uint64_t sizedForLoad_ = 0;  // the scene load order_ last made room for
 };
 
 /// Whether a world point lies inside the rectangle of every clipping ancestor (ClipChildren with a
