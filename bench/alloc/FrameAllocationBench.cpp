@@ -14,9 +14,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <string>
 
+#include "alloc/ReplacedNew.h"
 #include "frontend/headless/MatchDriver.h"
 #include "game/app/Game.h"
 #include "game/control/CharacterControlType.h"
@@ -29,8 +29,10 @@ std::atomic<std::uint64_t> allocations{0};
 // Set around the counted frames when the stacks are wanted.
 std::atomic<bool> printStacks{false};
 thread_local bool inStackPrint = false;
+}  // namespace
 
-void Counted() {
+// Every operator new of the program comes through here (tests/alloc/ReplacedNew.cpp).
+void alloc_hook::OnAllocation(std::size_t) noexcept {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (!printStacks.load(std::memory_order_relaxed) || inStackPrint) return;
     inStackPrint = true;
@@ -42,6 +44,8 @@ void Counted() {
     inStackPrint = false;
 }
 
+namespace {
+
 bool StacksWanted() {
     const char* v = std::getenv("SKYRALLY_ALLOC_STACKS");
     if (!v || *v == '\0' || *v == '0') return false;
@@ -50,51 +54,6 @@ bool StacksWanted() {
     backtrace(frames, 4);
     return true;
 }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    Counted();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    Counted();
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
-namespace {
 
 /// One headless match of the autopilot against the bot, frame by frame, counting what the frames
 /// of a rally in play allocate.

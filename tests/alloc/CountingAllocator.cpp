@@ -1,7 +1,6 @@
 #include "alloc/CountingAllocator.h"
 
-#include <cstdlib>
-#include <new>
+#include "alloc/ReplacedNew.h"
 
 namespace {
 // Plain thread-locals: they need no constructor, so operator new may read them at any time, even
@@ -10,24 +9,16 @@ thread_local bool counting = false;
 thread_local std::uint64_t counted = 0;
 thread_local std::size_t firstSize = 0;
 
-void Note(std::size_t size) {
+}  // namespace
+
+namespace alloc_hook {
+
+void OnAllocation(std::size_t size) noexcept {
     if (!counting) return;
     if (counted++ == 0) firstSize = size;
 }
 
-void* Allocate(std::size_t size) {
-    Note(size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    Note(size);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
+}  // namespace alloc_hook
 
 namespace alloc_test {
 
@@ -50,40 +41,3 @@ std::size_t CountScope::FirstSize() const {
 }
 
 }  // namespace alloc_test
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}

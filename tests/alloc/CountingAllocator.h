@@ -1,7 +1,6 @@
 #pragma once
-// The test program's operator new counts the allocations made on a thread while a CountScope is
-// open there; other threads, and this one outside a scope, are not counted. The blocks come from
-// malloc, so a sanitizer's checks of the heap still apply.
+// The test program counts the allocations made on a thread while a CountScope is open there (its
+// operator new is ReplacedNew.cpp's); other threads, and this one outside a scope, are not counted.
 
 #include <cstddef>
 #include <cstdint>
