@@ -163,9 +163,14 @@ WindowResult RunWindow(const WindowOptions& options) {
     engine.SetHaptics(std::make_unique<SdlHaptics>(shake, pads));
 
     {
-        auto renderer = std::make_unique<SceneRenderer>(session.renderer);
-        renderer->SetPartialRedraw(onSurface);
-        if (onSurface) renderer->SetTargetSurface(session.surface);
+        // On the window's own surface, kept images and shapes are painted straight into it.
+        const auto makeRenderer = [&] {
+            auto made = std::make_unique<SceneRenderer>(session.renderer);
+            made->SetPartialRedraw(onSurface);
+            if (onSurface) made->SetTargetSurface(session.surface);
+            return made;
+        };
+        auto renderer = makeRenderer();
         InputBridge input(engine.InputState(), pads);
         SDL_StartTextInput();
 
@@ -246,9 +251,7 @@ WindowResult RunWindow(const WindowOptions& options) {
                     result = {false, false, std::string("cannot create a renderer: ") + SDL_GetError()};
                     break;
                 }
-                renderer = std::make_unique<SceneRenderer>(session.renderer);
-                renderer->SetPartialRedraw(onSurface);
-                if (onSurface) renderer->SetTargetSurface(session.surface);
+                renderer = makeRenderer();
                 updateView();
                 redraw = true;
             }

@@ -11,6 +11,7 @@
 #include "game/control/ControlUtils.h"
 #include "game/court/CourtLayout.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PooledNodes.h"
 
 namespace sky {
 
@@ -49,8 +50,7 @@ std::uint32_t nextSerial = 1;
 BotAI::BotAI() : serial_(nextSerial++) {
     LiveBots().push_back({this, serial_});
     // The pool takes its nodes now, while the match is set up: a long rally can keep many aside.
-    for (std::uint32_t i = 1; i <= 32; ++i) pushedOut_.try_emplace(i);
-    pushedOut_.clear();
+    eng::TakePoolNodes(pushedOut_, 32, [](std::size_t i) { return static_cast<std::uint32_t>(i + 1); });
 }
 
 BotAI::~BotAI() {

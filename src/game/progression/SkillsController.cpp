@@ -365,22 +365,9 @@ void SkillsController::Refresh() {
         SkinsData look = worn.ToSkinsData();
         look.typeId = CharacterSkinManager::GetTypeIdFromCharacterId(characterId_);
         look.headId = CharacterSkinManager::GetHeadIdFromCharacterId(characterId_);
-        switch (previewType_.value_or(SkinType::HEAD)) {
-            case SkinType::SHIRT:
-                look.shirtId = previewItemId_;
-                break;
-            case SkinType::SHORTS:
-                look.shortsId = previewItemId_;
-                break;
-            case SkinType::SOCKS:
-                look.socksId = previewItemId_;
-                break;
-            case SkinType::BUMPS:
-                look.bumpsId = previewItemId_;
-                break;
-            default:
-                break;
-        }
+        // The item picked on the player screen's tab, worn for a look (the figure carries no ball).
+        if (previewType_)
+            look = CharacterSkinManager::Wearing(std::move(look), *previewType_, previewItemId_);
         if (!skins_->GetCurrentSkins() || *skins_->GetCurrentSkins() != look) skins_->SetupSkins(look);
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/core/PooledNodes.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
@@ -74,8 +75,7 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity)
     events_.reserve(kContacts);
     dispatchBuffer_.reserve(kContacts);
     stayingBuffer_.reserve(kContacts);
-    for (std::uint64_t i = 0; i < kContacts; ++i) touching_.emplace(PairKey{i, i + 1}, PairInfo{});
-    touching_.clear();
+    TakePoolNodes(touching_, kContacts, [](std::uint64_t i) { return PairKey{i, i + 1}; });
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -93,11 +93,13 @@ void CollectDrawOrder(std::initializer_list<Scene*> scenes, std::vector<SceneObj
     Collect(scenes, out);
 }
 
-void ReserveDrawOrder(std::initializer_list<Scene*> scenes, std::vector<SceneObject*>& out) {
+void ReserveDrawOrder(std::initializer_list<Scene*> scenes,
+                      std::initializer_list<std::vector<SceneObject*>*> outs) {
     std::size_t all = 0;
     for (Scene* s : scenes) all += CountAll(s->Root());
     const std::size_t room = all + all / 2;
-    if (out.capacity() < room) out.reserve(room);
+    for (std::vector<SceneObject*>* out : outs)
+        if (out->capacity() < room) out->reserve(room);
     if (WorkingItems().capacity() < room) WorkingItems().reserve(room);
 }
 

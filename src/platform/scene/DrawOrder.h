@@ -24,8 +24,10 @@ int SortingLayerIndex(const std::string& layer);
 std::vector<SceneObject*> CollectDrawOrder(const std::vector<Scene*>& scenes);
 /// The same into `out`, reusing its room: for callers that ask every frame.
 void CollectDrawOrder(std::initializer_list<Scene*> scenes, std::vector<SceneObject*>& out);
-/// Makes room in `out`, and in the working list of the call above, for every object of the scenes,
-/// active or not, and half as many again: objects shown later then fit without an allocation.
-void ReserveDrawOrder(std::initializer_list<Scene*> scenes, std::vector<SceneObject*>& out);
+/// Makes room in each of `outs`, and in the working list of the call above, for every object of the
+/// scenes, active or not, and half as many again: objects shown later then fit without an
+/// allocation.
+void ReserveDrawOrder(std::initializer_list<Scene*> scenes,
+                      std::initializer_list<std::vector<SceneObject*>*> outs);
 
 }  // namespace eng

@@ -100,8 +100,7 @@ void UiSystem::Process(SceneManager& scenes, const Input& input) {
         // the middle of a rally (a match played with the keys), and must not grow the lists then.
         if (scenes.Loads() != sizedForLoad_) {
             sizedForLoad_ = scenes.Loads();
-            ReserveDrawOrder({&scenes.Persistent(), &scenes.Active()}, order_);
-            ReserveDrawOrder({&scenes.Persistent(), &scenes.Active()}, hitOrder_);
+            ReserveDrawOrder({&scenes.Persistent(), &scenes.Active()}, {&order_, &hitOrder_});
         }
         return;
     }
